@@ -1,0 +1,8 @@
+#include "picture/upreview.h"
+
+Tfpreview::Tfpreview(QWidget* parent) : platform::TForm(parent) {
+    setObjectName("fpreview");
+    SetBorderStyle(platform::BorderStyle::ToolWindow);
+    SetScreenCenter(true);
+    SetClientSize(160, 120);
+}

@@ -1,0 +1,94 @@
+#include "platform/dragdrop.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+namespace platform {
+
+DragController::DragController(QWidget* control) : QObject(control), control_(control) {
+    control_->installEventFilter(this);
+}
+
+void DragController::BeginDrag(QPoint pos) {
+    if (dragging_) return;
+    dragging_ = true;
+    inside_ = false;
+    accepted_ = false;
+    // Esc must reach us wherever the focus was.
+    qApp->installEventFilter(this);
+    if (OnStartDrag) OnStartDrag();
+    if (dragging_) over(pos, DragState::Enter);
+}
+
+void DragController::over(QPoint pos, DragState state) {
+    const bool inside = control_->rect().contains(pos);
+    if (!inside) {
+        if (inside_ && OnDragOver) {
+            bool ignored = false;
+            OnDragOver(pos.x(), pos.y(), DragState::Leave, ignored);
+        }
+        inside_ = false;
+        accepted_ = false;
+    } else {
+        if (!inside_) state = DragState::Enter;
+        inside_ = true;
+        bool accept = true;
+        if (OnDragOver) OnDragOver(pos.x(), pos.y(), state, accept);
+        accepted_ = accept;
+    }
+    if (!dragging_) return;
+    const Qt::CursorShape shape = accepted_ ? dragCursor_ : Qt::ForbiddenCursor;
+    if (QApplication::overrideCursor()) QApplication::changeOverrideCursor(shape);
+    else QApplication::setOverrideCursor(shape);
+}
+
+void DragController::finish(bool drop, QPoint pos) {
+    if (!dragging_) return;
+    dragging_ = false;
+    qApp->removeEventFilter(this);
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    const bool dropped = drop && inside_ && accepted_ && control_->rect().contains(pos);
+    inside_ = false;
+    accepted_ = false;
+    if (dropped && OnDragDrop) OnDragDrop(pos.x(), pos.y());
+    if (OnEndDrag) OnEndDrag(dropped, pos.x(), pos.y());
+}
+
+void DragController::CancelDrag() { finish(false, QPoint(-1, -1)); }
+
+bool DragController::eventFilter(QObject* watched, QEvent* event) {
+    if (dragging_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape) {
+            CancelDrag();
+            return true;
+        }
+        return false;
+    }
+    if (watched != control_) return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!dragging_ && mode_ == DragMode::Automatic && mouse->button() == Qt::LeftButton) {
+            BeginDrag(mouse->position().toPoint());
+            return true;
+        }
+        return dragging_;
+    }
+    case QEvent::MouseMove:
+        if (!dragging_) return false;
+        over(static_cast<QMouseEvent*>(event)->position().toPoint(), DragState::Move);
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (!dragging_) return false;
+        finish(true, static_cast<QMouseEvent*>(event)->position().toPoint());
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace platform

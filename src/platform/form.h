@@ -1,0 +1,64 @@
+#pragma once
+#include <QMainWindow>
+
+namespace platform {
+
+enum class BorderStyle { Single, Dialog, ToolWindow, None, Sizeable };
+enum class FormStyle { Normal, StayOnTop };
+
+// Base of every window of the program. The "client area" is the central
+// widget: the part under the menu bar, which is what the games measure and
+// draw on. Closing a window only hides it; the launcher decides what ends
+// the program.
+class TForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm(QWidget* parent = nullptr);
+
+    QWidget* Client() const { return client_; }
+    int ClientWidth() const;
+    int ClientHeight() const;
+    // Keeps the window's top-left corner where it is.
+    void SetClientSize(int width, int height);
+
+    BorderStyle Border() const { return border_; }
+    void SetBorderStyle(BorderStyle style);
+    FormStyle Style() const { return style_; }
+    void SetFormStyle(FormStyle style);
+    // Shows or hides the main menu without changing the client size.
+    void SetMenuShown(bool shown);
+    bool MenuShown() const;
+
+    // Centred on the screen the first time it is shown, afterwards where it was left.
+    void SetScreenCenter(bool centre) { centreOnFirstShow_ = centre; }
+
+    // Makes the window visible and brings it to the front; a visible window
+    // is only raised.
+    void ShowForm();
+
+protected:
+    // Runs when the window goes from hidden to shown.
+    virtual void FormShow() {}
+    // Runs when the window is closed (close box, Return, close()); the window
+    // is then hidden.
+    virtual void FormClose() {}
+    // Runs when the client area changes size.
+    virtual void FormResize() {}
+
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void applyFlags();
+    void fixSize();
+
+    QWidget* client_;
+    BorderStyle border_ = BorderStyle::Single;
+    FormStyle style_ = FormStyle::Normal;
+    bool centreOnFirstShow_ = false;
+    bool shownOnce_ = false;
+    QSize clientSize_;
+};
+
+} // namespace platform

@@ -1,0 +1,23 @@
+#include "platform/screen.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace platform {
+
+namespace {
+QSize& override() {
+    static QSize size;
+    return size;
+}
+} // namespace
+
+void SetScreenSizeOverride(QSize size) { override() = size; }
+
+QSize ScreenSize() {
+    if (override().isValid()) return override();
+    if (QScreen* screen = QGuiApplication::primaryScreen()) return screen->size();
+    return QSize(1024, 768);
+}
+
+} // namespace platform

@@ -1,0 +1,33 @@
+#include "shell/forms.h"
+
+#include "cube/umagiccube.h"
+#include "picture/upicture.h"
+#include "picture/upreview.h"
+#include "platform/formrefs.h"
+#include "shell/uabout.h"
+#include "shell/ustart.h"
+#include "word/uword.h"
+
+void CreateForms() {
+    fstart = new Tfstart;
+    fpicture = new Tfpicture;
+    fword = new Tfword;
+    fmagiccube = new Tfmagiccube;
+    fabout = new Tfabout;
+    fpreview = new Tfpreview;
+}
+
+void DestroyForms() {
+    delete fpreview;
+    delete fabout;
+    delete fmagiccube;
+    delete fword;
+    delete fpicture;
+    delete fstart;
+    fpreview = nullptr;
+    fabout = nullptr;
+    fmagiccube = nullptr;
+    fword = nullptr;
+    fpicture = nullptr;
+    fstart = nullptr;
+}
