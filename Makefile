@@ -23,6 +23,8 @@ build: deps
 	cmake --build build -j $(JOBS)
 
 run: build
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  echo "No display: start it from a desktop session, or under Xvfb (xvfb-run ./build/brimzel)."; exit 1; fi
 	./build/brimzel
 
 test: build
@@ -36,7 +38,8 @@ test-sanitize: deps
 	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	cmake --build build -j $(JOBS) --target $$(cd build && $(MAKE) help | sed -n 's/^\.\.\. \(bench_[a-z_0-9]*\).*/\1/p')
+	cmake --build build -j $(JOBS) --target benches
+	@for b in build/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
