@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QWidget>
+#include <functional>
 
 namespace platform {
 
@@ -29,8 +30,16 @@ public:
     // Tag: an integer for the owner's own use.
     int Tag = 0;
 
+    // Mouse press on the panel, any button: the button pressed, all buttons
+    // now down, the modifiers, and the position in the panel. While it is
+    // unset, presses go on to the parent.
+    std::function<void(Qt::MouseButton, Qt::MouseButtons, Qt::KeyboardModifiers, int, int)>
+        OnMouseDown;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     Bevel outer_ = Bevel::Raised;
