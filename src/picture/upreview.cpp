@@ -6,3 +6,5 @@ Tfpreview::Tfpreview(QWidget* parent) : platform::TForm(parent) {
     SetScreenCenter(true);
     SetClientSize(160, 120);
 }
+
+void Tfpreview::ShowPreview(const QString&) {}

@@ -6,4 +6,6 @@ class Tfpreview : public platform::TForm {
     Q_OBJECT
 public:
     explicit Tfpreview(QWidget* parent = nullptr);
+
+    void ShowPreview(const QString& FileName);
 };
