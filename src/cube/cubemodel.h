@@ -1,0 +1,75 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+// The colours of the 54 visible squares of a 3 by 3 by 3 cube.
+//
+// Each face holds nine cells, cell = 3 * row + column. Up, Front, Down and
+// Back form one band over the top, down the front, under and up the back:
+// a column passes from one of them to the next without reversal. Left and
+// Right have row 0 at the top. Back is stored upside down (half a turn from
+// how it looks from behind), so every face, seen from outside, turns
+// clockwise with one and the same cell mapping.
+
+// 0x00BBGGRR, red in the low byte.
+using Colour = std::uint32_t;
+using TFace = std::array<Colour, 9>;
+
+constexpr Colour clYellow = 0x0000FFFF;
+constexpr Colour clRed = 0x000000FF;
+constexpr Colour clFuchsia = 0x00FF00FF;
+constexpr Colour clWhite = 0x00FFFFFF;
+constexpr Colour clLime = 0x0000FF00;
+constexpr Colour clBlue = 0x00FF0000;
+
+// Face transforms. Each reads its whole source before it writes, so source
+// and destination may be the same face. Indexes are 0, 1 or 2 and are not
+// checked.
+void CopyFace(TFace source, TFace& destination);
+void RotateFaceClockwise(TFace source, TFace& destination);
+void RotateFaceAnticlockwise(TFace source, TFace& destination);
+void CopyColumn(TFace& destination, TFace source, int c);
+void CopyRow(TFace& destination, TFace source, int r);
+// Row r of the destination takes the source's row 2 - r in reverse order:
+// how a row of Left, Front or Right meets the upside-down Back.
+void CopyRowHalfTurned(TFace& destination, TFace source, int r);
+
+class CubeModel {
+public:
+    // All cells are black until the first SetStartColours.
+    TFace Up{};
+    TFace Front{};
+    TFace Down{};
+    TFace Back{};
+    TFace Left{};
+    TFace Right{};
+    // Work face of the moves; its contents mean nothing between moves.
+    TFace Scratch{};
+
+    // The solved cube. Scratch is left as it is.
+    void SetStartColours();
+
+    // Quarter turns of one layer, named as seen from in front of Front:
+    // column c of Front goes up or down, row r of Front goes left or right.
+    void ColumnUp(int c);
+    void ColumnDown(int c);
+    void RowLeft(int r);
+    void RowRight(int r);
+
+    // Quarter turns of the whole cube, named by where Front goes.
+    void TurnCubeUp();
+    void TurnCubeDown();
+    void TurnCubeLeft();
+    void TurnCubeRight();
+
+    // One of the 18 layer quarter turns, drawn from the process-wide
+    // generator (which is not re-seeded here).
+    void RandomMove();
+
+    friend bool operator==(const CubeModel&, const CubeModel&) = default;
+
+private:
+    static void TurnClockwise(TFace& face);
+    static void TurnAnticlockwise(TFace& face);
+    static void TurnHalf(TFace& face);
+};
