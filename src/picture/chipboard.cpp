@@ -1,0 +1,164 @@
+#include "picture/chipboard.h"
+
+#include "platform/random.h"
+
+#include <QtGlobal>
+
+using platform::CopyRect;
+using platform::TRect;
+
+int ChipBoard::Count() const {
+    if (GridCols <= 0 || GridRows <= 0) return 0;
+    return qMin(GridCols * GridRows, MaxChips);
+}
+
+void ChipBoard::SetupBoard(const QImage& picture) {
+    const int w = picture.isNull() ? 0 : picture.width();
+    const int h = picture.isNull() ? 0 : picture.height();
+    ChipWidth = GridCols > 0 ? w / GridCols : 0;
+    ChipHeight = GridRows > 0 ? h / GridRows : 0;
+    // Only its size matters; start it from the picture so it is never garbage.
+    ChipBuffer = picture.isNull() || ChipWidth == 0 || ChipHeight == 0
+                     ? QImage()
+                     : platform::ToWorkFormat(picture.copy(0, 0, ChipWidth, ChipHeight));
+    PlayState = 0;
+    const int n = Count();
+    for (int k = 1; k <= n; ++k) {
+        const int left = ((k - 1) % GridCols) * ChipWidth;
+        const int top = ((k - 1) / GridCols) * ChipHeight;
+        ChipRects[k] = platform::Rect(left, top, left + ChipWidth, top + ChipHeight);
+        Chips[k].Location = k;
+    }
+}
+
+void ChipBoard::RandomArrangement() {
+    const int n = Count();
+    platform::Randomize();
+    for (int k = 1; k <= n; ++k) {
+        do {
+            Chips[k].Target = platform::Random(n) + 1;
+        } while (TargetTaken(k));
+    }
+    GapChip = platform::Random(n) + 1;
+}
+
+bool ChipBoard::TargetTaken(int k) const {
+    for (int j = 1; j < k; ++j)
+        if (Chips[j].Target == Chips[k].Target) return true;
+    return false;
+}
+
+void ChipBoard::ApplyArrangement(QImage& picture) {
+    const int n = Count();
+    for (int k = 1; k <= n; ++k) {
+        const int T = Chips[k].Target;
+        const int C = Chips[k].Location;
+        if (T == C) continue;
+        // A Target outside the grid would be a broken arrangement: leave that chip.
+        if (T < 1 || T > n || C < 1 || C > n) continue;
+        const int j = ChipAt(T);
+        CopyRect(ChipBuffer, ChipRects[1], picture, ChipRects[T]);
+        CopyRect(picture, ChipRects[T], picture, ChipRects[C]);
+        CopyRect(picture, ChipRects[C], ChipBuffer, ChipRects[1]);
+        Chips[j].Location = C;
+        Chips[k].Location = T;
+    }
+}
+
+int ChipBoard::ChipAt(int L) const {
+    const int n = Count();
+    for (int k = 1; k <= n; ++k)
+        if (Chips[k].Location == L) return k;
+    return 1;
+}
+
+bool ChipBoard::IsSolved() const {
+    const int n = Count();
+    for (int k = 1; k <= n; ++k)
+        if (Chips[k].Location != k) return false;
+    return true;
+}
+
+int ChipBoard::LocationAt(int x, int y) const {
+    if (x < 0 || y < 0 || ChipWidth <= 0 || ChipHeight <= 0) return 0;
+    const int col = x / ChipWidth;
+    const int row = y / ChipHeight;
+    if (col >= GridCols || row >= GridRows) return 0;
+    const int L = row * GridCols + col + 1;
+    return L <= Count() ? L : 0;
+}
+
+int ChipBoard::GapLocation() const {
+    if (GapChip < 1 || GapChip > Count()) return 0;
+    return Chips[GapChip].Location;
+}
+
+void ChipBoard::hatch(QImage& picture, int location) {
+    platform::HatchFill(picture, ChipRects[location], platform::FromColour(0x00000000));
+}
+
+PressResult ChipBoard::Press(QImage& picture, int x, int y, bool level2) {
+    if (Count() == 0) return PressResult::Ignored;
+    // The strips beside the grid belong to no chip, whatever the state.
+    if (LocationAt(x, y) == 0) return PressResult::Ignored;
+    if (PlayState == 0) {
+        RandomArrangement();
+        ApplyArrangement(picture);
+        PlayState = 1;
+        return PressResult::Messed;
+    }
+    if (PlayState == 1) {
+        takeOutGap(picture);
+        return PressResult::GapOpened;
+    }
+    return move(picture, x, y, level2);
+}
+
+void ChipBoard::takeOutGap(QImage& picture) {
+    const int G = GapLocation();
+    if (G == 0) return;
+    CopyRect(ChipBuffer, ChipRects[1], picture, ChipRects[G]);
+    hatch(picture, G);
+    PlayState = 2;
+}
+
+PressResult ChipBoard::move(QImage& picture, int x, int y, bool level2) {
+    const int col = x / ChipWidth;
+    const int row = y / ChipHeight;
+    const int G = GapLocation();
+    if (G == 0) return PressResult::Ignored;
+    if (level2) {
+        GapRow = (G - 1) / GridCols;
+        GapCol = (G - 1) % GridCols;
+        if (col < GapCol - 1 || col > GapCol + 1 || row < GapRow - 1 || row > GapRow + 1)
+            return PressResult::Ignored;
+    }
+    const int L = row * GridCols + col + 1;
+    if (L == G) return PressResult::Ignored;
+    CopyRect(picture, ChipRects[G], picture, ChipRects[L]);
+    hatch(picture, L);
+    const int k = ChipAt(L);
+    Chips[k].Location = G;
+    Chips[GapChip].Location = L;
+    ++PlayState;
+    LastScore = PlayState - 2;
+    if (!IsSolved()) return PressResult::Moved;
+    // The gap is back at the gap chip's home: put its image there.
+    CopyRect(picture, ChipRects[Chips[GapChip].Location], ChipBuffer, ChipRects[1]);
+    PlayState = 0;
+    return PressResult::Solved;
+}
+
+bool ChipBoard::PutBack(QImage& picture) {
+    if (PlayState == 0) return false;
+    if (PlayState >= 2) {
+        const int G = GapLocation();
+        if (G != 0) CopyRect(picture, ChipRects[G], ChipBuffer, ChipRects[1]);
+    }
+    PlayState = 0;
+    const int n = Count();
+    for (int k = 1; k <= n; ++k)
+        Chips[k].Target = k;
+    ApplyArrangement(picture);
+    return true;
+}
