@@ -3,6 +3,7 @@
 #include "platform/screen.h"
 
 #include <QCloseEvent>
+#include <QLayout>
 #include <QMenuBar>
 #include <QShowEvent>
 
@@ -15,8 +16,12 @@ TForm::TForm(QWidget* parent) : QMainWindow(parent), client_(new QWidget(this)) 
     applyFlags();
 }
 
-int TForm::ClientWidth() const { return client_->width(); }
-int TForm::ClientHeight() const { return client_->height(); }
+int TForm::ClientWidth() const {
+    return client_->width();
+}
+int TForm::ClientHeight() const {
+    return client_->height();
+}
 
 void TForm::SetClientSize(int width, int height) {
     clientSize_ = QSize(qMax(0, width), qMax(0, height));
@@ -27,8 +32,7 @@ void TForm::fixSize() {
     if (!clientSize_.isValid()) return;
     const QPoint topLeft = pos();
     int menuHeight = 0;
-    if (menuWidget() && MenuShown())
-        menuHeight = menuBar()->heightForWidth(clientSize_.width());
+    if (menuWidget() && MenuShown()) menuHeight = menuBar()->heightForWidth(clientSize_.width());
     if (menuHeight < 0 && menuWidget() && MenuShown()) menuHeight = menuBar()->sizeHint().height();
     const QSize outer(clientSize_.width(), clientSize_.height() + menuHeight);
     // A zero-sized client still needs a window of at least one pixel.
@@ -42,6 +46,10 @@ void TForm::fixSize() {
         setFixedSize(windowSize);
     }
     move(topLeft);
+    // A hidden window lays itself out only when shown; do it now so that the
+    // client size is right from the start. Its resize event still waits for
+    // the show.
+    if (!isVisible() && layout()) layout()->activate();
 }
 
 void TForm::applyFlags() {
@@ -61,8 +69,8 @@ void TForm::applyFlags() {
                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         break;
     case BorderStyle::ToolWindow:
-        flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                Qt::WindowCloseButtonHint;
+        flags =
+            Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
         break;
     case BorderStyle::None:
         flags = Qt::Window | Qt::FramelessWindowHint;
@@ -86,7 +94,9 @@ void TForm::SetFormStyle(FormStyle style) {
     applyFlags();
 }
 
-bool TForm::MenuShown() const { return menuWidget() && !menuWidget()->isHidden(); }
+bool TForm::MenuShown() const {
+    return menuWidget() && !menuWidget()->isHidden();
+}
 
 void TForm::SetMenuShown(bool shown) {
     if (!menuWidget()) return;
@@ -103,8 +113,10 @@ void TForm::ShowForm() {
                  qMax(0, (screen.height() - outer.height()) / 2));
         }
         shownOnce_ = true;
-        if (isMinimized()) showNormal();
-        else show();
+        if (isMinimized())
+            showNormal();
+        else
+            show();
     }
     raise();
     activateWindow();
