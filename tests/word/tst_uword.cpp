@@ -1,0 +1,321 @@
+// The WENDLO window driven as a player drives it: clicks, keys and menu items.
+#include "platform/pixelops.h"
+#include "testsupport.h"
+#include "word/uword.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QtTest>
+
+namespace {
+
+const QString Warning = QStringLiteral("The slogan will be deleted\n\rThen type a new one");
+
+QColor Rgb(quint32 bgr) {
+    return QColor::fromRgb(platform::FromColour(bgr));
+}
+
+// What is on the board, found by position as the player sees it: captions
+// row by row, '.' for the gap, '_' for an empty caption, '!' for a tile
+// whose tag is not the cell it stands in.
+QString Reading(const Tfword& w) {
+    QString s;
+    for (int c = 0; c < CellCount; ++c) {
+        const TCellOrigin o = Word.CellOrigin[c];
+        auto* tile = qobject_cast<Tmypanel*>(w.Panel->childAt(o.x + 45, o.y + 45));
+        if (!tile)
+            s += '.';
+        else if (tile->Tag != c || tile->pos() != QPoint(o.x, o.y))
+            s += '!';
+        else if (tile->Caption().isEmpty())
+            s += '_';
+        else
+            s += tile->Caption();
+    }
+    return s;
+}
+
+Tmypanel* TileIn(const Tfword& w, int cell) {
+    const TCellOrigin o = Word.CellOrigin[cell];
+    return qobject_cast<Tmypanel*>(w.Panel->childAt(o.x + 45, o.y + 45));
+}
+
+} // namespace
+
+class TestWordWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void builtBeforeFirstShow();
+    void tilesLookLikeTiles();
+    void clicks_data();
+    void clicks();
+    void firstTwoMovesFromStart();
+    void newGame();
+    void changeText_data();
+    void changeText();
+    void realWarningBoxEscape();
+    void typeSlogan();
+    void keys_data();
+    void keys();
+    void keysOutsideEntry();
+    void hidingKeepsEverything();
+
+private:
+    Tfword* w = nullptr;
+};
+
+void TestWordWindow::init() {
+    w = new Tfword;
+}
+void TestWordWindow::cleanup() {
+    delete w;
+    w = nullptr;
+}
+
+void TestWordWindow::builtBeforeFirstShow() {
+    QVERIFY(!w->isVisible());
+    QCOMPARE(w->windowTitle(), QString("WENDLO - A Word puzzle"));
+    QCOMPARE(w->pos(), QPoint(311, 175));
+    QCOMPARE(w->ClientWidth(), 380);
+    QCOMPARE(w->ClientHeight(), 380);
+
+    const QList<QAction*> items = w->menuBar()->actions();
+    QCOMPARE(items.size(), 4);
+    const QStringList names{"Return1", "New1", "Edit1", "Score1"};
+    const QStringList captions{"&Return", "&New Game", "&ChangeText", "Score: 0"};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(items[i]->objectName(), names[i]);
+        QCOMPARE(items[i]->text(), captions[i]);
+        QVERIFY(!items[i]->menu()); // commands on the bar, not drop-downs
+    }
+
+    QCOMPARE(w->Panel->geometry(), QRect(0, 0, 380, 380));
+    QCOMPARE(Reading(*w), QString("LESSRAINMORESUN."));
+    for (int k = 0; k < TileCount; ++k) {
+        QCOMPARE(w->Tiles[k]->size(), QSize(90, 90));
+        QCOMPARE(w->Tiles[k]->accessibleName(), QString(QChar(StartSlogan[k])));
+    }
+}
+
+void TestWordWindow::tilesLookLikeTiles() {
+    Tmypanel* tile = w->Tiles[0];
+    const QFont font = tile->font();
+    QCOMPARE(font.family(), QString("Courier New"));
+    QVERIFY(font.bold());
+    const QFontMetrics metrics(font);
+    QVERIFY2(qAbs(metrics.ascent() + metrics.descent() - 90) <= 1,
+             qPrintable(QString::number(metrics.ascent() + metrics.descent())));
+
+    const QImage board = w->Panel->grab().toImage();
+    const QColor light(255, 255, 255), dark(128, 128, 128);
+    // The board is sunk twice over; each tile stands out twice over.
+    QCOMPARE(board.pixelColor(2, 2), dark);
+    QCOMPARE(board.pixelColor(7, 7), dark);
+    QCOMPARE(board.pixelColor(377, 377), light);
+    QCOMPARE(board.pixelColor(12, 12), light); // tile in cell 0, outer bevel
+    QCOMPARE(board.pixelColor(17, 17), light); // inner bevel
+    QCOMPARE(board.pixelColor(21, 21), Rgb(0x0000FF00));
+    QCOMPARE(board.pixelColor(97, 97), dark);
+    const QColor gap = board.pixelColor(280 + 45, 280 + 45);
+    QCOMPARE(gap, w->Panel->palette().color(QPalette::Window));
+
+    // The letter is drawn in fuchsia inside the tile's face.
+    const QImage face = tile->grab().toImage().copy(10, 10, 70, 70);
+    int fuchsia = 0;
+    for (int y = 0; y < face.height(); ++y)
+        for (int x = 0; x < face.width(); ++x)
+            if (face.pixelColor(x, y) == Rgb(0x00FF00FF)) ++fuchsia;
+    QVERIFY2(fuchsia > 200, qPrintable(QString::number(fuchsia)));
+}
+
+void TestWordWindow::clicks_data() {
+    QTest::addColumn<int>("cell");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<QString>("board");
+    QTest::newRow("N, left button") << 14 << Qt::LeftButton << "LESSRAINMORESU.N";
+    QTest::newRow("N, right button") << 14 << Qt::RightButton << "LESSRAINMORESU.N";
+    QTest::newRow("E, middle button") << 11 << Qt::MiddleButton << "LESSRAINMOR.SUNE";
+    QTest::newRow("diagonal") << 10 << Qt::LeftButton << "LESSRAINMORESUN.";
+    QTest::newRow("two away") << 13 << Qt::LeftButton << "LESSRAINMORESUN.";
+    QTest::newRow("two above") << 7 << Qt::RightButton << "LESSRAINMORESUN.";
+}
+
+void TestWordWindow::clicks() {
+    QFETCH(int, cell);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(QString, board);
+    QTest::mouseClick(TileIn(*w, cell), button, {}, QPoint(45, 45));
+    QCOMPARE(Reading(*w), board);
+    const bool moved = board != "LESSRAINMORESUN.";
+    QCOMPARE(w->Score1->text(), QString(moved ? "Score: 1" : "Score: 0"));
+}
+
+void TestWordWindow::firstTwoMovesFromStart() {
+    QTest::mouseClick(TileIn(*w, 14), Qt::LeftButton, {}, QPoint(30, 60));
+    QCOMPARE(Reading(*w), QString("LESSRAINMORESU.N"));
+    QCOMPARE(w->Score1->text(), QString("Score: 1"));
+    QTest::mouseClick(TileIn(*w, 15), Qt::LeftButton, {}, QPoint(80, 5));
+    QCOMPARE(Reading(*w), QString("LESSRAINMORESUN."));
+    QCOMPARE(w->Score1->text(), QString("Score: 2"));
+}
+
+void TestWordWindow::newGame() {
+    FixedClock noon(43200000u);
+    QTest::mouseClick(TileIn(*w, 14), Qt::LeftButton);
+    w->New1->trigger();
+    // Tile k goes to cell k of the noon permutation; the last entry is the gap.
+    const int cells[CellCount] = {6, 12, 4, 11, 8, 2, 0, 15, 9, 3, 5, 10, 13, 14, 1, 7};
+    QString expected(CellCount, '.');
+    for (int k = 0; k < TileCount; ++k)
+        expected[cells[k]] = QChar(StartSlogan[k]);
+    QCOMPARE(Reading(*w), expected);
+    QCOMPARE(w->Score1->text(), QString("Score: 0"));
+    // The shuffled board plays on from its own gap.
+    QTest::mouseClick(TileIn(*w, 6), Qt::LeftButton);
+    QCOMPARE(TileIn(*w, 7), w->Tiles[0]);
+    QCOMPARE(w->Score1->text(), QString("Score: 1"));
+}
+
+void TestWordWindow::changeText_data() {
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("board");
+    QTest::newRow("OK") << true << "______________._";
+    QTest::newRow("Cancel") << false << "LESSRAINMORESU.N";
+}
+
+void TestWordWindow::changeText() {
+    QFETCH(bool, ok);
+    QFETCH(QString, board);
+    MessageRecorder boxes(ok);
+    QTest::mouseClick(TileIn(*w, 14), Qt::LeftButton);
+    w->Edit1->trigger();
+    QCOMPARE(boxes.texts, QStringList{Warning});
+    QCOMPARE(boxes.kinds.value(0), platform::MessageKind::WarningOkCancel);
+    QCOMPARE(Reading(*w), board);
+    QCOMPARE(w->Score1->text(), QString("Score: 1"));
+    if (ok) {
+        for (int k = 0; k < TileCount; ++k)
+            QCOMPARE(w->Tiles[k]->accessibleName(), QString());
+    }
+    // Moves are refused during entry only.
+    QTest::mouseClick(TileIn(*w, 13), Qt::LeftButton);
+    QCOMPARE(w->Score1->text(), QString(ok ? "Score: 1" : "Score: 2"));
+}
+
+// Esc on the real box is Cancel.
+void TestWordWindow::realWarningBoxEscape() {
+    QString shown;
+    QTimer::singleShot(0, this, [&shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        shown = box->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    w->Edit1->trigger();
+    QCOMPARE(shown, Warning);
+    QCOMPARE(Reading(*w), QString("LESSRAINMORESUN."));
+    QVERIFY(!Word.SloganEntry);
+}
+
+void TestWordWindow::typeSlogan() {
+    MessageRecorder boxes(true);
+    QTest::mouseClick(TileIn(*w, 11), Qt::LeftButton); // gap to cell 11
+    w->Edit1->trigger();
+    QTest::keyClicks(w, "Wendlo puzzle");
+    QCOMPARE(Reading(*w), QString("WENDLO PUZZ.LE__"));
+    QTest::keyClicks(w->Tiles[3], "!"); // typed with the pointer anywhere
+    QCOMPARE(Reading(*w), QString("WENDLO PUZZ.LE!_"));
+    QTest::keyClicks(w, "?");
+    QCOMPARE(Reading(*w), QString("WENDLO PUZZ.LE!?"));
+    // Full: the next key lands nowhere and the tiles move again.
+    QTest::keyClicks(w, "y");
+    QCOMPARE(Reading(*w), QString("WENDLO PUZZ.LE!?"));
+    QTest::mouseClick(TileIn(*w, 15), Qt::LeftButton);
+    QCOMPARE(Reading(*w), QString("WENDLO PUZZ?LE!."));
+    QCOMPARE(w->Score1->text(), QString("Score: 2"));
+}
+
+void TestWordWindow::keys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("shown"); // empty: the key is not typed
+    const Qt::KeyboardModifiers none;
+    QTest::newRow("small letter") << int(Qt::Key_A) << "a" << none << "A";
+    QTest::newRow("a umlaut") << int(Qt::Key_Adiaeresis) << "ä" << none << "ä";
+    QTest::newRow("capital e acute")
+        << int(Qt::Key_Eacute) << "É" << Qt::KeyboardModifiers(Qt::ShiftModifier) << "É";
+    QTest::newRow("digit") << int(Qt::Key_7) << "7" << none << "7";
+    QTest::newRow("keypad digit") << int(Qt::Key_5) << "5"
+                                  << Qt::KeyboardModifiers(Qt::KeypadModifier) << "5";
+    QTest::newRow("space") << int(Qt::Key_Space) << " " << none << " ";
+    QTest::newRow("euro sign") << int(Qt::Key_unknown) << "€" << none << "€";
+    QTest::newRow("third level, Ctrl+Alt")
+        << int(Qt::Key_Q) << "@" << (Qt::ControlModifier | Qt::AltModifier) << "@";
+    QTest::newRow("Ctrl+A") << int(Qt::Key_A) << "\x01"
+                            << Qt::KeyboardModifiers(Qt::ControlModifier) << "";
+    QTest::newRow("Ctrl+1") << int(Qt::Key_1) << "1" << Qt::KeyboardModifiers(Qt::ControlModifier)
+                            << "";
+    QTest::newRow("Alt+x") << int(Qt::Key_X) << "x" << Qt::KeyboardModifiers(Qt::AltModifier) << "";
+    QTest::newRow("backspace") << int(Qt::Key_Backspace) << "\b" << none << "";
+    QTest::newRow("tab") << int(Qt::Key_Tab) << "\t" << none << "";
+    QTest::newRow("return") << int(Qt::Key_Return) << "\r" << none << "";
+    QTest::newRow("escape") << int(Qt::Key_Escape) << "\x1b" << none << "";
+    QTest::newRow("delete") << int(Qt::Key_Delete) << "\x7f" << none << "";
+    QTest::newRow("arrow, no text") << int(Qt::Key_Left) << "" << none << "";
+    QTest::newRow("shift alone") << int(Qt::Key_Shift) << "" << none << "";
+    QTest::newRow("two characters") << int(Qt::Key_unknown) << "ab" << none << "";
+    QTest::newRow("line separator") << int(Qt::Key_unknown) << QString(QChar(0x2028)) << none << "";
+    QTest::newRow("soft hyphen, invisible")
+        << int(Qt::Key_unknown) << QString(QChar(0xAD)) << none << "";
+}
+
+void TestWordWindow::keys() {
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, shown);
+    MessageRecorder boxes(true);
+    w->Edit1->trigger();
+    QTest::sendKeyEvent(QTest::Click, w, Qt::Key(key), text, modifiers);
+    QCOMPARE(TileIn(*w, 0)->Caption(), shown);
+    QCOMPARE(TileIn(*w, 0)->accessibleName(), shown);
+    // Whatever the key was, the next letter goes where it belongs.
+    QTest::keyClick(w, Qt::Key_B);
+    QCOMPARE(TileIn(*w, shown.isEmpty() ? 0 : 1)->Caption(), QString("B"));
+}
+
+void TestWordWindow::keysOutsideEntry() {
+    QTest::keyClicks(w, "hello there 42");
+    QTest::keyClicks(w->Tiles[0], "x");
+    QCOMPARE(Reading(*w), QString("LESSRAINMORESUN."));
+    QVERIFY(!Word.SloganEntry);
+}
+
+void TestWordWindow::hidingKeepsEverything() {
+    MessageRecorder boxes(true);
+    w->ShowForm();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QTest::mouseClick(TileIn(*w, 14), Qt::LeftButton);
+    w->Edit1->trigger();
+    QTest::keyClicks(w, "abc");
+    w->Score1->trigger(); // only shows the score
+    const QString before = Reading(*w);
+    QCOMPARE(before, QString("ABC___________._"));
+
+    w->Return1->trigger();
+    QVERIFY(!w->isVisible());
+    w->ShowForm();
+    QVERIFY(w->isVisible());
+    QCOMPARE(Reading(*w), before);
+    QCOMPARE(w->Score1->text(), QString("Score: 1"));
+    QTest::keyClicks(w, "d"); // entry goes on where it stopped
+    QCOMPARE(Reading(*w), QString("ABCD__________._"));
+}
+
+QTEST_MAIN(TestWordWindow)
+#include "tst_uword.moc"

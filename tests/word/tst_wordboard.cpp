@@ -1,0 +1,277 @@
+// The word board on its own: moves, shuffles and slogan entry.
+#include "testsupport.h"
+#include "word/uword.h"
+
+#include <QtTest>
+#include <array>
+#include <string_view>
+
+namespace {
+
+// Tiles in reading order on every cell but the gap.
+WordBoard BoardWithGap(int gap) {
+    WordBoard b;
+    for (int k = 0; k < TileCount; ++k)
+        b.StartCell[k] = k < gap ? k : k + 1;
+    b.StartCell[15] = gap;
+    b.PlaceTiles();
+    b.GapCell = gap;
+    return b;
+}
+
+// The board as the player reads it: letters row by row, '.' for the gap and
+// '_' for a tile without a letter.
+QString Reading(const WordBoard& b) {
+    QString s;
+    for (int c = 0; c < CellCount; ++c) {
+        const int k = b.TileAt(c);
+        if (k < 0)
+            s += '.';
+        else if (b.Letter[k] == 0)
+            s += '_';
+        else
+            s += QString::fromUcs4(&b.Letter[k], 1);
+    }
+    return s;
+}
+
+std::array<int, TileCount> Tags(const WordBoard& b) {
+    std::array<int, TileCount> tags;
+    std::copy(std::begin(b.Tag), std::end(b.Tag), tags.begin());
+    return tags;
+}
+
+} // namespace
+
+class TestWordBoard : public QObject {
+    Q_OBJECT
+private slots:
+    void startPosition();
+    void moves_data();
+    void moves();
+    void newGame_data();
+    void newGame();
+    void newGameEndsSloganEntry();
+    void sloganEntry_data();
+    void sloganEntry();
+    void characters_data();
+    void characters();
+    void changeTextAgainStartsOver();
+    void noMovesDuringEntry();
+    void keysOutsideEntry();
+};
+
+void TestWordBoard::startPosition() {
+    WordBoard b;
+    b.LayOut(90, 90, 10);
+    b.Start();
+    QCOMPARE(Reading(b), QString("LESSRAINMORESUN."));
+    QCOMPARE(b.GapCell, 15);
+    QCOMPARE(b.MoveCount, 0);
+    QVERIFY(!b.SloganEntry);
+    for (int k = 0; k < TileCount; ++k)
+        QCOMPARE(b.Tag[k], k);
+    const int starts[4] = {10, 100, 190, 280};
+    for (int c = 0; c < CellCount; ++c) {
+        QCOMPARE(b.CellOrigin[c].x, starts[c % 4]);
+        QCOMPARE(b.CellOrigin[c].y, starts[c / 4]);
+    }
+}
+
+void TestWordBoard::moves_data() {
+    QTest::addColumn<int>("gap");
+    QTest::addColumn<int>("clicked");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("left of the gap") << 15 << 14 << true;
+    QTest::newRow("above the gap") << 15 << 11 << true;
+    QTest::newRow("right of the gap") << 5 << 6 << true;
+    QTest::newRow("below the gap") << 5 << 9 << true;
+    QTest::newRow("gap in a corner, right") << 0 << 1 << true;
+    QTest::newRow("gap in a corner, below") << 0 << 4 << true;
+    QTest::newRow("diagonal") << 15 << 10 << false;
+    QTest::newRow("two to the left") << 15 << 13 << false;
+    QTest::newRow("two above") << 15 << 7 << false;
+    QTest::newRow("far corner") << 15 << 0 << false;
+    QTest::newRow("end of the row above") << 4 << 3 << false;
+    QTest::newRow("start of the row below") << 3 << 4 << false;
+    QTest::newRow("end of the row above, right side") << 8 << 7 << false;
+    QTest::newRow("the gap itself") << 15 << 15 << false;
+    QTest::newRow("off the board, before") << 0 << -1 << false;
+    QTest::newRow("off the board, after") << 12 << 16 << false;
+}
+
+void TestWordBoard::moves() {
+    QFETCH(int, gap);
+    QFETCH(int, clicked);
+    QFETCH(bool, moves);
+    WordBoard b = BoardWithGap(gap);
+    const auto before = Tags(b);
+    const int tile = b.TileAt(clicked);
+
+    QCOMPARE(b.MoveFrom(clicked), moves);
+    if (moves) {
+        QCOMPARE(b.Tag[tile], gap);
+        QCOMPARE(b.GapCell, clicked);
+        QCOMPARE(b.MoveCount, 1);
+        QCOMPARE(b.TileAt(clicked), -1);
+    } else {
+        QCOMPARE(Tags(b), before);
+        QCOMPARE(b.GapCell, gap);
+        QCOMPARE(b.MoveCount, 0);
+    }
+}
+
+void TestWordBoard::newGame_data() {
+    QTest::addColumn<quint32>("clock");
+    QTest::addColumn<QList<int>>("cells");
+    QTest::addColumn<quint32>("seedAfter");
+    // Worked out from seed := seed * 134775813 + 1, draw := (seed * 16) >> 32,
+    // drawing again whenever the cell is already taken.
+    QTest::newRow("noon") << 43200000u
+                          << QList<int>{6, 12, 4, 11, 8, 2, 0, 15, 9, 3, 5, 10, 13, 14, 1, 7}
+                          << 2043948789u;
+    QTest::newRow("morning") << 12345678u
+                             << QList<int>{10, 8, 1, 14, 5, 4, 3, 11, 13, 0, 15, 7, 9, 2, 12, 6}
+                             << 1755138850u;
+    QTest::newRow("last millisecond of the day")
+        << 86399999u << QList<int>{11, 15, 5, 3, 2, 1, 13, 10, 4, 6, 8, 0, 14, 12, 7, 9}
+        << 2573838153u;
+}
+
+void TestWordBoard::newGame() {
+    QFETCH(quint32, clock);
+    QFETCH(QList<int>, cells);
+    QFETCH(quint32, seedAfter);
+    FixedClock fixed(clock);
+    WordBoard b;
+    QVERIFY(b.MoveFrom(14));
+    QVERIFY(b.MoveFrom(13));
+    platform::RandSeed = 99; // must not matter: New Game re-seeds
+
+    b.NewGame();
+    for (int k = 0; k < TileCount; ++k) {
+        QCOMPARE(b.StartCell[k], cells[k]);
+        QCOMPARE(b.Tag[k], cells[k]);
+        QCOMPARE(b.Letter[k], char32_t(StartSlogan[k])); // letters travel with their tiles
+    }
+    QCOMPARE(b.GapCell, cells[15]);
+    QCOMPARE(b.MoveCount, 0);
+    QCOMPARE(platform::RandSeed, seedAfter);
+}
+
+void TestWordBoard::newGameEndsSloganEntry() {
+    FixedClock fixed(43200000u);
+    WordBoard b;
+    b.BeginSlogan();
+    b.TypeKey(U'x');
+    b.TypeKey(U'y');
+    b.NewGame();
+    QVERIFY(!b.SloganEntry);
+    QCOMPARE(b.NextLetterCell, 2); // untouched; ChangeText sets it afresh
+    // The noon shuffle puts tile 0 in cell 6, tile 1 in cell 12, the gap in 7.
+    QCOMPARE(Reading(b), QString("______X.____Y___"));
+}
+
+void TestWordBoard::sloganEntry_data() {
+    QTest::addColumn<int>("gap");
+    QTest::addColumn<QString>("board");
+    QTest::newRow("gap bottom right") << 15 << "LESSRAINMORESUN.";
+    QTest::newRow("gap top left") << 0 << ".LESSRAINMORESUN";
+    QTest::newRow("gap in the second row") << 5 << "LESSR.AINMORESUN";
+}
+
+void TestWordBoard::sloganEntry() {
+    QFETCH(int, gap);
+    QFETCH(QString, board);
+    WordBoard b = BoardWithGap(gap);
+    b.BeginSlogan();
+    QCOMPARE(Reading(b), QString(board).replace(QRegularExpression("[A-Z]"), "_"));
+
+    const QString typed = "lessrainmoresun";
+    for (int i = 0; i < typed.size(); ++i) {
+        QVERIFY(b.SloganEntry);
+        const int expectedCell = i < gap ? i : i + 1; // the gap is passed over
+        QCOMPARE(b.TypeKey(typed.at(i).unicode()), b.TileAt(expectedCell));
+    }
+    QCOMPARE(Reading(b), board);
+    QVERIFY(!b.SloganEntry); // ended by the fifteenth letter
+
+    QCOMPARE(b.TypeKey(U'x'), -1);
+    QCOMPARE(Reading(b), board);
+    QVERIFY(b.MoveFrom(gap == 0 ? 1 : gap - 1)); // playing again
+}
+
+void TestWordBoard::characters_data() {
+    QTest::addColumn<uint>("key");
+    QTest::addColumn<uint>("shown"); // 0: not accepted
+    QTest::newRow("a") << uint('a') << uint('A');
+    QTest::newRow("z") << uint('z') << uint('Z');
+    QTest::newRow("capital kept") << uint('Q') << uint('Q');
+    QTest::newRow("a umlaut stays small") << 0xE4u << 0xE4u;
+    QTest::newRow("sharp s") << 0xDFu << 0xDFu;
+    QTest::newRow("digit") << uint('7') << uint('7');
+    QTest::newRow("space") << uint(' ') << uint(' ');
+    QTest::newRow("tilde") << uint('~') << uint('~');
+    QTest::newRow("euro sign") << 0x20ACu << 0x20ACu;
+    QTest::newRow("beyond the first plane") << 0x1F600u << 0x1F600u;
+    QTest::newRow("backspace") << 0x08u << 0u;
+    QTest::newRow("carriage return") << 0x0Du << 0u;
+    QTest::newRow("unit separator") << 0x1Fu << 0u;
+    QTest::newRow("delete") << 0x7Fu << 0u;
+    QTest::newRow("C1 control") << 0x85u << 0u;
+    QTest::newRow("lone surrogate") << 0xD800u << 0u;
+    QTest::newRow("not a code point") << 0x110000u << 0u;
+}
+
+void TestWordBoard::characters() {
+    QFETCH(uint, key);
+    QFETCH(uint, shown);
+    WordBoard b;
+    b.BeginSlogan();
+    const int tile = b.TypeKey(char32_t(key));
+    if (shown) {
+        QCOMPARE(tile, 0);
+        QCOMPARE(b.Letter[0], char32_t(shown));
+        QCOMPARE(b.NextLetterCell, 1);
+    } else {
+        QCOMPARE(tile, -1);
+        QCOMPARE(b.Letter[0], char32_t(0));
+        QCOMPARE(b.NextLetterCell, 0);
+    }
+}
+
+void TestWordBoard::changeTextAgainStartsOver() {
+    WordBoard b = BoardWithGap(5);
+    b.BeginSlogan();
+    for (char32_t c : std::u32string_view(U"abcdefg"))
+        b.TypeKey(c);
+    b.BeginSlogan();
+    QVERIFY(b.SloganEntry);
+    QCOMPARE(Reading(b), QString("_____.__________"));
+    b.TypeKey(U'q');
+    QCOMPARE(Reading(b), QString("Q____.__________"));
+}
+
+void TestWordBoard::noMovesDuringEntry() {
+    WordBoard b;
+    QVERIFY(b.MoveFrom(14));
+    b.BeginSlogan();
+    const auto before = Tags(b);
+    QVERIFY(!b.MoveFrom(15));
+    QVERIFY(!b.MoveFrom(10));
+    QCOMPARE(Tags(b), before);
+    QCOMPARE(b.GapCell, 14);
+    QCOMPARE(b.MoveCount, 1);
+}
+
+void TestWordBoard::keysOutsideEntry() {
+    WordBoard b;
+    for (char32_t c : std::u32string_view(U"zz 9"))
+        QCOMPARE(b.TypeKey(c), -1);
+    QCOMPARE(Reading(b), QString("LESSRAINMORESUN."));
+    QCOMPARE(b.NextLetterCell, 0);
+    QVERIFY(!b.SloganEntry);
+}
+
+QTEST_APPLESS_MAIN(TestWordBoard)
+#include "tst_wordboard.moc"
