@@ -1,9 +1,434 @@
 #include "picture/upicture.h"
 
+#include "picture/upreview.h"
+#include "platform/formrefs.h"
+#include "platform/imagecontrol.h"
+#include "platform/messages.h"
+#include "platform/picturefile.h"
+#include "platform/pixelops.h"
+#include "platform/quirloglyph.h"
+#include "platform/random.h"
+#include "platform/screen.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
+
+ChipBoard Board;
+platform::TImage* PuzzleImage = nullptr;
+std::int32_t DragAnchorX = 0;
+std::int32_t DragAnchorY = 0;
+
+const std::uint32_t CircleColors[7] = {
+    0x000000FF, // red
+    0x00FF0000, // blue
+    0x00008000, // green
+    0x0000FFFF, // yellow
+    0x0000FF00, // lime
+    0x00FF00FF, // fuchsia
+    0x00FFFF00, // aqua
+};
+
+namespace {
+
+const QString TooSmall = QStringLiteral("The picture is too small for the puzzle");
+const QString WrongFormat = QStringLiteral("Error: wrong format");
+
+// The extension of a file's name, from the last dot of the name itself on,
+// lower-cased; empty when the name has no dot.
+QString LowerExtension(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot).toLower();
+}
+
+QAction* MakeAction(QObject* owner, const char* name, const QString& caption) {
+    auto* action = new QAction(caption, owner);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+} // namespace
+
 Tfpicture::Tfpicture(QWidget* parent) : platform::TForm(parent) {
     setObjectName("fpicture");
     SetScreenCenter(true);
+    setWindowIcon(QIcon(QPixmap::fromImage(platform::QuirloGlyph())));
+
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName("MainMenu1");
+    Return1 = MakeAction(this, "Return1", "&Return");
+    Open1 = MakeAction(this, "Open1", "&Open");
+    Paste1 = MakeAction(this, "Paste1", "&Paste");
+    NewGame1 = MakeAction(this, "NewGame1", "&New Game");
+    MainMenu1->addAction(Return1);
+    MainMenu1->addAction(Open1);
+    MainMenu1->addAction(Paste1);
+    MainMenu1->addAction(NewGame1);
+    auto* optionsMenu = new QMenu("&Options", this);
+    optionsMenu->setObjectName("OptionsMenu");
+    Options = MainMenu1->addMenu(optionsMenu);
+    Options->setObjectName("Options");
+    Level1 = MakeAction(this, "Level1", "Level 1");
+    Level2 = MakeAction(this, "Level2", "Level 2");
+    Showgrid = MakeAction(this, "Showgrid", "&Show Grid");
+    ChangeGrid1 = MakeAction(this, "ChangeGrid1", "&Change Grid");
+    Fullview = MakeAction(this, "Fullview", "&Full view");
+    for (QAction* a : {Level1, Level2, Showgrid, Fullview})
+        a->setCheckable(true);
+    Level1->setChecked(true);
+    optionsMenu->addActions({Level1, Level2, Showgrid, ChangeGrid1, Fullview});
+
+    Popupmenu1 = new QMenu(this);
+    Popupmenu1->setObjectName("Popupmenu1");
+    scorep = MakeAction(this, "scorep", QString());
+    N2 = MakeAction(this, "N2", QString());
+    N2->setSeparator(true);
+    Return2 = MakeAction(this, "Return2", "&Return");
+    newgame = MakeAction(this, "newgame", "&New Game");
+    FullView1 = MakeAction(this, "FullView1", "&Full View");
+    FullView1->setCheckable(true);
+    Popupmenu1->addActions({scorep, N2, Return2, newgame, FullView1});
+
+    auto bind = [this](QAction* action, void (Tfpicture::*handler)(QObject*)) {
+        connect(action, &QAction::triggered, this,
+                [this, action, handler] { (this->*handler)(action); });
+    };
+    bind(Return1, &Tfpicture::return1Click);
+    bind(Return2, &Tfpicture::return1Click);
+    bind(Open1, &Tfpicture::Open1Click);
+    bind(Paste1, &Tfpicture::Paste1Click);
+    bind(NewGame1, &Tfpicture::NewGameClick);
+    bind(newgame, &Tfpicture::NewGameClick);
+    bind(Level1, &Tfpicture::Level1Click);
+    bind(Level2, &Tfpicture::Level2Click);
+    bind(Showgrid, &Tfpicture::ShowgridClick);
+    bind(ChangeGrid1, &Tfpicture::ChangeGrid1Click);
+    bind(Fullview, &Tfpicture::FullviewClick);
+    bind(FullView1, &Tfpicture::FullviewClick);
+
+    Op1 = new QFileDialog(this, "Select Picture");
+    Op1->setObjectName("Op1");
+    Op1->setOption(QFileDialog::DontUseNativeDialog);
+    // Show each filter by its description alone; the patterns travel behind it.
+    Op1->setOption(QFileDialog::HideNameFilterDetails);
+    Op1->setFileMode(QFileDialog::ExistingFile);
+    Op1->setAcceptMode(QFileDialog::AcceptOpen);
+    // Window-modal, so that the preview beside it keeps its own close box.
+    Op1->setWindowModality(Qt::WindowModal);
+    static const char* const filters[][2] = {
+        {"JPG and Bitmaps (*.jpg *.bmp)", "*.jpg;*.bmp"},
+        {"JPG (*.jpg)", "*.jpg"},
+        {"Bitmaps (*.bmp)", "*bmp"},
+        {"All Files (*.*)", "*.*"},
+    };
+    QStringList nameFilters;
+    for (const auto& f : filters)
+        nameFilters << QString::fromLatin1(f[0]) + " (" +
+                           QString::fromLatin1(f[1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
+                           ")";
+    Op1->setNameFilters(nameFilters);
+    Op1->selectNameFilter(nameFilters.first());
+    connect(Op1, &QFileDialog::currentChanged, this, [this](const QString& path) {
+        op1Current_ = path;
+        Op1SelectionChange(Op1);
+    });
+
     SetClientSize(306, 210);
 }
 
-void Tfpicture::LoadStartPicture(QObject*) {}
+Tfpicture::~Tfpicture() {
+    // The picture control dies with the window; forget it.
+    PuzzleImage = nullptr;
+    Board.ChipBuffer = QImage();
+}
+
+// ---- Picture sources ----
+
+void Tfpicture::freePuzzleImage() {
+    if (!PuzzleImage) return;
+    if (PuzzleImage->Drag().Dragging()) PuzzleImage->Drag().CancelDrag();
+    // Deleted later: a modal message box may still have its press on the stack.
+    PuzzleImage->OnMouseDown = nullptr;
+    PuzzleImage->hide();
+    PuzzleImage->deleteLater();
+    PuzzleImage = nullptr;
+}
+
+void Tfpicture::CreatePuzzleImage() {
+    auto* image = new platform::TImage(Client());
+    image->setObjectName("PuzzleImage");
+    image->SetAutoSize(true);
+    // Until it has a picture it covers the client area, so that a press
+    // there still meets the size check.
+    image->setGeometry(0, 0, qMax(1, ClientWidth()), qMax(1, ClientHeight()));
+    image->Drag().SetDragMode(platform::DragMode::Manual);
+    image->Drag().OnStartDrag = [this, image] { messStartDrag(image); };
+    image->Drag().OnDragOver = [this, image](int x, int y, platform::DragState state,
+                                             bool& accept) {
+        messDragOver(image, image, x, y, state, accept);
+    };
+    image->Drag().OnEndDrag = [this, image](bool dropped, int x, int y) {
+        messEndDrag(image, dropped ? image : nullptr, x, y);
+    };
+    image->OnMouseDown = [this, image](Qt::MouseButton button, Qt::MouseButtons buttons,
+                                       Qt::KeyboardModifiers, int x,
+                                       int y) { messMouseDown(image, button, buttons, x, y); };
+    image->show();
+    PuzzleImage = image;
+}
+
+void Tfpicture::LoadStartPicture(QObject* Sender) {
+    freePuzzleImage();
+    Board.ChipBuffer = QImage();
+    CreatePuzzleImage();
+    if (Sender && Sender->objectName() == QLatin1String("btncircles")) {
+        MakeCircles();
+        Board.GridCols = 4;
+        Board.GridRows = 4;
+    } else {
+        const QImage& glyph = platform::QuirloGlyph();
+        QImage picture(glyph.width() * 4, glyph.height() * 4, QImage::Format_RGB32);
+        platform::StretchDraw(picture, platform::Rect(0, 0, picture.width(), picture.height()),
+                              glyph);
+        PuzzleImage->SetPicture(picture);
+        Board.GridCols = 3;
+        Board.GridRows = 3;
+    }
+    SetupBoard();
+}
+
+void Tfpicture::MakeCircles() {
+    QImage picture(200, 200, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    platform::Randomize();
+    QPainter canvas(&picture);
+    canvas.setRenderHint(QPainter::Antialiasing, false);
+    canvas.setPen(QPen(Qt::black, 1));
+    int left = -70, top = -70, right = picture.width() + 50, bottom = picture.height() + 50;
+    int previous = 9;
+    for (int ring = 0; ring < 16; ++ring) {
+        int i;
+        do {
+            i = platform::Random(7);
+        } while (i == previous);
+        canvas.setBrush(QColor(platform::FromColour(CircleColors[i])));
+        // The box's right and bottom lie one past the last pixel; Qt's
+        // outline takes one pixel more than the rectangle it is given.
+        canvas.drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
+        previous = i;
+        left += 10;
+        top += 10;
+        right -= 10;
+        bottom -= 10;
+    }
+    canvas.end();
+    PuzzleImage->SetPicture(picture);
+}
+
+void Tfpicture::ClampToScreen() {
+    if (!PuzzleImage) return;
+    QImage& picture = PuzzleImage->Picture();
+    const QSize screen = platform::ScreenSize();
+    const int w = qMin(picture.width(), screen.width());
+    const int h = qMin(picture.height(), screen.height());
+    if (w == picture.width() && h == picture.height()) return;
+    picture = picture.copy(0, 0, w, h);
+    PuzzleImage->Changed();
+}
+
+QString Tfpicture::ChooseOpenFile() {
+    Op1Show(Op1);
+    const int result = Op1->exec();
+    Op1Close(Op1);
+    if (result != QDialog::Accepted) return QString();
+    return Op1->selectedFiles().value(0);
+}
+
+void Tfpicture::Open1Click(QObject*) {
+    const QString path = ChooseOpenFile();
+    if (path.isEmpty()) return;
+    const QString ext = LowerExtension(path);
+    QImage picture;
+    if (ext == QLatin1String(".jpg")) {
+        // Only the part that survives the crop to the screen is decoded.
+        if (!platform::DecodeJpeg(path, picture, platform::ScreenSize())) {
+            platform::ShowMessage(WrongFormat, this);
+            return;
+        }
+    } else if (ext == QLatin1String(".bmp")) {
+        if (!platform::LoadBmp(path, picture)) {
+            platform::ShowMessage(WrongFormat, this);
+            return;
+        }
+    } else {
+        return;
+    }
+    if (!PuzzleImage) CreatePuzzleImage();
+    // A new picture ends the chip-size mode: its outline was in the old pixels.
+    PuzzleImage->Drag().SetDragMode(platform::DragMode::Manual);
+    PuzzleImage->SetPicture(platform::ToWorkFormat(picture));
+    ClampToScreen();
+    SetupBoard();
+}
+
+void Tfpicture::Paste1Click(QObject*) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard->mimeData();
+    if (!data || !data->hasImage()) return;
+    freePuzzleImage();
+    Board.ChipBuffer = QImage();
+    CreatePuzzleImage();
+    const QImage picture = platform::ImportBitmap(clipboard->image());
+    if (picture.isNull()) {
+        platform::ShowMessage(QStringLiteral("Paste Error"), this);
+        return;
+    }
+    PuzzleImage->SetPicture(platform::ToWorkFormat(picture));
+    ClampToScreen();
+    SetupBoard();
+}
+
+void Tfpicture::FormClose() {
+    Board.ChipBuffer = QImage();
+    freePuzzleImage();
+}
+
+// ---- Board and play ----
+
+void Tfpicture::SetupBoard() {
+    if (!PuzzleImage) return;
+    Fullview->setChecked(false);
+    FullView1->setChecked(false);
+    SetMenuShown(true);
+    SetBorderStyle(platform::BorderStyle::Single);
+    SetFormStyle(platform::FormStyle::Normal);
+    Options->setEnabled(true);
+    QImage& picture = PuzzleImage->Picture();
+    if (!picture.isNull() && picture.format() != QImage::Format_RGB32)
+        picture = platform::ToWorkFormat(picture);
+    SetClientSize(picture.width(), picture.height());
+    Board.SetupBoard(picture);
+    setWindowTitle("Quirlo");
+    scorep->setText(QString());
+    if (Showgrid->isChecked() && PuzzleImage->Drag().Mode() == platform::DragMode::Manual)
+        DrawGrid();
+    PuzzleImage->Changed();
+}
+
+void Tfpicture::NewGameClick(QObject*) {
+    if (!PuzzleImage) return;
+    if (!Board.PutBack(PuzzleImage->Picture())) return;
+    setWindowTitle("Quirlo");
+    scorep->setText(QString());
+    Options->setEnabled(true);
+    PuzzleImage->Changed();
+}
+
+void Tfpicture::showScore(int score) {
+    const QString s = QString::number(score);
+    setWindowTitle(ClientWidth() > 180 ? "Score: " + s : s);
+    scorep->setText("Score: " + s);
+}
+
+void Tfpicture::messMouseDown(QObject*, Qt::MouseButton Button, Qt::MouseButtons, int X, int Y) {
+    if (!PuzzleImage) return;
+    QImage& picture = PuzzleImage->Picture();
+    if (picture.width() < 100 || picture.height() < 50) {
+        platform::ShowMessage(TooSmall, this);
+        return;
+    }
+    // Acting on the button pressed, not on every button held: a middle
+    // press while the left is held is no move.
+    if (Button == Qt::RightButton) {
+        FormKeyPress(this, QChar(27));
+        return;
+    }
+    if (Button != Qt::LeftButton) return;
+    const PressResult result = Board.Press(picture, X, Y, Level2->isChecked());
+    switch (result) {
+    case PressResult::Ignored:
+        return;
+    case PressResult::Messed:
+        break;
+    case PressResult::GapOpened:
+        Options->setEnabled(false);
+        break;
+    case PressResult::Moved:
+        showScore(Board.LastScore);
+        break;
+    case PressResult::Solved:
+        showScore(Board.LastScore);
+        PuzzleImage->Changed();
+        platform::ShowMessage("Game over - Score: " + QString::number(Board.LastScore), this);
+        Options->setEnabled(true);
+        return;
+    }
+    PuzzleImage->Changed();
+}
+
+void Tfpicture::FormKeyPress(QObject*, QChar Key) {
+    if (Key.unicode() != 27) return;
+    const QRect frame = frameGeometry();
+    Popupmenu1->popup(QPoint(frame.left() + ClientWidth() / 2, frame.top() + ClientHeight() / 2));
+}
+
+void Tfpicture::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        FormKeyPress(this, QChar(27));
+        return;
+    }
+    const QString text = event->text();
+    if (!text.isEmpty()) FormKeyPress(this, text.at(0));
+    platform::TForm::keyPressEvent(event);
+}
+
+// The two levels are radio items of which both may end unchecked: Qt's
+// exclusive groups always keep one checked, so the rule is kept here. The
+// action has already toggled its own check mark when these run.
+void Tfpicture::Level1Click(QObject*) {
+    if (Level1->isChecked()) Level2->setChecked(false);
+}
+
+void Tfpicture::Level2Click(QObject*) {
+    if (Level2->isChecked()) Level1->setChecked(false);
+}
+
+void Tfpicture::return1Click(QObject*) {
+    close();
+}
+
+// ---- The open dialog's events, which drive the preview ----
+
+void Tfpicture::Op1Show(QObject*) {
+    if (!fpreview) return;
+    fpreview->setWindowTitle("Preview");
+    fpreview->ShowForm();
+}
+
+void Tfpicture::Op1SelectionChange(QObject*) {
+    if (fpreview && fpreview->isVisible()) fpreview->ShowPreview(op1Current_);
+}
+
+void Tfpicture::Op1Close(QObject*) {
+    if (fpreview && fpreview->isVisible()) fpreview->close();
+}
+
+// ---- Grid, chip size and full view ----
+
+void Tfpicture::DrawGrid() {}
+void Tfpicture::ShowgridClick(QObject*) {}
+void Tfpicture::ChangeGrid1Click(QObject*) {}
+void Tfpicture::messStartDrag(QObject*) {}
+void Tfpicture::messDragOver(QObject*, QObject*, int, int, platform::DragState, bool&) {}
+void Tfpicture::messEndDrag(QObject*, QObject*, int, int) {}
+void Tfpicture::FullviewClick(QObject*) {}

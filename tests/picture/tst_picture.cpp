@@ -1,0 +1,836 @@
+#include "picture/upicture.h"
+#include "picture/upreview.h"
+#include "platform/formrefs.h"
+#include "platform/imagecontrol.h"
+#include "platform/pixelops.h"
+#include "platform/quirloglyph.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The window with the open dialog replaced by a chosen path; the real
+// dialog stays reachable for the tests of its own.
+class PictureWindow : public Tfpicture {
+public:
+    QString chosen;
+    QString RealChooseOpenFile() { return Tfpicture::ChooseOpenFile(); }
+
+protected:
+    QString ChooseOpenFile() override { return chosen; }
+};
+
+QImage Picture() {
+    return PuzzleImage ? PuzzleImage->Picture() : QImage();
+}
+
+QPoint Centre(int location) {
+    const platform::TRect& r = Board.ChipRects[location];
+    return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+}
+
+void Press(QPoint p, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseClick(PuzzleImage, button, Qt::NoModifier, p);
+}
+void PressLocation(int location) {
+    Press(Centre(location));
+}
+
+// The shortest game from the current arrangement, as the player would
+// count it: the gap chip's own cycle takes its length less one, every other
+// cycle its length plus one, and a picture left whole takes two.
+int ShortestScore() {
+    const int n = Board.Count();
+    QList<bool> seen(n + 1, false);
+    int total = 0;
+    for (int k = 1; k <= n; ++k) {
+        if (seen[k]) continue;
+        int length = 0;
+        bool hasGap = false;
+        for (int c = k; !seen[c]; c = Board.Chips[c].Location) {
+            seen[c] = true;
+            ++length;
+            hasGap = hasGap || c == Board.GapChip;
+        }
+        if (hasGap)
+            total += length - 1;
+        else if (length > 1)
+            total += length + 1;
+    }
+    return total == 0 ? 2 : total;
+}
+
+// Plays the shortest game to the end at level 1.
+void PlayToTheEnd() {
+    for (int guard = 0; guard < 300 && Board.PlayState >= 2; ++guard) {
+        const int G = Board.GapLocation();
+        int L = 0;
+        if (G != Board.GapChip) {
+            L = Board.Chips[G].Location; // the chip that belongs in the gap
+        } else {
+            for (int k = 1; k <= Board.Count() && !L; ++k)
+                if (Board.Chips[k].Location != k) L = Board.Chips[k].Location;
+            if (!L) L = G == 1 ? 2 : 1;
+        }
+        PressLocation(L);
+    }
+}
+
+QObject* Button(const char* name) {
+    static QObject quirlo, circles;
+    quirlo.setObjectName("btnquirlo");
+    circles.setObjectName("btncircles");
+    return QByteArray(name) == "btncircles" ? &circles : &quirlo;
+}
+
+// Flat blocks of colour survive JPEG compression well enough to compare.
+QImage Quadrants(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y,
+                           x < w / 2 ? (y < h / 2 ? qRgb(255, 0, 0) : qRgb(0, 255, 0))
+                                     : (y < h / 2 ? qRgb(0, 0, 255) : qRgb(255, 255, 0)));
+    return image;
+}
+
+bool Near(QRgb a, QRgb b) {
+    return qAbs(qRed(a) - qRed(b)) < 24 && qAbs(qGreen(a) - qGreen(b)) < 24 &&
+           qAbs(qBlue(a) - qBlue(b)) < 24;
+}
+
+void Truncate(const QString& path) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.resize(f.size() / 2));
+}
+
+// A game on the circles with the gap out and three moves made.
+void StartGameOnCircles(Tfpicture& w) {
+    w.LoadStartPicture(Button("btncircles"));
+    FixedClock clock(1234567u);
+    Press(QPoint(5, 5));
+    Press(QPoint(5, 5));
+    for (int i = 0; i < 3; ++i) {
+        const int G = Board.GapLocation();
+        PressLocation(G == 16 ? 1 : 16);
+    }
+    QCOMPARE(Board.PlayState, 5);
+}
+
+struct GameSnapshot {
+    QImage picture;
+    int playState, gapChip, cols, rows;
+    std::array<TChip, ChipBoard::MaxChips + 1> chips;
+    QString title;
+    bool optionsEnabled;
+};
+
+GameSnapshot Snapshot(Tfpicture& w) {
+    return {Picture(),      Board.PlayState, Board.GapChip,   Board.GridCols,
+            Board.GridRows, Board.Chips,     w.windowTitle(), w.Options->isEnabled()};
+}
+
+void CompareSnapshot(const GameSnapshot& a, const GameSnapshot& b) {
+    QCOMPARE(a.picture, b.picture);
+    QCOMPARE(a.playState, b.playState);
+    QCOMPARE(a.gapChip, b.gapChip);
+    QCOMPARE(a.cols, b.cols);
+    QCOMPARE(a.rows, b.rows);
+    for (int k = 1; k <= ChipBoard::MaxChips; ++k)
+        QCOMPARE(a.chips[k].Location, b.chips[k].Location);
+    QCOMPARE(a.title, b.title);
+    QCOMPARE(a.optionsEnabled, b.optionsEnabled);
+}
+
+void SetClipboardImage(const QImage& image) {
+    QGuiApplication::clipboard()->setImage(image);
+}
+
+} // namespace
+
+class TestPicture : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void menus();
+    void startPictures_data();
+    void startPictures();
+    void builtInPictureIsTheGlyphEnlarged();
+    void circlesFollowTheGenerator();
+    void launcherPressDuringAGameStartsAfresh();
+    void closingFreesThePicture();
+    void seededGameToGameOver();
+    void captionByWidth_data();
+    void captionByWidth();
+    void levelsRadioGroup();
+    void levelRulesFollowLevel2Only();
+    void newGameInEachState_data();
+    void newGameInEachState();
+    void escAndRightPressOpenThePopupAtTheCentre();
+    void tooSmallPicture_data();
+    void tooSmallPicture();
+    void pressOnTheStripIsIgnored();
+    void pasteText();
+    void pasteBitmapCroppedToTheScreen();
+    void failedPasteLeavesAnEmptyPicture();
+    void openFiles_data();
+    void openFiles();
+    void openFailureKeepsTheGame_data();
+    void openFailureKeepsTheGame();
+    void openCropsAPhotographToTheScreen();
+    void openKeepsTheGridCounts();
+    void dialogFilters();
+    void dialogShowsAndClosesThePreview_data();
+    void dialogShowsAndClosesThePreview();
+
+private:
+    std::unique_ptr<PictureWindow> w;
+    std::unique_ptr<MessageRecorder> messages;
+    QTemporaryDir dir;
+};
+
+void TestPicture::init() {
+    messages = std::make_unique<MessageRecorder>();
+    w = std::make_unique<PictureWindow>();
+    w->ShowForm();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->LoadStartPicture(Button("btnquirlo"));
+}
+
+void TestPicture::cleanup() {
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    w.reset();
+    messages.reset();
+}
+
+void TestPicture::menus() {
+    const QList<QAction*> bar = w->MainMenu1->actions();
+    QStringList names, captions;
+    for (QAction* a : bar) {
+        names << a->objectName();
+        captions << a->text();
+    }
+    QCOMPARE(names, QStringList({"Return1", "Open1", "Paste1", "NewGame1", "Options"}));
+    QCOMPARE(captions, QStringList({"&Return", "&Open", "&Paste", "&New Game", "&Options"}));
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(!bar[i]->menu());
+    names.clear();
+    captions.clear();
+    for (QAction* a : w->Options->menu()->actions()) {
+        names << a->objectName();
+        captions << a->text();
+    }
+    QCOMPARE(names, QStringList({"Level1", "Level2", "Showgrid", "ChangeGrid1", "Fullview"}));
+    QCOMPARE(captions,
+             QStringList({"Level 1", "Level 2", "&Show Grid", "&Change Grid", "&Full view"}));
+    QVERIFY(w->Level1->isChecked());
+    QVERIFY(!w->Level2->isChecked());
+    QVERIFY(!w->Showgrid->isChecked());
+    QVERIFY(!w->Fullview->isChecked());
+
+    names.clear();
+    captions.clear();
+    for (QAction* a : w->Popupmenu1->actions()) {
+        names << a->objectName();
+        captions << (a->isSeparator() ? "-" : a->text());
+    }
+    QCOMPARE(names, QStringList({"scorep", "N2", "Return2", "newgame", "FullView1"}));
+    QCOMPARE(captions, QStringList({"", "-", "&Return", "&New Game", "&Full View"}));
+}
+
+void TestPicture::startPictures_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("grid");
+    QTest::addColumn<QSize>("chip");
+    QTest::newRow("btnquirlo") << "btnquirlo" << QSize(120, 84) << 3 << QSize(40, 28);
+    QTest::newRow("btncircles") << "btncircles" << QSize(200, 200) << 4 << QSize(50, 50);
+}
+
+void TestPicture::startPictures() {
+    QFETCH(QString, button);
+    QFETCH(QSize, size);
+    QFETCH(int, grid);
+    QFETCH(QSize, chip);
+    w->LoadStartPicture(Button(button.toLatin1()));
+    QCOMPARE(Picture().size(), size);
+    QCOMPARE(PuzzleImage->size(), size);
+    QCOMPARE(PuzzleImage->pos(), QPoint(0, 0));
+    QCOMPARE(PuzzleImage->parentWidget(), w->Client());
+    QCOMPARE(Board.GridCols, grid);
+    QCOMPARE(Board.GridRows, grid);
+    QCOMPARE(QSize(Board.ChipWidth, Board.ChipHeight), chip);
+    QCOMPARE(Board.ChipBuffer.size(), chip);
+    QCOMPARE(Board.PlayState, 0);
+    QCOMPARE(w->windowTitle(), QString("Quirlo"));
+    QCOMPARE(w->scorep->text(), QString());
+    QTRY_COMPARE(w->Client()->size(), size);
+    QVERIFY(w->Client()->geometry().top() >= w->MainMenu1->geometry().bottom());
+}
+
+void TestPicture::builtInPictureIsTheGlyphEnlarged() {
+    const QImage picture = Picture();
+    const QImage glyph = platform::QuirloGlyph();
+    for (int y = 0; y < 84; ++y)
+        for (int x = 0; x < 120; ++x)
+            QCOMPARE(picture.pixel(x, y), glyph.pixel(x / 4, y / 4));
+    // Each chip is one block: its centre shows the block's colour.
+    const quint32 blocks[9] = {0x0000FFFF, 0x00FFFFFF, 0x00FF0000, 0x00FF0000, 0x00FF00FF,
+                               0x00FFFF00, 0x000000FF, 0x0000FF00, 0x00000000};
+    for (int k = 1; k <= 9; ++k)
+        QCOMPARE(picture.pixel(Centre(k)), platform::FromColour(blocks[k - 1]));
+    QCOMPARE(picture.pixel(0, 0), platform::FromColour(0x00C0C0C0));
+    QCOMPARE(picture.pixel(3, 83), platform::FromColour(0x00800000));
+}
+
+void TestPicture::circlesFollowTheGenerator() {
+    const quint32 clock = 52000123u;
+    {
+        FixedClock fixed(clock);
+        w->LoadStartPicture(Button("btncircles"));
+    }
+    // The ring colours the generator gives for this clock.
+    quint32 seed = clock;
+    auto draw = [&seed](int n) {
+        seed = seed * 134775813u + 1u;
+        return int((quint64(seed) * quint32(n)) >> 32);
+    };
+    QList<int> rings;
+    int previous = 9;
+    for (int r = 0; r < 16; ++r) {
+        int i;
+        do
+            i = draw(7);
+        while (i == previous);
+        rings << i;
+        previous = i;
+    }
+    const QImage picture = Picture();
+    QCOMPARE(picture.size(), QSize(200, 200));
+    // Ring r lies between radius 160 - 10r and 150 - 10r around (89.5, 89.5);
+    // sample each halfway, along the diagonal to the bottom-right corner.
+    for (int r = 0; r < 16; ++r) {
+        const double d = r == 15 ? 0.0 : (155 - 10 * r) / std::sqrt(2.0);
+        const int p = qMin(199, int(89.5 + d + 0.5));
+        QCOMPARE(picture.pixel(p, p), platform::FromColour(CircleColors[rings[r]]));
+        if (r > 0) QVERIFY(rings[r] != rings[r - 1]);
+    }
+    // The centre disc's box is (80, 80, 100, 100): its outline on the box's
+    // first and last pixel columns and rows.
+    const QRgb black = qRgb(0, 0, 0);
+    QCOMPARE(picture.pixel(80, 90), black);
+    QCOMPARE(picture.pixel(99, 90), black);
+    QCOMPARE(picture.pixel(90, 80), black);
+    QCOMPARE(picture.pixel(90, 99), black);
+    QCOMPARE(picture.pixel(81, 90), platform::FromColour(CircleColors[rings[15]]));
+    QVERIFY(picture.pixel(79, 90) != black);
+    QVERIFY(picture.pixel(100, 90) != black);
+}
+
+void TestPicture::launcherPressDuringAGameStartsAfresh() {
+    StartGameOnCircles(*w);
+    QVERIFY(!w->Options->isEnabled());
+    platform::TImage* old = PuzzleImage;
+    w->LoadStartPicture(Button("btnquirlo"));
+    QVERIFY(PuzzleImage != old);
+    QCOMPARE(Board.GridCols, 3);
+    QCOMPARE(Board.PlayState, 0);
+    QVERIFY(w->Options->isEnabled());
+    QCOMPARE(w->windowTitle(), QString("Quirlo"));
+    QCOMPARE(w->scorep->text(), QString());
+    QCOMPARE(Picture().pixel(60, 42), platform::FromColour(0x00FF00FF));
+    // Only one picture control is left to show.
+    int shown = 0;
+    for (auto* image : w->Client()->findChildren<platform::TImage*>())
+        shown += image->isVisible() ? 1 : 0;
+    QCOMPARE(shown, 1);
+}
+
+void TestPicture::closingFreesThePicture() {
+    StartGameOnCircles(*w);
+    w->Return1->trigger();
+    QVERIFY(!w->isVisible());
+    QCOMPARE(PuzzleImage, nullptr);
+    QVERIFY(Board.ChipBuffer.isNull());
+    w->ShowForm();
+    w->LoadStartPicture(Button("btncircles"));
+    QCOMPARE(Board.PlayState, 0);
+    QCOMPARE(Picture().size(), QSize(200, 200));
+    QCOMPARE(w->windowTitle(), QString("Quirlo"));
+    // The popup's Return closes it too.
+    w->Return2->trigger();
+    QVERIFY(!w->isVisible());
+    QCOMPARE(PuzzleImage, nullptr);
+}
+
+void TestPicture::seededGameToGameOver() {
+    FixedClock clock(70001234u);
+    w->LoadStartPicture(Button("btncircles"));
+    const QImage whole = Picture();
+    Press(QPoint(120, 30));
+    QCOMPARE(Board.PlayState, 1);
+    QCOMPARE(w->windowTitle(), QString("Quirlo"));
+    QVERIFY(Picture() != whole);
+    QVERIFY(w->Options->isEnabled());
+    const int expected = ShortestScore();
+    Press(QPoint(120, 30));
+    QCOMPARE(Board.PlayState, 2);
+    QVERIFY(!w->Options->isEnabled());
+    PlayToTheEnd();
+    QCOMPARE(messages->texts, QStringList{"Game over - Score: " + QString::number(expected)});
+    QCOMPARE(Board.PlayState, 0);
+    QCOMPARE(Picture(), whole);
+    QVERIFY(w->Options->isEnabled());
+    QCOMPARE(w->windowTitle(), "Score: " + QString::number(expected));
+    QCOMPARE(w->scorep->text(), "Score: " + QString::number(expected));
+    // The next press messes the chips up for a new game.
+    Press(QPoint(120, 30));
+    QCOMPARE(Board.PlayState, 1);
+}
+
+void TestPicture::captionByWidth_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("120 wide") << "btnquirlo"
+                              << "1";
+    QTest::newRow("200 wide") << "btncircles"
+                              << "Score: 1";
+}
+
+void TestPicture::captionByWidth() {
+    QFETCH(QString, button);
+    QFETCH(QString, caption);
+    w->LoadStartPicture(Button(button.toLatin1()));
+    FixedClock clock(999u);
+    Press(QPoint(10, 10));
+    Press(QPoint(10, 10));
+    const int G = Board.GapLocation();
+    PressLocation(G == 1 ? 2 : 1);
+    QCOMPARE(Board.LastScore, 1);
+    QCOMPARE(w->windowTitle(), caption);
+    QCOMPARE(w->scorep->text(), QString("Score: 1"));
+}
+
+void TestPicture::levelsRadioGroup() {
+    struct Step {
+        QAction* item;
+        bool level1, level2;
+    };
+    const QList<Step> steps = {
+        {w->Level2, false, true}, {w->Level2, false, false}, {w->Level2, false, true},
+        {w->Level1, true, false}, {w->Level1, false, false}, {w->Level1, true, false},
+    };
+    for (const Step& s : steps) {
+        s.item->trigger();
+        QCOMPARE(w->Level1->isChecked(), s.level1);
+        QCOMPARE(w->Level2->isChecked(), s.level2);
+    }
+}
+
+void TestPicture::levelRulesFollowLevel2Only() {
+    // 3 by 3 with every chip home and the gap at location 1.
+    auto openGap = [] {
+        for (int k = 1; k <= 9; ++k)
+            Board.Chips[k].Target = k;
+        Board.GapChip = 1;
+        Board.PlayState = 1;
+        Press(QPoint(5, 5));
+        QCOMPARE(Board.PlayState, 2);
+    };
+    w->Level2->trigger();
+    openGap();
+    PressLocation(9);
+    QCOMPARE(Board.PlayState, 2);
+    PressLocation(5);
+    QCOMPARE(Board.PlayState, 3);
+
+    w->NewGame1->trigger();
+    w->Level2->trigger(); // both unchecked now: level-1 rules
+    QVERIFY(!w->Level1->isChecked());
+    openGap();
+    PressLocation(9);
+    QCOMPARE(Board.PlayState, 3);
+}
+
+void TestPicture::newGameInEachState_data() {
+    QTest::addColumn<int>("presses");
+    QTest::newRow("idle, after a game over") << -1;
+    QTest::newRow("idle") << 0;
+    QTest::newRow("messed") << 1;
+    QTest::newRow("gap out") << 2;
+    QTest::newRow("after moves") << 5;
+}
+
+void TestPicture::newGameInEachState() {
+    QFETCH(int, presses);
+    w->LoadStartPicture(Button("btncircles"));
+    const QImage whole = Picture();
+    FixedClock clock(8080u);
+    if (presses < 0) {
+        Press(QPoint(5, 5));
+        Press(QPoint(5, 5));
+        PlayToTheEnd();
+        QCOMPARE(Board.PlayState, 0);
+    }
+    for (int i = 0; i < presses; ++i) {
+        const int G = Board.GapLocation();
+        PressLocation(G == 6 ? 11 : 6);
+    }
+    const QString title = w->windowTitle();
+    const QString score = w->scorep->text();
+    QAction* items[] = {w->NewGame1, w->newgame};
+    items[presses & 1]->trigger();
+    QCOMPARE(Board.PlayState, 0);
+    QCOMPARE(Picture(), whole);
+    QVERIFY(w->Options->isEnabled());
+    if (presses <= 0) {
+        // Nothing to put back: not even the caption changes.
+        QCOMPARE(w->windowTitle(), title);
+        QCOMPARE(w->scorep->text(), score);
+    } else {
+        QCOMPARE(w->windowTitle(), QString("Quirlo"));
+        QCOMPARE(w->scorep->text(), QString());
+    }
+}
+
+void TestPicture::escAndRightPressOpenThePopupAtTheCentre() {
+    w->LoadStartPicture(Button("btncircles"));
+    QTRY_COMPARE(w->ClientWidth(), 200);
+    const QRect frame = w->frameGeometry();
+    const QPoint centre(frame.left() + 100, frame.top() + 100);
+    auto check = [&](const std::function<void()>& open) {
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        open();
+        QCOMPARE(QApplication::activePopupWidget(), w->Popupmenu1);
+        QCOMPARE(w->Popupmenu1->pos(), centre);
+        w->Popupmenu1->close();
+    };
+    check([&] { QTest::keyClick(w.get(), Qt::Key_Escape); });
+    check([&] { Press(QPoint(3, 190), Qt::RightButton); });
+    // During play, too, without touching the game.
+    FixedClock clock(4u);
+    Press(QPoint(5, 5));
+    Press(QPoint(5, 5));
+    const QImage during = Picture();
+    check([&] { Press(QPoint(150, 150), Qt::RightButton); });
+    QCOMPARE(Picture(), during);
+    QCOMPARE(Board.PlayState, 2);
+    // Other keys and the middle button do nothing.
+    QTest::keyClick(w.get(), Qt::Key_A);
+    QTest::keyClick(w.get(), Qt::Key_Return);
+    Press(QPoint(150, 150), Qt::MiddleButton);
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    QCOMPARE(Picture(), during);
+    QCOMPARE(Board.PlayState, 2);
+}
+
+void TestPicture::tooSmallPicture_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("small");
+    QTest::newRow("99 by 200") << QSize(99, 200) << true;
+    QTest::newRow("200 by 49") << QSize(200, 49) << true;
+    QTest::newRow("100 by 50") << QSize(100, 50) << false;
+}
+
+void TestPicture::tooSmallPicture() {
+    QFETCH(QSize, size);
+    QFETCH(bool, small);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    SetClipboardImage(image);
+    w->Paste1->trigger();
+    QCOMPARE(Picture().size(), size);
+    messages->texts.clear();
+    const QString tooSmall = "The picture is too small for the puzzle";
+    Press(QPoint(5, 5), Qt::RightButton);
+    if (small) {
+        Press(QPoint(5, 5));
+        Press(QPoint(5, 5), Qt::MiddleButton);
+        QCOMPARE(messages->texts, QStringList({tooSmall, tooSmall, tooSmall}));
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        QCOMPARE(Board.PlayState, 0);
+    } else {
+        QCOMPARE(QApplication::activePopupWidget(), w->Popupmenu1);
+        w->Popupmenu1->close();
+        Press(QPoint(5, 5));
+        QCOMPARE(messages->texts, QStringList());
+        QCOMPARE(Board.PlayState, 1);
+    }
+}
+
+void TestPicture::pressOnTheStripIsIgnored() {
+    QImage image(302, 101, QImage::Format_RGB32); // two columns and two rows spare at 3 by 3
+    image.fill(Qt::gray);
+    SetClipboardImage(image);
+    w->Paste1->trigger();
+    QCOMPARE(Board.ChipWidth, 100);
+    QCOMPARE(Board.ChipHeight, 33);
+    Press(QPoint(301, 10));
+    Press(QPoint(10, 100));
+    QCOMPARE(Board.PlayState, 0);
+    FixedClock clock(77u);
+    Press(QPoint(10, 10));
+    Press(QPoint(10, 10));
+    QCOMPARE(Board.PlayState, 2);
+    const QImage during = Picture();
+    Press(QPoint(300, 50));
+    Press(QPoint(150, 99));
+    QCOMPARE(Board.PlayState, 2);
+    QCOMPARE(Picture(), during);
+    QCOMPARE(messages->texts, QStringList());
+}
+
+void TestPicture::pasteText() {
+    StartGameOnCircles(*w);
+    const GameSnapshot before = Snapshot(*w);
+    platform::TImage* image = PuzzleImage;
+    QGuiApplication::clipboard()->setText("just some words");
+    w->Paste1->trigger();
+    QCOMPARE(PuzzleImage, image);
+    CompareSnapshot(Snapshot(*w), before);
+    QCOMPARE(messages->texts, QStringList());
+}
+
+void TestPicture::pasteBitmapCroppedToTheScreen() {
+    w->LoadStartPicture(Button("btncircles"));
+    const QImage shot = Quadrants(500, 400);
+    SetClipboardImage(shot);
+    FixedScreen screen(300, 250);
+    w->Paste1->trigger();
+    QCOMPARE(Picture(), shot.copy(0, 0, 300, 250));
+    QCOMPARE(Board.GridCols, 4); // carried over
+    QCOMPARE(Board.ChipWidth, 75);
+    QCOMPARE(w->windowTitle(), QString("Quirlo"));
+    QTRY_COMPARE(w->Client()->size(), QSize(300, 250));
+    QCOMPARE(messages->texts, QStringList());
+}
+
+void TestPicture::failedPasteLeavesAnEmptyPicture() {
+    StartGameOnCircles(*w);
+    const int playState = Board.PlayState;
+    // An image format on the clipboard whose data cannot be read.
+    auto* data = new QMimeData;
+    data->setData("application/x-qt-image", QByteArray("not a picture at all"));
+    QGuiApplication::clipboard()->setMimeData(data);
+    QVERIFY(QGuiApplication::clipboard()->mimeData()->hasImage());
+    w->Paste1->trigger();
+    QCOMPARE(messages->texts, QStringList{"Paste Error"});
+    QVERIFY(PuzzleImage);
+    QVERIFY(Picture().isNull());
+    QCOMPARE(Board.PlayState, playState);
+    // Whatever is pressed now meets the size check, never the old board.
+    messages->texts.clear();
+    for (QPoint p : {QPoint(1, 1), QPoint(150, 150), QPoint(199, 199)})
+        for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton})
+            Press(p, b);
+    QCOMPARE(messages->texts.size(), 6);
+    QCOMPARE(messages->texts.first(), QString("The picture is too small for the puzzle"));
+    QCOMPARE(Board.PlayState, playState);
+    // New Game and the menus stay harmless on the empty picture.
+    w->NewGame1->trigger();
+    QCOMPARE(Board.PlayState, 0);
+    QVERIFY(Picture().isNull());
+    // A good paste afterwards plays again.
+    SetClipboardImage(Quadrants(160, 120));
+    w->Paste1->trigger();
+    QCOMPARE(Picture().size(), QSize(160, 120));
+    Press(QPoint(5, 5));
+    QCOMPARE(Board.PlayState, 1);
+}
+
+void TestPicture::openFiles_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("jpg") << "photo.jpg" << QByteArray("JPG") << true;
+    QTest::newRow("JPG in capitals") << "PHOTO.JPG" << QByteArray("JPG") << true;
+    QTest::newRow("bmp") << "picture.bmp" << QByteArray("BMP") << true;
+    QTest::newRow("Bmp mixed") << "Picture.Bmp" << QByteArray("BMP") << true;
+    QTest::newRow("jpeg is ignored") << "photo.jpeg" << QByteArray("JPG") << false;
+    QTest::newRow("png is ignored") << "picture.png" << QByteArray("PNG") << false;
+    QTest::newRow("no extension") << "picture" << QByteArray("BMP") << false;
+    QTest::newRow("jpg in the folder only") << "a.jpg/picture" << QByteArray("BMP") << false;
+}
+
+void TestPicture::openFiles() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, format);
+    QFETCH(bool, opens);
+    const QString path = dir.filePath(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QImage source = Quadrants(240, 160);
+    QVERIFY(source.save(path, format, 95));
+    StartGameOnCircles(*w);
+    const GameSnapshot before = Snapshot(*w);
+    w->chosen = path;
+    w->Open1->trigger();
+    QCOMPARE(messages->texts, QStringList());
+    if (!opens) {
+        CompareSnapshot(Snapshot(*w), before);
+        return;
+    }
+    QCOMPARE(Picture().size(), QSize(240, 160));
+    for (QPoint p : {QPoint(30, 30), QPoint(200, 30), QPoint(30, 130), QPoint(200, 130)})
+        QVERIFY(Near(Picture().pixel(p), source.pixel(p)));
+    QCOMPARE(Board.PlayState, 0);
+    QCOMPARE(Board.GridCols, 4);
+    QCOMPARE(Board.ChipWidth, 60);
+    QVERIFY(w->Options->isEnabled());
+    QCOMPARE(w->windowTitle(), QString("Quirlo"));
+    QTRY_COMPARE(w->Client()->size(), QSize(240, 160));
+}
+
+void TestPicture::openFailureKeepsTheGame_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<bool>("truncate");
+    QTest::newRow("truncated jpg") << "cut.jpg" << QByteArray("JPG") << true;
+    QTest::newRow("truncated bmp") << "cut.bmp" << QByteArray("BMP") << true;
+    QTest::newRow("png named jpg") << "png.jpg" << QByteArray("PNG") << false;
+    QTest::newRow("jpeg named bmp") << "jpeg.bmp" << QByteArray("JPG") << false;
+}
+
+void TestPicture::openFailureKeepsTheGame() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, format);
+    QFETCH(bool, truncate);
+    const QString path = dir.filePath(name);
+    QVERIFY(Quadrants(400, 300).save(path, format, 90));
+    if (truncate) Truncate(path);
+    StartGameOnCircles(*w);
+    const GameSnapshot before = Snapshot(*w);
+    w->chosen = path;
+    w->Open1->trigger();
+    QCOMPARE(messages->texts, QStringList{"Error: wrong format"});
+    CompareSnapshot(Snapshot(*w), before);
+    // The game goes on.
+    const int G = Board.GapLocation();
+    PressLocation(G == 16 ? 1 : 16);
+    QCOMPARE(Board.PlayState, before.playState + 1);
+}
+
+void TestPicture::openCropsAPhotographToTheScreen() {
+    const QString path = dir.filePath("large.jpg");
+    const QImage source = Quadrants(2000, 1500);
+    QVERIFY(source.save(path, "JPG", 92));
+    FixedScreen screen(1024, 768);
+    w->chosen = path;
+    w->Open1->trigger();
+    QCOMPARE(messages->texts, QStringList());
+    QCOMPARE(Picture().size(), QSize(1024, 768));
+    // The top-left part: the red quadrant, reaching to 999 by 749.
+    for (QPoint p :
+         {QPoint(5, 5), QPoint(990, 740), QPoint(1015, 5), QPoint(5, 760), QPoint(1020, 760)})
+        QVERIFY2(Near(Picture().pixel(p), source.pixel(p)),
+                 qPrintable(QString("at %1,%2").arg(p.x()).arg(p.y())));
+    QCOMPARE(Board.ChipWidth, 341);
+    QCOMPARE(Board.ChipHeight, 256);
+}
+
+void TestPicture::openKeepsTheGridCounts() {
+    // As the chip-size drag may leave them.
+    Board.GridCols = 5;
+    Board.GridRows = 7;
+    const QString path = dir.filePath("grid.bmp");
+    QVERIFY(Quadrants(300, 210).save(path, "BMP"));
+    w->chosen = path;
+    w->Open1->trigger();
+    QCOMPARE(Board.GridCols, 5);
+    QCOMPARE(Board.GridRows, 7);
+    QCOMPARE(Board.ChipWidth, 60);
+    QCOMPARE(Board.ChipHeight, 30);
+    QCOMPARE(Board.ChipRects[35], platform::Rect(240, 180, 300, 210));
+}
+
+void TestPicture::dialogFilters() {
+    QFileDialog* d = w->Op1;
+    QCOMPARE(d->windowTitle(), QString("Select Picture"));
+    QVERIFY(d->testOption(QFileDialog::DontUseNativeDialog));
+    const QStringList filters = d->nameFilters();
+    QCOMPARE(filters.size(), 4);
+    // Each shown by its description, matching by its pattern.
+    const QStringList descriptions = {"JPG and Bitmaps (*.jpg *.bmp)", "JPG (*.jpg)",
+                                      "Bitmaps (*.bmp)", "All Files (*.*)"};
+    const QStringList patterns = {"*.jpg *.bmp", "*.jpg", "*bmp", "*.*"};
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(filters[i], descriptions[i] + " (" + patterns[i] + ")");
+    QVERIFY(d->testOption(QFileDialog::HideNameFilterDetails));
+    QCOMPARE(d->selectedNameFilter(), descriptions.first());
+
+    // What the first filter lists, whatever the case of the extension.
+    QTemporaryDir folder;
+    for (const char* name : {"a.jpg", "B.JPG", "c.bmp", "D.Bmp", "e.txt", "f.jpeg", "gbmp"}) {
+        QFile f(folder.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    d->setDirectory(folder.path());
+    d->show();
+    auto* list = d->findChild<QListView*>("listView");
+    QVERIFY(list);
+    QStringList listed;
+    QTRY_VERIFY((listed =
+                     [&] {
+                         QStringList names;
+                         const QModelIndex root = list->rootIndex();
+                         for (int r = 0; r < list->model()->rowCount(root); ++r)
+                             names << list->model()->index(r, 0, root).data().toString();
+                         names.sort();
+                         return names;
+                     }())
+                    .size() >= 4);
+    QCOMPARE(listed, QStringList({"B.JPG", "D.Bmp", "a.jpg", "c.bmp"}));
+    d->hide();
+}
+
+void TestPicture::dialogShowsAndClosesThePreview_data() {
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("cancel") << false;
+    QTest::newRow("ok") << true;
+}
+
+void TestPicture::dialogShowsAndClosesThePreview() {
+    QFETCH(bool, accept);
+    Tfpreview preview;
+    fpreview = &preview;
+    const QString path = dir.filePath("chosen.bmp");
+    QVERIFY(Quadrants(40, 40).save(path, "BMP"));
+    bool previewShown = false;
+    QString previewCaption;
+    QTimer::singleShot(0, this, [&] {
+        previewShown = preview.isVisible();
+        previewCaption = preview.windowTitle();
+        if (accept) {
+            auto* edit = w->Op1->findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(edit);
+            edit->setText(path);
+            QTest::keyClick(edit, Qt::Key_Return);
+        } else {
+            w->Op1->reject();
+        }
+    });
+    const QString chosen = w->RealChooseOpenFile();
+    fpreview = nullptr;
+    QVERIFY(previewShown);
+    QCOMPARE(previewCaption, QString("Preview"));
+    QVERIFY(!preview.isVisible());
+    QCOMPARE(chosen, accept ? path : QString());
+}
+
+QTEST_MAIN(TestPicture)
+#include "tst_picture.moc"
