@@ -4,17 +4,26 @@
 #include "picture/upicture.h"
 #include "picture/upreview.h"
 #include "platform/formrefs.h"
+#include "shell/icons.h"
 #include "shell/uabout.h"
 #include "shell/ustart.h"
 #include "word/uword.h"
 
+#include <QApplication>
+
 void CreateForms() {
+    // Windows without an icon of their own (About, preview) show the program's.
+    QApplication::setWindowIcon(AppIcon());
     fstart = new Tfstart;
     fpicture = new Tfpicture;
     fword = new Tfword;
     fmagiccube = new Tfmagiccube;
     fabout = new Tfabout;
     fpreview = new Tfpreview;
+    fstart->setWindowIcon(AppIcon());
+    fpicture->setWindowIcon(PictureIcon());
+    fword->setWindowIcon(WordIcon());
+    fmagiccube->setWindowIcon(CubeIcon());
 }
 
 void DestroyForms() {

@@ -1,9 +1,27 @@
 #pragma once
 #include "platform/form.h"
 
-// The About window.
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+// The About window: logo, home-page address with a copy button, and a
+// scrolling description of the games. It keeps its scroll position and
+// selection while hidden.
 class Tfabout : public platform::TForm {
     Q_OBJECT
 public:
     explicit Tfabout(QWidget* parent = nullptr);
+
+    QLabel* logo;
+    QLabel* url;
+    QPushButton* Okbtn;
+    QPushButton* btncopy;
+    QListWidget* lb;
+
+    void btncopyClick(QObject* Sender);
+    void OkbtnClick(QObject* Sender);
 };
+
+// The home-page address shown in the About window; "Copy URL" copies it.
+extern const char* const HomePage;

@@ -2,72 +2,113 @@
 
 #include "cube/umagiccube.h"
 #include "picture/upicture.h"
+#include "platform/fonts.h"
 #include "platform/formrefs.h"
+#include "platform/quirloglyph.h"
+#include "shell/icons.h"
 #include "shell/uabout.h"
 #include "word/uword.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QToolButton>
+#include <QWindowStateChangeEvent>
 
 int ClockHours = 0;
 int ClockMinutes = 0;
 int ClockSeconds = 0;
 
+namespace {
+const QColor CaptionBlue(0, 0, 255);
+}
+
 Tfstart::Tfstart(QWidget* parent) : platform::TForm(parent) {
     setObjectName("fstart");
     setWindowTitle("BRIMZEL");
+    SetBorderStyle(platform::BorderStyle::Single);
     SetScreenCenter(true);
     SetClientSize(513, 50);
-    struct Spec {
-        QAbstractButton** slot;
+    setFont(platform::MakeFont("MS Sans Serif", -11));
+
+    struct Button {
+        platform::TSpeedButton** slot;
         const char* name;
         int left;
         int width;
-        const char* caption;
         const char* hint;
         void (Tfstart::*click)(QObject*);
     };
-    const Spec buttons[] = {
-        {&btnexit, "btnexit", 0, 60, "X", "Exit", &Tfstart::btnexitClick},
-        {&btnquirlo, "btnquirlo", 60, 60, "", "Picture puzzle", &Tfstart::btnquirloClick},
-        {&btncircles, "btncircles", 120, 60, "", "Picture puzzle", &Tfstart::btnquirloClick},
-        {&btnword, "btnword", 180, 60, "", "Word puzzle", &Tfstart::btnwordClick},
-        {&btnmagic, "btnmagic", 240, 60, "", "Magic cube", &Tfstart::btnmagicClick},
-        {&btnstop99, "btnstop99", 300, 60, "", "Start/stop clock", &Tfstart::btnstartstopClick},
-        {&btnresetclock, "btnresetclock", 360, 90, "00:00:00", "Reset clock",
-         &Tfstart::btnresetclockClick},
-        {&btnabout, "btnabout", 450, 60, "?", "About", &Tfstart::btnaboutClick},
+    const Button buttons[] = {
+        {&btnexit, "btnexit", 0, 60, "Exit", &Tfstart::btnexitClick},
+        {&btnquirlo, "btnquirlo", 60, 60, "Picture puzzle", &Tfstart::btnquirloClick},
+        {&btncircles, "btncircles", 120, 60, "Picture puzzle", &Tfstart::btnquirloClick},
+        {&btnword, "btnword", 180, 60, "Word puzzle", &Tfstart::btnwordClick},
+        {&btnmagic, "btnmagic", 240, 60, "Magic cube", &Tfstart::btnmagicClick},
+        {&btnstop99, "btnstop99", 300, 60, "Start/stop clock", &Tfstart::btnstartstopClick},
+        {&btnresetclock, "btnresetclock", 360, 90, "Reset clock", &Tfstart::btnresetclockClick},
+        {&btnabout, "btnabout", 450, 60, "About", &Tfstart::btnaboutClick},
     };
-    for (const Spec& s : buttons) {
-        auto* b = new QToolButton(Client());
-        b->setObjectName(s.name);
-        b->setGeometry(s.left, 0, s.width, 50);
-        b->setText(s.caption);
-        b->setToolTip(s.hint);
-        b->setFocusPolicy(Qt::NoFocus);
-        *s.slot = b;
-        connect(b, &QAbstractButton::clicked, this, [this, b, click = s.click] { (this->*click)(b); });
+    for (const Button& spec : buttons) {
+        auto* b = new platform::TSpeedButton(Client());
+        b->setObjectName(spec.name);
+        b->setGeometry(spec.left, 0, spec.width, 50);
+        b->SetHint(spec.hint);
+        *spec.slot = b;
+        connect(b, &QAbstractButton::clicked, this,
+                [this, b, click = spec.click] { (this->*click)(b); });
     }
+
+    const QFont big = platform::MakeFont("Courier New", -48, true);
+    btnexit->setFont(big);
+    btnexit->SetFontColor(CaptionBlue);
+    btnexit->SetCaption("X");
+    btnabout->setFont(big);
+    btnabout->SetFontColor(CaptionBlue);
+    btnabout->SetCaption("?");
+    btnresetclock->setFont(platform::MakeFont("MS Sans Serif", -19));
+    btnresetclock->SetFontColor(CaptionBlue);
+    btnresetclock->SetCaption("00:00:00");
+
+    btnquirlo->SetGlyph(platform::QuirloGlyph());
+    btncircles->SetGlyph(CirclesGlyph());
+    btnword->SetGlyph(WordGlyph());
+    btnmagic->SetGlyph(MagicGlyph());
+    btnstop99->SetGlyph(ClockGlyph());
+
     Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &Tfstart::Timer1Timer);
+
+    FormCreate(this);
 }
 
-void Tfstart::btnexitClick(QObject*) { QApplication::quit(); }
+void Tfstart::FormCreate(QObject*) {}
+
+void Tfstart::btnexitClick(QObject*) {
+    quit();
+}
 
 void Tfstart::btnquirloClick(QObject* Sender) {
     fpicture->ShowForm();
     fpicture->LoadStartPicture(Sender);
 }
 
-void Tfstart::btnwordClick(QObject*) { fword->ShowForm(); }
-void Tfstart::btnmagicClick(QObject*) { fmagiccube->ShowForm(); }
-void Tfstart::btnaboutClick(QObject*) { fabout->ShowForm(); }
+void Tfstart::btnwordClick(QObject*) {
+    fword->ShowForm();
+}
+void Tfstart::btnmagicClick(QObject*) {
+    fmagiccube->ShowForm();
+}
+void Tfstart::btnaboutClick(QObject*) {
+    fabout->ShowForm();
+}
 
+// Starting always begins a fresh second: QTimer::start() restarts the interval.
 void Tfstart::btnstartstopClick(QObject*) {
-    if (Timer1->isActive()) Timer1->stop();
-    else Timer1->start();
+    if (Timer1->isActive())
+        Timer1->stop();
+    else
+        Timer1->start();
 }
 
 void Tfstart::btnresetclockClick(QObject*) {
@@ -81,26 +122,65 @@ void Tfstart::btnresetclockClick(QObject*) {
 void Tfstart::Timer1Timer() {
     ClockSeconds = ClockSeconds + 1;
     if (ClockSeconds >= 60) {
-        ClockSeconds -= 60;
-        ClockMinutes += 1;
+        ClockSeconds = ClockSeconds - 60;
+        ClockMinutes = ClockMinutes + 1;
     }
     if (ClockMinutes >= 60) {
-        ClockMinutes -= 60;
-        ClockHours += 1;
+        ClockMinutes = ClockMinutes - 60;
+        ClockHours = ClockHours + 1;
     }
     if (ClockHours == 100) ClockHours = 0;
     ShowClock();
 }
 
 void Tfstart::ShowClock() {
-    btnresetclock->setText(QString::asprintf("%2.2d:%2.2d:%2.2d", ClockHours, ClockMinutes,
-                                             ClockSeconds));
+    btnresetclock->SetCaption(
+        QString::asprintf("%2.2d:%2.2d:%2.2d", ClockHours, ClockMinutes, ClockSeconds));
 }
 
 // Closing the launcher ends the program, whatever else is open.
 void Tfstart::closeEvent(QCloseEvent* event) {
     event->accept();
-    QApplication::quit();
+    quit();
 }
 
-void Tfstart::changeEvent(QEvent* event) { platform::TForm::changeEvent(event); }
+// Quitting closes every window, this one included: that close must not
+// start a second quit.
+void Tfstart::quit() {
+    if (quitting_) return;
+    quitting_ = true;
+    QApplication::quit();
+    quitting_ = false;
+}
+
+void Tfstart::changeEvent(QEvent* event) {
+    platform::TForm::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    const bool wasMinimised =
+        static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized;
+    if (isMinimized() && !wasMinimised)
+        minimiseOthers();
+    else if (!isMinimized() && wasMinimised)
+        restoreOthers();
+}
+
+// The launcher stands for the whole program: its other open windows go
+// down with it. Modal boxes are left to the platform.
+void Tfstart::minimiseOthers() {
+    minimisedWithMe_.clear();
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows) {
+        if (w == this || !w->isVisible() || w->isMinimized() || w->isModal()) continue;
+        const Qt::WindowType type = w->windowType();
+        if (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool) continue;
+        minimisedWithMe_.append(w);
+        w->setWindowState(w->windowState() | Qt::WindowMinimized);
+    }
+}
+
+void Tfstart::restoreOthers() {
+    for (const QPointer<QWidget>& w : std::as_const(minimisedWithMe_))
+        if (w && w->isVisible() && w->isMinimized())
+            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    minimisedWithMe_.clear();
+}

@@ -1,9 +1,10 @@
 #pragma once
 #include "platform/form.h"
+#include "platform/speedbutton.h"
 
+#include <QList>
+#include <QPointer>
 #include <QTimer>
-
-class QAbstractButton;
 
 // The launcher bar: opens the games, ends the program, runs the stopwatch.
 class Tfstart : public platform::TForm {
@@ -11,16 +12,17 @@ class Tfstart : public platform::TForm {
 public:
     explicit Tfstart(QWidget* parent = nullptr);
 
-    QAbstractButton* btnexit;
-    QAbstractButton* btnquirlo;
-    QAbstractButton* btncircles;
-    QAbstractButton* btnword;
-    QAbstractButton* btnmagic;
-    QAbstractButton* btnstop99;
-    QAbstractButton* btnresetclock;
-    QAbstractButton* btnabout;
+    platform::TSpeedButton* btnexit;
+    platform::TSpeedButton* btnquirlo;
+    platform::TSpeedButton* btncircles;
+    platform::TSpeedButton* btnword;
+    platform::TSpeedButton* btnmagic;
+    platform::TSpeedButton* btnstop99;
+    platform::TSpeedButton* btnresetclock;
+    platform::TSpeedButton* btnabout;
     QTimer* Timer1;
 
+    void FormCreate(QObject* Sender);
     void btnexitClick(QObject* Sender);
     void btnquirloClick(QObject* Sender);
     void btnwordClick(QObject* Sender);
@@ -34,6 +36,15 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+
+private:
+    void quit();
+    void minimiseOthers();
+    void restoreOthers();
+
+    // The windows minimised together with the launcher, restored with it.
+    QList<QPointer<QWidget>> minimisedWithMe_;
+    bool quitting_ = false;
 };
 
 // The stopwatch's reading.

@@ -1,0 +1,116 @@
+#include "platform/speedbutton.h"
+
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+#include <qdrawutil.h>
+
+namespace platform {
+
+TSpeedButton::TSpeedButton(QWidget* parent) : QAbstractButton(parent) {
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_Hover);
+}
+
+void TSpeedButton::SetGlyph(const QImage& glyph) {
+    glyph_ = glyph;
+    if (glyph.isNull()) {
+        face_ = QPixmap();
+    } else {
+        QImage face = glyph.convertToFormat(QImage::Format_ARGB32);
+        const QRgb key = face.pixel(0, face.height() - 1) & 0x00ffffff;
+        for (int y = 0; y < face.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(face.scanLine(y));
+            for (int x = 0; x < face.width(); ++x)
+                if ((line[x] & 0x00ffffff) == key) line[x] = 0;
+        }
+        face_ = QPixmap::fromImage(face);
+    }
+    updateAccessibleTexts();
+    updateGeometry();
+    update();
+}
+
+void TSpeedButton::SetCaption(const QString& caption) {
+    if (caption == text()) return;
+    setText(caption);
+    updateAccessibleTexts();
+}
+
+void TSpeedButton::SetHint(const QString& hint) {
+    hint_ = hint;
+    setToolTip(hint);
+    updateAccessibleTexts();
+}
+
+void TSpeedButton::SetFontColor(const QColor& colour) {
+    QPalette p = palette();
+    p.setColor(QPalette::Active, QPalette::ButtonText, colour);
+    p.setColor(QPalette::Inactive, QPalette::ButtonText, colour);
+    setPalette(p);
+}
+
+// A caption button keeps no name of its own, so screen readers read the
+// caption itself and hear it change.
+void TSpeedButton::updateAccessibleTexts() {
+    if (text().isEmpty()) {
+        setAccessibleName(hint_);
+        setAccessibleDescription(QString());
+    } else {
+        setAccessibleName(QString());
+        setAccessibleDescription(hint_);
+    }
+}
+
+QSize TSpeedButton::sizeHint() const {
+    QSize content = glyph_.size();
+    if (!text().isEmpty()) content = content.expandedTo(fontMetrics().size(0, text()));
+    return content + QSize(6, 6);
+}
+
+void TSpeedButton::enterEvent(QEnterEvent* event) {
+    hovered_ = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void TSpeedButton::leaveEvent(QEvent* event) {
+    hovered_ = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void TSpeedButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect r = rect();
+    painter.fillRect(r, palette().window());
+
+    // Flat: a frame only while the pointer is over the button or it is held down.
+    const bool down = isDown() || isChecked();
+    if (down)
+        qDrawShadePanel(&painter, r, palette(), true, 1);
+    else if (hovered_ && isEnabled())
+        qDrawShadePanel(&painter, r, palette(), false, 1);
+    const int shift = down ? 1 : 0;
+
+    if (!face_.isNull()) {
+        const QPoint at((r.width() - face_.width()) / 2 + shift,
+                        (r.height() - face_.height()) / 2 + shift);
+        if (isEnabled()) {
+            painter.drawPixmap(at, face_);
+        } else {
+            QStyleOption option;
+            option.initFrom(this);
+            painter.drawPixmap(at, style()->generatedIconPixmap(QIcon::Disabled, face_, &option));
+        }
+    }
+    if (!text().isEmpty()) {
+        painter.setFont(font());
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                       QPalette::ButtonText));
+        painter.drawText(r.translated(shift, shift), Qt::AlignCenter | Qt::TextShowMnemonic,
+                         text());
+    }
+}
+
+} // namespace platform
