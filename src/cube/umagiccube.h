@@ -1,9 +1,90 @@
 #pragma once
+#include "cube/cubelayout.h"
+#include "cube/cubemodel.h"
 #include "platform/form.h"
 
-// The magic cube simulation.
+#include <QWidget>
+#include <functional>
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class QPainter;
+class QTimer;
+namespace platform {
+class DragController;
+}
+
+// The game's state, alive as long as the program.
+extern CubeModel Cube;
+extern CubeLayout Layout;
+extern int DragStartX;
+extern int DragStartY;
+extern int MoveCount;
+extern bool RandomPlay;
+
+// Paints the three visible faces (Front, Up, Right) of the model with the
+// given layout. Nothing is cleared: every visible cell is painted over.
+void DrawCube(QPainter& canvas, const CubeModel& cube, const CubeLayout& layout);
+
+// A control that only paints and reports presses; its owner does the rest.
+class TPaintBox : public QWidget {
+public:
+    explicit TPaintBox(QWidget* parent = nullptr) : QWidget(parent) {}
+
+    std::function<void(QPainter&)> OnPaint;
+    std::function<void(Qt::MouseButton button, int x, int y)> OnMouseDown;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+// The magic cube simulation: rows and columns are dragged, the whole cube
+// turns when the player presses beside it, and a timer can play at random.
 class Tfmagiccube : public platform::TForm {
     Q_OBJECT
 public:
     explicit Tfmagiccube(QWidget* parent = nullptr);
+
+    TPaintBox* PaintBox1;
+    platform::DragController* PaintBox1Drag;
+    QTimer* Timer1;
+    QAction* Return1;
+    QAction* New1;
+    QAction* movebyrandom1;
+    QMenu* options;
+    QAction* delay05;
+    QAction* delay1;
+    QAction* delay25;
+    QAction* delay5;
+    QAction* delay10;
+    QAction* Score1;
+
+    // Asks for the cube to be painted again from the model.
+    void DrawCube();
+    void CountMove();
+
+    void New1Click(QObject* Sender);
+    void movebyrandomClick(QObject* Sender);
+    void Return1Click(QObject* Sender);
+    void Timer1Timer();
+    void delay05Click(QObject* Sender);
+    void delay1Click(QObject* Sender);
+    void delay25Click(QObject* Sender);
+    void delay5Click(QObject* Sender);
+    void delay10Click(QObject* Sender);
+
+    void PaintBox1Paint(QPainter& canvas);
+    void PaintBox1MouseDown(Qt::MouseButton Button, int X, int Y);
+    void PaintBox1DragOver(int X, int Y, bool& Accept);
+    void PaintBox1DragDrop(int X, int Y);
+
+protected:
+    void FormShow() override;
+    void FormClose() override;
+    void FormResize() override;
+
+private:
+    void ChooseDelay(QAction* item, int interval);
 };

@@ -1,0 +1,600 @@
+#include "cube/umagiccube.h"
+#include "platform/dragdrop.h"
+#include "platform/pixelops.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Applies moves named as in the window's handlers; "layer k cw" and
+// "layer k acw" turn the layer parallel to Front at depth k, as seen from the
+// front.
+void Apply(CubeModel& cube, const QString& move) {
+    const int index = move.at(move.indexOf(QRegularExpression("\\d"))).digitValue();
+    if (move.startsWith("layer")) {
+        cube.TurnCubeLeft();
+        if (move.endsWith(" cw"))
+            cube.ColumnDown(index);
+        else
+            cube.ColumnUp(index);
+        cube.TurnCubeRight();
+    } else if (move.startsWith("ColumnUp"))
+        cube.ColumnUp(index);
+    else if (move.startsWith("ColumnDown"))
+        cube.ColumnDown(index);
+    else if (move.startsWith("RowLeft"))
+        cube.RowLeft(index);
+    else if (move.startsWith("RowRight"))
+        cube.RowRight(index);
+    else
+        qFatal("unknown move %s", qPrintable(move));
+}
+
+bool SameFaces(const CubeModel& a, const CubeModel& b) {
+    return a.Up == b.Up && a.Front == b.Front && a.Down == b.Down && a.Back == b.Back &&
+           a.Left == b.Left && a.Right == b.Right;
+}
+
+QRgb Gray() {
+    return qRgb(0x80, 0x80, 0x80);
+}
+QRgb Black() {
+    return qRgb(0, 0, 0);
+}
+
+// Front, Up and Right cells each in a colour of their own.
+Colour CellColour(int face, int cell) {
+    return Colour((face + 1) * 40) | (Colour(cell * 25) << 8) | (0x30u << 16);
+}
+
+} // namespace
+
+class TestMagicCube : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void window();
+    void firstShowingScramblesFromTheClock();
+    void resizeRecomputesTheLayout();
+    void drawing();
+    void drawingWhenCellIsNotAMultipleOfThree();
+    void drags_data();
+    void drags();
+    void dropOutsideTheOutlineOrWindowDoesNothing_data();
+    void dropOutsideTheOutlineOrWindowDoesNothing();
+    void pointerDuringDrag();
+    void escapeCancelsDrag();
+    void turnPresses_data();
+    void turnPresses();
+    void doubleClickBesideTurnsTwice();
+    void tinyClientIgnoresPresses();
+    void menu();
+    void randomPlay();
+    void delays();
+    void returnAndShowAgain();
+    void titleBarCloseLeavesTimerRunning();
+    void showingAVisibleWindowStartsNoGame();
+
+private:
+    void Drag(QPoint from, const QList<QPoint>& path, Qt::MouseButton button = Qt::LeftButton);
+    QImage Grab() const { return w->PaintBox1->grab().toImage(); }
+
+    std::unique_ptr<FixedClock> clock;
+    std::unique_ptr<Tfmagiccube> w;
+};
+
+void TestMagicCube::init() {
+    clock = std::make_unique<FixedClock>(45296789u);
+    w = std::make_unique<Tfmagiccube>();
+    w->ShowForm();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+}
+
+void TestMagicCube::cleanup() {
+    w.reset();
+    clock.reset();
+}
+
+void TestMagicCube::Drag(QPoint from, const QList<QPoint>& path, Qt::MouseButton button) {
+    QTest::mousePress(w->PaintBox1, button, {}, from);
+    for (QPoint p : path)
+        QTest::mouseMove(w->PaintBox1, p);
+    QTest::mouseRelease(w->PaintBox1, button, {}, path.isEmpty() ? from : path.last());
+}
+
+void TestMagicCube::window() {
+    QCOMPARE(w->windowTitle(), QString("A Simulation of the Magic Cube"));
+    QCOMPARE(w->pos(), QPoint(335, 137));
+    QCOMPARE(w->Border(), platform::BorderStyle::Sizeable);
+    QVERIFY(w->minimumSize() != w->maximumSize());
+    QCOMPARE(QSize(w->ClientWidth(), w->ClientHeight()), QSize(320, 320));
+    QVERIFY(w->menuBar()->isVisible());
+    QCOMPARE(w->PaintBox1->geometry(), w->Client()->rect());
+    QVERIFY(!w->windowIcon().isNull());
+}
+
+void TestMagicCube::firstShowingScramblesFromTheClock() {
+    CubeModel expected;
+    expected.SetStartColours();
+    platform::RandSeed = 45296789u;
+    for (int i = 0; i < 18; ++i)
+        expected.RandomMove();
+    QVERIFY(SameFaces(Cube, expected));
+    CubeModel solved;
+    solved.SetStartColours();
+    QVERIFY(!SameFaces(Cube, solved));
+}
+
+void TestMagicCube::resizeRecomputesTheLayout() {
+    QCOMPARE(Layout.OriginX, 80);
+    w->SetClientSize(400, 320);
+    QTRY_COMPARE(w->PaintBox1->size(), QSize(400, 320));
+    QCOMPARE(Layout.CellSize, 40);
+    QCOMPARE(Layout.OriginX, 120);
+    w->resize(w->width() - 100, w->height() - 100); // the player drags the frame
+    QTRY_COMPARE(w->PaintBox1->size(), QSize(300, 220));
+    QCOMPARE(Layout.CellSize, 27);
+    QCOMPARE(Layout.OriginX, 150 - 54);
+    QCOMPARE(Layout.OriginY, 110 - 27);
+}
+
+void TestMagicCube::drawing() {
+    for (int i = 0; i < 9; ++i) {
+        Cube.Front[i] = CellColour(0, i);
+        Cube.Up[i] = CellColour(1, i);
+        Cube.Right[i] = CellColour(2, i);
+    }
+    w->DrawCube();
+    const QImage img = Grab();
+    QCOMPARE(img.size(), QSize(320, 320));
+    auto colourAt = [&](int x, int y) { return platform::ToColour(img.pixel(x, y)); };
+
+    // Every visible cell where the view puts it (C 40, D 13, ox 80, oy 120).
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            QCOMPARE(colourAt(80 + j * 40 + 20, 120 + i * 40 + 20), CellColour(0, 3 * i + j));
+            const int yk = 119 - i * 13; // Up row next to Front first
+            QCOMPARE(colourAt(80 + j * 40 + i * 13 + 26, yk - 6), CellColour(1, 3 * (2 - i) + j));
+            const int x0 = 200 + i * 13, y0 = 120 + j * 40 - i * 13; // Right column i
+            QCOMPARE(colourAt(x0 + 6, y0 + 14), CellColour(2, 3 * j + i));
+        }
+
+    // The corners of the worked example.
+    const QList<QPoint> corners = {
+        {80, 119},  {93, 106},  {133, 106}, {120, 119}, // Up cell 6
+        {186, 93},  {199, 80},  {239, 80},  {226, 93},  // Up cell 2
+        {200, 120}, {213, 107}, {213, 147}, {200, 160}, // Right cell 0
+        {226, 174}, {239, 161}, {239, 201}, {226, 214}, // Right cell 8
+    };
+    for (QPoint p : corners)
+        QVERIFY2(img.pixel(p) == Black(), qPrintable(QString("%1, %2").arg(p.x()).arg(p.y())));
+    for (QPoint p : {QPoint(79, 119), QPoint(240, 80), QPoint(240, 201), QPoint(226, 215)})
+        QCOMPARE(img.pixel(p), Gray());
+
+    // Front cell 0, (80, 120) to (120, 160): a 3-pixel outline centred on its
+    // left and top edges, corners rounded by a 10 by 10 ellipse.
+    QCOMPARE(img.pixel(78, 140), Gray());
+    QCOMPARE(img.pixel(79, 140), Black());
+    QCOMPARE(img.pixel(81, 140), Black());
+    QCOMPARE(colourAt(82, 140), CellColour(0, 0));
+    QCOMPARE(img.pixel(100, 121), Black());
+    QCOMPARE(colourAt(100, 122), CellColour(0, 0));
+    QCOMPARE(img.pixel(80, 120), Black());
+    QCOMPARE(img.pixel(79, 121), Gray()); // a square corner would be black here
+    // Front cell 8, (160, 200) to (200, 240): its last row and column of
+    // pixels carry the centre of the outline.
+    QCOMPARE(img.pixel(180, 240), Black());
+    QCOMPARE(img.pixel(180, 241), Gray());
+    QCOMPARE(colourAt(180, 237), CellColour(0, 8));
+    QCOMPARE(img.pixel(199, 239), Gray());
+    // Between two Front cells the two outlines make one line of 4 pixels.
+    QCOMPARE(colourAt(117, 140), CellColour(0, 0));
+    for (int x = 118; x <= 121; ++x)
+        QCOMPARE(img.pixel(x, 140), Black());
+    QCOMPARE(colourAt(122, 140), CellColour(0, 1));
+
+    QCOMPARE(img.pixel(5, 5), Gray());
+    QCOMPARE(img.pixel(300, 300), Gray());
+}
+
+void TestMagicCube::drawingWhenCellIsNotAMultipleOfThree() {
+    w->SetClientSize(320, 300);
+    QTRY_COMPARE(w->PaintBox1->size(), QSize(320, 300));
+    // C 37, D 12, ox 86, oy 113: Up is 36 pixels high, Right 36 wide.
+    const QImage img = Grab();
+    QCOMPARE(img.pixel(130, 76), Black());
+    QCOMPARE(img.pixel(130, 75), Gray());
+    QCOMPARE(img.pixel(233, 150), Black());
+    QCOMPARE(img.pixel(234, 150), Gray());
+}
+
+void TestMagicCube::drags_data() {
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<QStringList>("moves");
+    const QSize s(320, 320); // C 40, D 13, T 6, ox 80, oy 120
+    QTest::newRow("press and release")
+        << s << QPoint(100, 140) << QPoint(100, 140) << QStringList{};
+    QTest::newRow("Front row right")
+        << s << QPoint(100, 140) << QPoint(114, 145) << QStringList{"RowRight(0)"};
+    QTest::newRow("Front row, dx not more than D")
+        << s << QPoint(100, 140) << QPoint(113, 140) << QStringList{};
+    QTest::newRow("Front row, dy not less than T")
+        << s << QPoint(100, 140) << QPoint(114, 146) << QStringList{};
+    QTest::newRow("Front row 2 left")
+        << s << QPoint(190, 230) << QPoint(150, 232) << QStringList{"RowLeft(2)"};
+    QTest::newRow("Front row 1 right")
+        << s << QPoint(85, 185) << QPoint(160, 180) << QStringList{"RowRight(1)"};
+    QTest::newRow("Front column 2 down")
+        << s << QPoint(190, 130) << QPoint(194, 200) << QStringList{"ColumnDown(2)"};
+    QTest::newRow("Front column 0 up onto Up")
+        << s << QPoint(100, 140) << QPoint(100, 100) << QStringList{"ColumnUp(0)"};
+    // (100, 90) lies left of the outline's slanted side: no drop there.
+    QTest::newRow("Front column 0 up, beyond the outline")
+        << s << QPoint(100, 140) << QPoint(100, 90) << QStringList{};
+    QTest::newRow("Front column 1 up onto Right")
+        << s << QPoint(155, 230) << QPoint(205, 125) << QStringList{};
+    QTest::newRow("diagonal on Front")
+        << s << QPoint(100, 140) << QPoint(150, 190) << QStringList{};
+    QTest::newRow("Up onto Right") << s << QPoint(150, 100) << QPoint(220, 140) << QStringList{};
+    QTest::newRow("Right onto Up") << s << QPoint(210, 130) << QPoint(150, 100) << QStringList{};
+    QTest::newRow("Right row 1 left")
+        << s << QPoint(210, 170) << QPoint(203, 170) << QStringList{"RowLeft(1)"};
+    QTest::newRow("Right row, dx not more than T")
+        << s << QPoint(210, 170) << QPoint(204, 170) << QStringList{};
+    QTest::newRow("Right column 2 down")
+        << s << QPoint(230, 150) << QPoint(230, 180) << QStringList{"layer 2 cw"};
+    QTest::newRow("Right column 1 up")
+        << s << QPoint(220, 200) << QPoint(220, 180) << QStringList{"layer 1 acw"};
+    QTest::newRow("Up row 0 left")
+        << s << QPoint(200, 85) << QPoint(180, 85) << QStringList{"layer 2 acw"};
+    QTest::newRow("Up row 1 right")
+        << s << QPoint(130, 100) << QPoint(170, 100) << QStringList{"layer 1 cw"};
+    QTest::newRow("Up column 2 down")
+        << s << QPoint(200, 95) << QPoint(205, 105) << QStringList{"ColumnDown(2)"};
+    QTest::newRow("Right row and column at once")
+        << s << QPoint(202, 150) << QPoint(210, 136) << QStringList{"RowRight(0)", "layer 0 acw"};
+    QTest::newRow("Up row and column at once")
+        << s << QPoint(110, 115) << QPoint(130, 108) << QStringList{"layer 0 cw", "ColumnUp(0)"};
+    // C 41, D 13, ox 82, oy 123: y = 109 lies in Up rows 1 and 2.
+    QTest::newRow("two Up rows at once (328)")
+        << QSize(328, 328) << QPoint(120, 109) << QPoint(140, 109)
+        << QStringList{"layer 1 cw", "layer 0 cw"};
+    QTest::newRow("Front row right (328)")
+        << QSize(328, 328) << QPoint(100, 140) << QPoint(114, 145) << QStringList{"RowRight(0)"};
+}
+
+void TestMagicCube::drags() {
+    QFETCH(QSize, client);
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    QFETCH(QStringList, moves);
+    if (client != QSize(w->ClientWidth(), w->ClientHeight())) {
+        w->SetClientSize(client.width(), client.height());
+        QTRY_COMPARE(w->PaintBox1->size(), client);
+    }
+    CubeModel expected = Cube;
+    for (const QString& m : moves)
+        Apply(expected, m);
+    // Through a point halfway, as a real pointer would pass.
+    Drag(from, {(from + to) / 2, to});
+    QVERIFY(!w->PaintBox1Drag->Dragging());
+    QVERIFY(SameFaces(Cube, expected));
+    QCOMPARE(MoveCount, int(moves.size()));
+    QCOMPARE(w->Score1->text(), QString("Score: %1").arg(moves.size()));
+
+    // The button is not looked at.
+    expected = Cube;
+    for (const QString& m : moves)
+        Apply(expected, m);
+    Drag(from, {to}, Qt::RightButton);
+    QVERIFY(SameFaces(Cube, expected));
+    QCOMPARE(MoveCount, 2 * int(moves.size()));
+}
+
+void TestMagicCube::dropOutsideTheOutlineOrWindowDoesNothing_data() {
+    QTest::addColumn<QList<QPoint>>("path");
+    // From Front row 0 a long way down: ColumnDown(0) if it were dropped.
+    QTest::newRow("below the cube") << QList<QPoint>{{100, 200}, {100, 280}};
+    QTest::newRow("on the right side line") << QList<QPoint>{{170, 140}, {240, 140}};
+    QTest::newRow("outside the window") << QList<QPoint>{{100, 200}, {100, 400}};
+    QTest::newRow("left of the window") << QList<QPoint>{{20, 140}, {-30, 140}};
+}
+
+void TestMagicCube::dropOutsideTheOutlineOrWindowDoesNothing() {
+    QFETCH(QList<QPoint>, path);
+    const CubeModel before = Cube;
+    Drag(QPoint(100, 140), path);
+    QVERIFY(!w->PaintBox1Drag->Dragging());
+    QVERIFY(SameFaces(Cube, before));
+    QCOMPARE(MoveCount, 0);
+    QCOMPARE(w->Score1->text(), QString("Score: 0"));
+}
+
+void TestMagicCube::pointerDuringDrag() {
+    QVERIFY(!QApplication::overrideCursor());
+    QTest::mousePress(w->PaintBox1, Qt::LeftButton, {}, QPoint(100, 140));
+    QVERIFY(w->PaintBox1Drag->Dragging());
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::PointingHandCursor);
+    const struct {
+        QPoint p;
+        Qt::CursorShape shape;
+    } path[] = {
+        {{100, 260}, Qt::ForbiddenCursor},    {{239, 100}, Qt::PointingHandCursor},
+        {{240, 100}, Qt::ForbiddenCursor},    {{100, 100}, Qt::PointingHandCursor},
+        {{99, 100}, Qt::ForbiddenCursor},     {{150, 240}, Qt::PointingHandCursor},
+        {{150, 241}, Qt::ForbiddenCursor},    {{130, 80}, Qt::PointingHandCursor},
+        {{130, 79}, Qt::ForbiddenCursor},     {{220, 220}, Qt::PointingHandCursor},
+        {{221, 220}, Qt::ForbiddenCursor},    {{100, 500}, Qt::ForbiddenCursor},
+        {{120, 140}, Qt::PointingHandCursor},
+    };
+    for (const auto& step : path) {
+        QTest::mouseMove(w->PaintBox1, step.p);
+        QCOMPARE(QApplication::overrideCursor()->shape(), step.shape);
+    }
+    QTest::mouseRelease(w->PaintBox1, Qt::LeftButton, {}, QPoint(120, 140));
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(MoveCount, 1); // (100, 140) to (120, 140): Front row 0 right
+}
+
+void TestMagicCube::escapeCancelsDrag() {
+    const CubeModel before = Cube;
+    QTest::mousePress(w->PaintBox1, Qt::LeftButton, {}, QPoint(100, 140));
+    QTest::mouseMove(w->PaintBox1, QPoint(130, 140));
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    QVERIFY(!w->PaintBox1Drag->Dragging());
+    QTest::mouseRelease(w->PaintBox1, Qt::LeftButton, {}, QPoint(130, 140));
+    QVERIFY(SameFaces(Cube, before));
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(MoveCount, 0);
+}
+
+void TestMagicCube::turnPresses_data() {
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<QPoint>("press");
+    QTest::addColumn<QString>("turn");
+    const QSize s(320, 320);
+    QTest::newRow("above") << s << QPoint(150, 66) << "Up";
+    QTest::newRow("above, at oy - C - D") << s << QPoint(150, 67) << "";
+    QTest::newRow("above and left") << s << QPoint(100, 40) << "";
+    QTest::newRow("below") << s << QPoint(150, 254) << "Down";
+    QTest::newRow("below, within D") << s << QPoint(150, 250) << "";
+    QTest::newRow("left") << s << QPoint(66, 150) << "Left";
+    QTest::newRow("left, in the corner") << s << QPoint(40, 260) << "";
+    QTest::newRow("right") << s << QPoint(254, 150) << "Right";
+    QTest::newRow("right, beyond its end") << s << QPoint(300, 200) << "";
+    QTest::newRow("outside the outline, within D") << s << QPoint(90, 100) << "";
+    // C 41, D 13, ox 82, oy 123
+    QTest::newRow("above (328)") << QSize(328, 328) << QPoint(150, 68) << "Up";
+    QTest::newRow("above, at oy - C - D (328)") << QSize(328, 328) << QPoint(150, 69) << "";
+    QTest::newRow("right (328)") << QSize(328, 328) << QPoint(261, 200) << "Right";
+}
+
+void TestMagicCube::turnPresses() {
+    QFETCH(QSize, client);
+    QFETCH(QPoint, press);
+    QFETCH(QString, turn);
+    if (client != QSize(w->ClientWidth(), w->ClientHeight())) {
+        w->SetClientSize(client.width(), client.height());
+        QTRY_COMPARE(w->PaintBox1->size(), client);
+    }
+    CubeModel expected = Cube;
+    if (turn == "Up")
+        expected.TurnCubeUp();
+    else if (turn == "Down")
+        expected.TurnCubeDown();
+    else if (turn == "Left")
+        expected.TurnCubeLeft();
+    else if (turn == "Right")
+        expected.TurnCubeRight();
+    QTest::mouseClick(w->PaintBox1, Qt::LeftButton, {}, press);
+    QVERIFY(!w->PaintBox1Drag->Dragging());
+    QVERIFY(SameFaces(Cube, expected));
+    QCOMPARE(MoveCount, 0); // a turn is no move
+    QCOMPARE(w->Score1->text(), QString("Score: 0"));
+}
+
+void TestMagicCube::doubleClickBesideTurnsTwice() {
+    CubeModel expected = Cube;
+    expected.TurnCubeLeft();
+    expected.TurnCubeLeft();
+    // A double click: press, release, then the second press as a double click.
+    QTest::mouseClick(w->PaintBox1, Qt::LeftButton, {}, QPoint(40, 150));
+    QTest::mouseDClick(w->PaintBox1, Qt::LeftButton, {}, QPoint(40, 150));
+    QVERIFY(SameFaces(Cube, expected));
+}
+
+void TestMagicCube::tinyClientIgnoresPresses() {
+    w->SetClientSize(7, 7);
+    QTRY_COMPARE(w->PaintBox1->size(), QSize(7, 7));
+    QCOMPARE(Layout.CellSize, 0);
+    const CubeModel before = Cube;
+    for (int x = 0; x < 7; ++x)
+        for (int y = 0; y < 7; ++y) {
+            QTest::mousePress(w->PaintBox1, Qt::LeftButton, {}, QPoint(x, y));
+            QVERIFY(!w->PaintBox1Drag->Dragging());
+            QTest::mouseRelease(w->PaintBox1, Qt::LeftButton, {}, QPoint(x, y));
+        }
+    QVERIFY(SameFaces(Cube, before));
+}
+
+void TestMagicCube::menu() {
+    QStringList bar;
+    for (QAction* a : w->menuBar()->actions())
+        bar << a->objectName() + " " + a->text();
+    QCOMPARE(bar, (QStringList{"Return1 &Return", "New1 &New Game", "movebyrandom1 &Random move",
+                               "options &Delay", "Score1 Score: 0"}));
+    QStringList delays;
+    for (QAction* a : w->options->actions()) {
+        delays << a->objectName() + " " + a->text();
+        QVERIFY(a->isCheckable());
+        QCOMPARE(a->actionGroup(), w->delay1->actionGroup());
+    }
+    QCOMPARE(delays, (QStringList{"delay05 0.5 sec", "delay1 1 sec", "delay25 2.5 sec",
+                                  "delay5 5 sec", "delay10 10 sec"}));
+    QVERIFY(w->delay1->actionGroup()->isExclusive());
+    QVERIFY(w->delay1->isChecked());
+    QCOMPARE(w->Timer1->interval(), 1000);
+    QVERIFY(!w->Timer1->isActive());
+    QVERIFY(w->movebyrandom1->isEnabled());
+    QVERIFY(!RandomPlay);
+
+    // Choosing the score does nothing.
+    const CubeModel before = Cube;
+    w->Score1->trigger();
+    QCOMPARE(w->Score1->text(), QString("Score: 0"));
+    QVERIFY(SameFaces(Cube, before));
+
+    // A new game scrambles afresh from the clock and forgets the score.
+    Drag(QPoint(100, 140), {QPoint(120, 140)});
+    QCOMPARE(w->Score1->text(), QString("Score: 1"));
+    FixedClock other(1000u);
+    w->New1->trigger();
+    CubeModel expected;
+    expected.SetStartColours();
+    platform::RandSeed = 1000u;
+    for (int i = 0; i < 18; ++i)
+        expected.RandomMove();
+    QVERIFY(SameFaces(Cube, expected));
+    QCOMPARE(MoveCount, 0);
+    QCOMPARE(w->Score1->text(), QString("Score: 0"));
+}
+
+void TestMagicCube::randomPlay() {
+    Drag(QPoint(100, 140), {QPoint(120, 140)});
+    QCOMPARE(MoveCount, 1);
+    FixedClock playClock(777u);
+    w->movebyrandom1->trigger();
+    QVERIFY(RandomPlay);
+    QVERIFY(w->Timer1->isActive());
+    QCOMPARE(w->Timer1->interval(), 1000);
+    QVERIFY(!w->movebyrandom1->isEnabled());
+    QCOMPARE(w->Score1->text(), QString());
+    QCOMPARE(platform::RandSeed, 777u); // re-seeded
+
+    // Each tick makes one random move, never counted.
+    CubeModel expected = Cube;
+    platform::RandSeed = 777u;
+    expected.RandomMove();
+    expected.RandomMove();
+    platform::RandSeed = 777u;
+    w->Timer1Timer();
+    w->Timer1Timer();
+    QVERIFY(SameFaces(Cube, expected));
+    QCOMPARE(MoveCount, 1);
+
+    // Presses do nothing: no drag on the cube, no turn beside it.
+    const CubeModel before = Cube;
+    Drag(QPoint(100, 140), {QPoint(120, 140)});
+    QTest::mouseClick(w->PaintBox1, Qt::LeftButton, {}, QPoint(150, 40));
+    QVERIFY(SameFaces(Cube, before));
+    QCOMPARE(w->Score1->text(), QString());
+
+    // Only a new game ends it.
+    w->New1->trigger();
+    QVERIFY(!RandomPlay);
+    QVERIFY(!w->Timer1->isActive());
+    QVERIFY(w->movebyrandom1->isEnabled());
+    QCOMPARE(w->Score1->text(), QString("Score: 0"));
+    Drag(QPoint(100, 140), {QPoint(120, 140)});
+    QCOMPARE(w->Score1->text(), QString("Score: 1"));
+}
+
+void TestMagicCube::delays() {
+    const struct {
+        QAction* item;
+        int interval;
+    } items[] = {{w->delay05, 500},
+                 {w->delay1, 1000},
+                 {w->delay25, 2500},
+                 {w->delay5, 5000},
+                 {w->delay10, 10000}};
+    for (const auto& d : items) {
+        d.item->trigger();
+        QCOMPARE(w->Timer1->interval(), d.interval);
+        QVERIFY(!w->Timer1->isActive()); // choosing a delay starts nothing
+        for (const auto& other : items)
+            QCOMPARE(other.item->isChecked(), other.item == d.item);
+        d.item->trigger(); // a radio item stays checked when chosen again
+        QVERIFY(d.item->isChecked());
+    }
+
+    w->movebyrandom1->trigger();
+    QCOMPARE(w->Timer1->interval(), 10000);
+    QTRY_VERIFY(w->Timer1->remainingTime() < 9990);
+    const int remaining = w->Timer1->remainingTime();
+    w->delay10->trigger(); // the delay in force: the countdown goes on
+    QVERIFY(w->Timer1->remainingTime() <= remaining);
+    w->delay05->trigger(); // another: the countdown starts again
+    QVERIFY(w->Timer1->isActive());
+    QCOMPARE(w->Timer1->interval(), 500);
+    QVERIFY(w->Timer1->remainingTime() <= 500);
+}
+
+void TestMagicCube::returnAndShowAgain() {
+    w->delay25->trigger();
+    w->movebyrandom1->trigger();
+    w->Return1->trigger();
+    QVERIFY(!w->isVisible());
+    QVERIFY(!w->Timer1->isActive());
+    QVERIFY(RandomPlay); // until the next showing
+
+    FixedClock showClock(4242u);
+    w->ShowForm();
+    QVERIFY(w->isVisible());
+    QVERIFY(!RandomPlay);
+    QVERIFY(!w->Timer1->isActive());
+    QVERIFY(w->movebyrandom1->isEnabled());
+    QCOMPARE(w->Score1->text(), QString("Score: 0"));
+    CubeModel expected;
+    expected.SetStartColours();
+    platform::RandSeed = 4242u;
+    for (int i = 0; i < 18; ++i)
+        expected.RandomMove();
+    QVERIFY(SameFaces(Cube, expected));
+    // The chosen delay stays in force, and its check mark with it.
+    QVERIFY(w->delay25->isChecked());
+    w->movebyrandom1->trigger();
+    QCOMPARE(w->Timer1->interval(), 2500);
+}
+
+void TestMagicCube::titleBarCloseLeavesTimerRunning() {
+    w->movebyrandom1->trigger();
+    QTest::mousePress(w->PaintBox1, Qt::LeftButton, {}, QPoint(150, 40)); // nothing: random play
+    w->close();
+    QVERIFY(!w->isVisible());
+    QVERIFY(w->Timer1->isActive());
+    w->ShowForm();
+    QVERIFY(!w->Timer1->isActive());
+    QVERIFY(!RandomPlay);
+
+    // A window closed in the middle of a drag drops nothing and leaves no
+    // drag pointer behind.
+    QTest::mousePress(w->PaintBox1, Qt::LeftButton, {}, QPoint(100, 140));
+    QVERIFY(w->PaintBox1Drag->Dragging());
+    w->close();
+    QVERIFY(!w->PaintBox1Drag->Dragging());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestMagicCube::showingAVisibleWindowStartsNoGame() {
+    Drag(QPoint(100, 140), {QPoint(120, 140)});
+    const CubeModel before = Cube;
+    w->ShowForm();
+    QCOMPARE(MoveCount, 1);
+    QVERIFY(SameFaces(Cube, before));
+}
+
+QTEST_MAIN(TestMagicCube)
+#include "tst_magiccube.moc"
