@@ -303,9 +303,11 @@ void TestWordWindow::hidingKeepsEverything() {
     QTest::mouseClick(TileIn(*w, 14), Qt::LeftButton);
     w->Edit1->trigger();
     QTest::keyClicks(w, "abc");
-    w->Score1->trigger(); // only shows the score
     const QString before = Reading(*w);
     QCOMPARE(before, QString("ABC___________._"));
+    w->Score1->trigger(); // only shows the score
+    QCOMPARE(Reading(*w), before);
+    QCOMPARE(w->Score1->text(), QString("Score: 1"));
 
     w->Return1->trigger();
     QVERIFY(!w->isVisible());
