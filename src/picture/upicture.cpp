@@ -10,8 +10,10 @@
 #include "platform/random.h"
 #include "platform/screen.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QClipboard>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -249,6 +251,10 @@ void Tfpicture::ClampToScreen() {
 QString Tfpicture::ChooseOpenFile() {
     Op1Show(Op1);
     const int result = Op1->exec();
+    // Enter in the name completer's list accepts the dialog but leaves
+    // that list on the screen.
+    for (QCompleter* completer : Op1->findChildren<QCompleter*>())
+        if (completer->popup()) completer->popup()->hide();
     Op1Close(Op1);
     if (result != QDialog::Accepted) return QString();
     return Op1->selectedFiles().value(0);
@@ -317,12 +323,25 @@ void Tfpicture::SetupBoard() {
     if (!picture.isNull() && picture.format() != QImage::Format_RGB32)
         picture = platform::ToWorkFormat(picture);
     SetClientSize(picture.width(), picture.height());
+    keepOnScreen();
     Board.SetupBoard(picture);
     setWindowTitle("Quirlo");
     scorep->setText(QString());
     if (Showgrid->isChecked() && PuzzleImage->Drag().Mode() == platform::DragMode::Manual)
         DrawGrid();
     PuzzleImage->Changed();
+}
+
+// A larger picture grows the window to the right and down from where it
+// stands; pull it back so that as much of the picture as fits is seen.
+void Tfpicture::keepOnScreen() {
+    if (!isVisible()) return;
+    const QSize screen = platform::ScreenSize();
+    const QRect frame = frameGeometry();
+    int x = frame.left(), y = frame.top();
+    if (frame.right() >= screen.width()) x = qMax(0, screen.width() - frame.width());
+    if (frame.bottom() >= screen.height()) y = qMax(0, screen.height() - frame.height());
+    if (x != frame.left() || y != frame.top()) move(x, y);
 }
 
 void Tfpicture::NewGameClick(QObject*) {

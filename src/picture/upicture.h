@@ -102,5 +102,6 @@ private:
     QString op1Current_;
 
     void freePuzzleImage();
+    void keepOnScreen();
     void showScore(int score);
 };

@@ -189,6 +189,7 @@ private slots:
     void pasteText();
     void pasteBitmapCroppedToTheScreen();
     void failedPasteLeavesAnEmptyPicture();
+    void largerPictureKeepsTheWindowOnTheScreen();
     void openFiles_data();
     void openFiles();
     void openFailureKeepsTheGame_data();
@@ -652,6 +653,25 @@ void TestPicture::failedPasteLeavesAnEmptyPicture() {
     QCOMPARE(Picture().size(), QSize(160, 120));
     Press(QPoint(5, 5));
     QCOMPARE(Board.PlayState, 1);
+}
+
+void TestPicture::largerPictureKeepsTheWindowOnTheScreen() {
+    FixedScreen screen(800, 800);
+    w->move(600, 650);
+    SetClipboardImage(Quadrants(400, 300));
+    w->Paste1->trigger();
+    QTRY_COMPARE(w->Client()->size(), QSize(400, 300));
+    const QRect frame = w->frameGeometry();
+    QCOMPARE(frame.right(), 799);
+    QCOMPARE(frame.bottom(), 799);
+    // A picture as large as the screen puts the window at the top left.
+    SetClipboardImage(Quadrants(800, 800));
+    w->Paste1->trigger();
+    QCOMPARE(w->frameGeometry().topLeft(), QPoint(0, 0));
+    // A smaller one leaves the window where it is.
+    w->move(100, 120);
+    w->LoadStartPicture(Button("btnquirlo"));
+    QCOMPARE(w->frameGeometry().topLeft(), QPoint(100, 120));
 }
 
 void TestPicture::openFiles_data() {
