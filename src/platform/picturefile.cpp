@@ -1,14 +1,411 @@
 #include "platform/picturefile.h"
 
-// Placeholder implementations; the real decoders replace these.
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include <jpeglib.h>
+
 namespace platform {
 
-bool DecodeJpeg(const QString&, QImage&, QSize, QSize*) { return false; }
-bool DecodeJpegQuarter(const QString&, QImage&) { return false; }
-bool LoadBmp(const QString&, QImage&) { return false; }
+namespace {
+
+// ---------------------------------------------------------------- JPEG
+
+// libjpeg reports fatal errors through error_exit and expects it not to
+// return; we jump back to the decoder's entry with longjmp. Only libjpeg's
+// C frames and our trivial callbacks lie in between, and the decoder keeps
+// everything it owns in a JpegJob that outlives the jump.
+struct JpegError {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void jpegFail(j_common_ptr cinfo) {
+    std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
+}
+
+// Damaged data only draws warnings, and libjpeg would go on and fill the
+// rest of the picture with grey or garbage: for us a warning is a failure.
+void jpegMessage(j_common_ptr cinfo, int level) {
+    if (level < 0) jpegFail(cinfo);
+}
+
+void jpegQuiet(j_common_ptr) {}
+
+void jpegProgress(j_common_ptr cinfo) {
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans)
+        jpegFail(cinfo);
+}
+
+enum class JpegScale { Full, Quarter };
+
+struct JpegJob {
+    jpeg_decompress_struct cinfo{};
+    JpegError err{};
+    jpeg_progress_mgr progress{};
+    std::FILE* file = nullptr;
+    const QByteArray* data = nullptr;
+    JpegScale scale = JpegScale::Full;
+    QSize maxSize;
+    QSize fullSize;
+    std::vector<JSAMPLE> row;
+    QImage image;
+
+    ~JpegJob() {
+        jpeg_destroy_decompress(&cinfo);
+        if (file) std::fclose(file);
+    }
+};
+
+inline QRgb cmykToRgb(const JSAMPLE* p, bool inverted) {
+    // Adobe writes CMYK inverted (0 = full ink); libjpeg hands the values
+    // back as stored.
+    int c = p[0], m = p[1], y = p[2], k = p[3];
+    if (!inverted) {
+        c = 255 - c;
+        m = 255 - m;
+        y = 255 - y;
+        k = 255 - k;
+    }
+    return qRgb((c * k + 127) / 255, (m * k + 127) / 255, (y * k + 127) / 255);
+}
+
+// Runs the decode; every failure, libjpeg's own included, ends in a false
+// return. No object with a destructor may live in this frame after setjmp.
+bool runJpeg(JpegJob& job) {
+    j_decompress_ptr c = &job.cinfo;
+    c->err = jpeg_std_error(&job.err.pub);
+    job.err.pub.error_exit = jpegFail;
+    job.err.pub.emit_message = jpegMessage;
+    job.err.pub.output_message = jpegQuiet;
+    if (setjmp(job.err.jump)) return false;
+
+    jpeg_create_decompress(c);
+    c->mem->max_memory_to_use = kMaxJpegMemory;
+    job.progress.progress_monitor = jpegProgress;
+    c->progress = &job.progress;
+    if (job.file) {
+        jpeg_stdio_src(c, job.file);
+    } else {
+        jpeg_mem_src(c, reinterpret_cast<const unsigned char*>(job.data->constData()),
+                     static_cast<unsigned long>(job.data->size()));
+    }
+    jpeg_read_header(c, TRUE);
+
+    // Refuse absurd sizes now, before libjpeg or we allocate anything for them.
+    const qint64 width = c->image_width, height = c->image_height;
+    if (width <= 0 || height <= 0 || width * height > kMaxJpegPixels) return false;
+    job.fullSize = QSize(int(width), int(height));
+
+    bool cmyk = false;
+    switch (c->jpeg_color_space) {
+    case JCS_GRAYSCALE:
+    case JCS_YCbCr:
+    case JCS_RGB:
+        // BGRA, not BGRX: only the alpha variants promise 0xFF in the fourth
+        // byte, which makes each row a valid Format_RGB32 row as it comes.
+        c->out_color_space = JCS_EXT_BGRA;
+        break;
+    case JCS_CMYK:
+    case JCS_YCCK:
+        c->out_color_space = JCS_CMYK;
+        cmyk = true;
+        break;
+    default:
+        return false;
+    }
+    if (job.scale == JpegScale::Quarter) {
+        c->scale_num = 1;
+        c->scale_denom = 4;
+    }
+    jpeg_calc_output_dimensions(c);
+
+    JDIMENSION keepWidth = c->output_width, keepHeight = c->output_height;
+    if (job.maxSize.isValid()) {
+        keepWidth = std::min<JDIMENSION>(keepWidth, JDIMENSION(std::max(1, job.maxSize.width())));
+        keepHeight =
+            std::min<JDIMENSION>(keepHeight, JDIMENSION(std::max(1, job.maxSize.height())));
+    }
+    if (qint64(keepWidth) * keepHeight > kMaxPicturePixels) return false;
+    job.image = QImage(int(keepWidth), int(keepHeight), QImage::Format_RGB32);
+    if (job.image.isNull()) return false;
+
+    jpeg_start_decompress(c);
+    if (keepWidth < c->output_width) {
+        // Decode only the left part of each row. The crop's edge is treated
+        // as the picture's edge by smooth chroma upsampling, so leave a
+        // margin beyond the pixels we keep; libjpeg widens it to its block
+        // boundary anyway.
+        JDIMENSION x = 0;
+        JDIMENSION w = std::min<JDIMENSION>(c->output_width, keepWidth + 32);
+        jpeg_crop_scanline(c, &x, &w);
+    }
+    job.row.resize(std::size_t(c->output_width) * 4);
+    const bool inverted = c->saw_Adobe_marker;
+    while (c->output_scanline < keepHeight) {
+        JSAMPROW rowPtr = job.row.data();
+        if (jpeg_read_scanlines(c, &rowPtr, 1) != 1) return false;
+        uchar* line = job.image.scanLine(int(c->output_scanline - 1));
+        if (cmyk) {
+            QRgb* out = reinterpret_cast<QRgb*>(line);
+            const JSAMPLE* in = job.row.data();
+            for (JDIMENSION x = 0; x < keepWidth; ++x, in += 4)
+                out[x] = cmykToRgb(in, inverted);
+        } else {
+            std::copy_n(job.row.data(), std::size_t(keepWidth) * 4, line);
+        }
+    }
+    // Below the crop there is nothing we need: stop without reading on.
+    if (keepHeight < c->output_height)
+        jpeg_abort_decompress(c);
+    else
+        jpeg_finish_decompress(c);
+    return true;
+}
+
+bool decodeJpeg(std::unique_ptr<JpegJob> job, QImage& out, QSize* fullSize) {
+    if (!runJpeg(*job)) return false;
+    out = job->image;
+    if (fullSize) *fullSize = job->fullSize;
+    return true;
+}
+
+std::unique_ptr<JpegJob> jpegFileJob(const QString& path) {
+    // Only regular files: opening a FIFO or a device would block or never end.
+    if (!QFileInfo(path).isFile()) return nullptr;
+    auto job = std::make_unique<JpegJob>();
+    job->file = std::fopen(QFile::encodeName(path).constData(), "rb");
+    if (!job->file) return nullptr;
+    return job;
+}
+
+std::unique_ptr<JpegJob> jpegDataJob(const QByteArray& data) {
+    if (data.isEmpty()) return nullptr;
+    auto job = std::make_unique<JpegJob>();
+    job->data = &data;
+    return job;
+}
+
+// ---------------------------------------------------------------- BMP
+
+quint32 le32(const uchar* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | quint32(p[3]) << 24;
+}
+quint16 le16(const uchar* p) {
+    return quint16(p[0] | p[1] << 8);
+}
+
+struct BmpLayout {
+    qint64 width = 0;
+    qint64 height = 0; // without the sign of a top-down file
+    int bitCount = 0;
+    quint32 compression = 0;
+    qint64 dataStart = 0;
+};
+
+constexpr quint32 kBmpRgb = 0, kBmpRle8 = 1, kBmpRle4 = 2, kBmpBitfields = 3,
+                  kBmpAlphaBitfields = 6;
+
+// Reads what the headers declare. False for what cannot be a picture of
+// ours: not a BMP, empty or negative width, zero height, too many pixels.
+bool readBmpLayout(QIODevice& dev, BmpLayout& layout) {
+    const QByteArray head = dev.read(14 + 40);
+    if (head.size() < 14 + 12) return false;
+    const auto* p = reinterpret_cast<const uchar*>(head.constData());
+    if (p[0] != 'B' || p[1] != 'M') return false;
+    const quint32 offBits = le32(p + 10);
+    const quint32 infoSize = le32(p + 14);
+    quint32 colorsUsed = 0;
+    if (infoSize == 12) {
+        layout.width = le16(p + 18);
+        layout.height = qint16(le16(p + 20));
+        layout.bitCount = le16(p + 24);
+    } else if (infoSize >= 16 && infoSize <= 1024) {
+        if (head.size() < 14 + 16) return false;
+        layout.width = qint32(le32(p + 18));
+        layout.height = qint32(le32(p + 22));
+        layout.bitCount = le16(p + 28);
+        // Short OS/2 headers end before these fields.
+        if (infoSize >= 20 && head.size() >= 14 + 20) layout.compression = le32(p + 30);
+        if (infoSize >= 36 && head.size() >= 14 + 36) colorsUsed = le32(p + 46);
+    } else {
+        return false;
+    }
+    if (layout.height < 0) layout.height = -layout.height;
+    if (layout.width <= 0 || layout.height <= 0) return false;
+    if (layout.width * layout.height > kMaxPicturePixels) return false;
+
+    // The reader starts the pixels at the declared offset unless that lies
+    // inside the headers and colour table, where it carries on after them.
+    qint64 headersEnd = 14 + qint64(infoSize);
+    if (infoSize == 40 && layout.compression == kBmpBitfields) headersEnd += 12;
+    if (infoSize == 40 && layout.compression == kBmpAlphaBitfields) headersEnd += 16;
+    if (layout.bitCount <= 8) {
+        const qint64 colours = colorsUsed ? colorsUsed : (qint64(1) << layout.bitCount);
+        headersEnd += std::min<qint64>(colours, 256) * (infoSize == 12 ? 3 : 4);
+    }
+    layout.dataStart = std::max<qint64>(offBits, headersEnd);
+    return true;
+}
+
+// Walks a run-length stream to its end-of-bitmap code or its last row. A
+// stream that runs out before either was cut short: the reader would leave
+// the rest of the picture unwritten.
+bool rleComplete(QIODevice& dev, const BmpLayout& layout) {
+    if (!dev.seek(layout.dataStart)) return false;
+    const QByteArray data = dev.readAll();
+    const auto* p = reinterpret_cast<const uchar*>(data.constData());
+    const qint64 n = data.size();
+    qint64 i = 0, y = 0;
+    while (y < layout.height) {
+        if (i + 2 > n) return false;
+        const uchar count = p[i], code = p[i + 1];
+        i += 2;
+        if (count > 0) continue; // a run of one colour
+        if (code == 0) {
+            ++y; // end of line
+        } else if (code == 1) {
+            return true; // end of bitmap
+        } else if (code == 2) {
+            if (i + 2 > n) return false;
+            y += p[i + 1];
+            i += 2;
+        } else {
+            // Literal pixels, padded to a 16-bit boundary.
+            qint64 bytes = layout.compression == kBmpRle8 ? code : (code + 1) / 2;
+            bytes += bytes & 1;
+            if (i + bytes > n) return false;
+            i += bytes;
+        }
+    }
+    return true;
+}
+
+// A picture as opaque RGB32. Colours stay as stored even where an alpha
+// channel says transparent: a picture puzzle shows what the pixels hold.
+QImage toOpaqueRgb32(QImage image) {
+    if (image.isNull()) return image;
+    if (image.format() == QImage::Format_RGB32) return image;
+    if (!image.hasAlphaChannel()) return image.convertToFormat(QImage::Format_RGB32);
+    image.convertTo(QImage::Format_ARGB32);
+    if (image.isNull()) return image;
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] |= 0xff000000u;
+    }
+    image.reinterpretAsFormat(QImage::Format_RGB32);
+    return image;
+}
+
+bool loadBmp(QIODevice& dev, QImage& out) {
+    BmpLayout layout;
+    if (!readBmpLayout(dev, layout)) return false;
+    const qint64 fileSize = dev.size();
+    const quint32 comp = layout.compression;
+    if (comp == kBmpRgb || comp == kBmpBitfields || comp == kBmpAlphaBitfields) {
+        // Qt's reader accepts a file cut short and leaves the missing rows as
+        // they were in memory: compare the length with what the header says.
+        const qint64 stride = (layout.width * layout.bitCount + 31) / 32 * 4;
+        if (layout.dataStart + stride * layout.height > fileSize) return false;
+    } else if (comp == kBmpRle8 || comp == kBmpRle4) {
+        if (!rleComplete(dev, layout)) return false;
+    }
+    if (!dev.seek(0)) return false;
+
+    QImageReader reader(&dev, "bmp");
+    reader.setAutoDetectImageFormat(false);
+    const QSize declared = reader.size();
+    const QImage::Format format = reader.imageFormat();
+    if (declared.width() <= 0 || declared.height() == 0) return false;
+    const QSize size(declared.width(), qAbs(declared.height()));
+    if (size.width() != layout.width || size.height() != layout.height ||
+        format == QImage::Format_Invalid)
+        return false;
+
+    // Read into a picture we filled ourselves: pixels that a run-length
+    // stream skips (delta codes, an early end) are then black, not whatever
+    // was in memory. The limit above was checked before this allocation.
+    QImage image(size, format);
+    if (image.isNull()) return false;
+    image.fill(format == QImage::Format_Mono || format == QImage::Format_Indexed8 ? 0u
+                                                                                  : 0xff000000u);
+    const uchar* const bits = image.constBits();
+    if (!reader.read(&image)) return false;
+    if (image.constBits() != bits || image.size() != size) return false;
+
+    QImage result = toOpaqueRgb32(std::move(image));
+    if (result.isNull()) return false;
+    out = result;
+    return true;
+}
+
+} // namespace
+
+bool DecodeJpeg(const QString& path, QImage& out, QSize maxSize, QSize* fullSize) {
+    auto job = jpegFileJob(path);
+    if (!job) return false;
+    job->maxSize = maxSize;
+    return decodeJpeg(std::move(job), out, fullSize);
+}
+
+bool DecodeJpegData(const QByteArray& data, QImage& out, QSize maxSize, QSize* fullSize) {
+    auto job = jpegDataJob(data);
+    if (!job) return false;
+    job->maxSize = maxSize;
+    return decodeJpeg(std::move(job), out, fullSize);
+}
+
+bool DecodeJpegQuarter(const QString& path, QImage& out) {
+    auto job = jpegFileJob(path);
+    if (!job) return false;
+    job->scale = JpegScale::Quarter;
+    return decodeJpeg(std::move(job), out, nullptr);
+}
+
+bool DecodeJpegQuarterData(const QByteArray& data, QImage& out) {
+    auto job = jpegDataJob(data);
+    if (!job) return false;
+    job->scale = JpegScale::Quarter;
+    return decodeJpeg(std::move(job), out, nullptr);
+}
+
+bool LoadBmp(const QString& path, QImage& out) {
+    if (!QFileInfo(path).isFile()) return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    return loadBmp(file, out);
+}
+
+bool LoadBmpData(const QByteArray& data, QImage& out) {
+    QByteArray copy = data; // QBuffer wants a non-const array; this shares it
+    QBuffer buffer(&copy);
+    if (!buffer.open(QIODevice::ReadOnly)) return false;
+    return loadBmp(buffer, out);
+}
+
 QImage ImportBitmap(const QImage& image) {
-    if (image.isNull()) return QImage();
-    return image.convertToFormat(QImage::Format_RGB32);
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0) return QImage();
+    if (qint64(image.width()) * image.height() > kMaxPicturePixels) return QImage();
+    return toOpaqueRgb32(image);
+}
+
+QString LowerExtension(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0) return QString();
+    QString ext = name.mid(dot);
+    for (QChar& ch : ext)
+        if (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z')) ch = QChar(ch.unicode() + 32);
+    return ext;
 }
 
 } // namespace platform

@@ -1,0 +1,669 @@
+#include "platform/picturefile.h"
+
+#include <QtTest>
+
+#include <QBuffer>
+#include <QDirIterator>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+#include <jpeglib.h>
+
+namespace {
+
+// ------------------------------------------------------------ fixtures
+
+// A smooth picture: JPEG reproduces it closely, so colour errors stand out.
+QImage gradient(int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgb(x * 255 / qMax(1, w - 1), y * 255 / qMax(1, h - 1), 96));
+    return img;
+}
+
+enum class Kind { Baseline444, Baseline420, Grey, Progressive, Arithmetic, CmykAdobe, YcckAdobe };
+
+// Encodes with libjpeg itself. CMYK is written as Adobe software does,
+// inverted: the stored values are (R, G, B, 255 - K) for ink K, so that a
+// right decoder gives R * (255 - K) / 255 and so on.
+QByteArray encodeJpeg(const QImage& src, Kind kind, const QImage& black = QImage()) {
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* mem = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &mem, &size);
+    c.image_width = JDIMENSION(src.width());
+    c.image_height = JDIMENSION(src.height());
+    const bool cmyk = kind == Kind::CmykAdobe || kind == Kind::YcckAdobe;
+    const bool grey = kind == Kind::Grey;
+    c.input_components = grey ? 1 : cmyk ? 4 : 3;
+    c.in_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 97, TRUE);
+    if (kind == Kind::CmykAdobe) jpeg_set_colorspace(&c, JCS_CMYK);
+    if (kind == Kind::YcckAdobe) jpeg_set_colorspace(&c, JCS_YCCK);
+    if (kind != Kind::Baseline420) {
+        for (int i = 0; i < c.num_components; ++i)
+            c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+    }
+    if (kind == Kind::Progressive) jpeg_simple_progression(&c);
+    if (kind == Kind::Arithmetic) c.arith_code = TRUE;
+    jpeg_start_compress(&c, TRUE);
+    std::vector<JSAMPLE> row(std::size_t(src.width()) * 4);
+    while (c.next_scanline < c.image_height) {
+        const int y = int(c.next_scanline);
+        for (int x = 0; x < src.width(); ++x) {
+            const QRgb p = src.pixel(x, y);
+            JSAMPLE* o = row.data() + x * c.input_components;
+            if (grey) {
+                o[0] = JSAMPLE(qRed(p));
+            } else {
+                o[0] = JSAMPLE(qRed(p));
+                o[1] = JSAMPLE(qGreen(p));
+                o[2] = JSAMPLE(qBlue(p));
+                if (cmyk) o[3] = JSAMPLE(255 - (black.isNull() ? 0 : qRed(black.pixel(x, y))));
+            }
+        }
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    QByteArray out(reinterpret_cast<const char*>(mem), qsizetype(size));
+    free(mem);
+    return out;
+}
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& data) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size()) return QString();
+    return path;
+}
+
+QByteArray imageBytes(const QImage& img, const char* format) {
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, format);
+    return out;
+}
+
+void put16(QByteArray& b, int at, int v) {
+    b[at] = char(v & 0xff);
+    b[at + 1] = char((v >> 8) & 0xff);
+}
+void put32(QByteArray& b, int at, qint64 v) {
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = char((v >> (8 * i)) & 0xff);
+}
+
+// A BMP with a 40-byte header, written by hand where Qt's writer cannot:
+// top-down rows, run-length data, sizes made up for bombs.
+QByteArray bmpHeader(int w, int h, int bitCount, int compression, int paletteSize,
+                     qint64 dataSize) {
+    QByteArray b(14 + 40 + paletteSize * 4, '\0');
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(b, 2, b.size() + dataSize);
+    put32(b, 10, b.size());
+    put32(b, 14, 40);
+    put32(b, 18, w);
+    put32(b, 22, h);
+    put16(b, 26, 1);
+    put16(b, 28, bitCount);
+    put32(b, 30, compression);
+    put32(b, 34, dataSize);
+    put32(b, 46, paletteSize);
+    return b;
+}
+
+QByteArray bmp24(const QImage& img, bool topDown) {
+    const int stride = (img.width() * 3 + 3) / 4 * 4;
+    QByteArray b = bmpHeader(img.width(), topDown ? -img.height() : img.height(), 24, 0, 0,
+                             qint64(stride) * img.height());
+    for (int row = 0; row < img.height(); ++row) {
+        const int y = topDown ? row : img.height() - 1 - row;
+        QByteArray line(stride, '\0');
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb p = img.pixel(x, y);
+            line[3 * x] = char(qBlue(p));
+            line[3 * x + 1] = char(qGreen(p));
+            line[3 * x + 2] = char(qRed(p));
+        }
+        b += line;
+    }
+    return b;
+}
+
+// RLE8 with palette entry i = grey i; row y (from the bottom) is one run of
+// colour y % 256 per 255 pixels. endOfBitmap false leaves the final code out.
+QByteArray bmpRle8(int w, int h, bool endOfBitmap = true, int rows = -1) {
+    QByteArray data;
+    if (rows < 0) rows = h;
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < w; x += 255) {
+            data += char(qMin(255, w - x));
+            data += char(y % 256);
+        }
+        data += QByteArray("\0\0", 2);
+    }
+    if (endOfBitmap) data += QByteArray("\0\1", 2);
+    QByteArray b = bmpHeader(w, h, 8, 1, 256, data.size());
+    for (int i = 0; i < 256; ++i)
+        put32(b, 14 + 40 + 4 * i, i * 0x010101);
+    return b + data;
+}
+
+// The largest difference of any channel between two pictures of one size.
+int maxDiff(const QImage& a, const QImage& b) {
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = qMax(worst, qMax(qAbs(qRed(p) - qRed(q)),
+                                     qMax(qAbs(qGreen(p) - qGreen(q)), qAbs(qBlue(p) - qBlue(q)))));
+        }
+    return worst;
+}
+
+bool allOpaque(const QImage& img) {
+    for (int y = 0; y < img.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(line[x]) != 255) return false;
+    }
+    return true;
+}
+
+// A picture that no decoder would produce: failures must leave it alone.
+QImage sentinel() {
+    QImage img(3, 2, QImage::Format_RGB32);
+    img.fill(qRgb(1, 2, 3));
+    return img;
+}
+
+// ------------------------------------------------------------ corpus child
+
+// The corpus is decoded in a child process, so that a crash is reported as
+// such and the peak memory of the decoders is measured on its own.
+int decodeCorpus(const QString& root) {
+    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+    QStringList files;
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    std::FILE* out = stdout;
+    for (const QString& path : files) {
+        const QString rel = QDir(root).relativeFilePath(path);
+        if (!rel.startsWith("bmpsuite/") && !rel.startsWith("jpeg/")) continue;
+        QStringList notes;
+        bool loaded = false;
+        if (rel.startsWith("bmpsuite/")) {
+            QImage img;
+            loaded = platform::LoadBmp(path, img);
+            if (loaded) {
+                if (img.format() != QImage::Format_RGB32 || !allOpaque(img)) notes << "not RGB32";
+                // Complete files without alpha must look as Qt shows them.
+                const QImage qt = QImage(path);
+                if (rel.startsWith("bmpsuite/good/") && !qt.hasAlphaChannel() &&
+                    qt.convertToFormat(QImage::Format_RGB32) != img)
+                    notes << "differs from Qt";
+            }
+        } else {
+            QImage full, quarter, crop;
+            QSize size;
+            loaded = platform::DecodeJpeg(path, full, QSize(), &size);
+            const bool quarterOk = platform::DecodeJpegQuarter(path, quarter);
+            const bool cropOk = platform::DecodeJpeg(path, crop, QSize(64, 48));
+            if (loaded && !(quarterOk && cropOk)) notes << "whole but not quarter/crop";
+            if (loaded) {
+                if (full.size() != size || !allOpaque(full)) notes << "bad full decode";
+                if (quarter.size() != QSize((size.width() + 3) / 4, (size.height() + 3) / 4))
+                    notes << "bad quarter size";
+                if (crop != full.copy(QRect(0, 0, 64, 48).intersected(full.rect())))
+                    notes << "crop differs";
+            }
+            if (quarterOk && !allOpaque(quarter)) notes << "quarter not opaque";
+        }
+        std::fprintf(out, "%s\t%s\t%s\n", qPrintable(rel), loaded ? "loaded" : "failed",
+                     qPrintable(notes.join(", ")));
+        std::fflush(out);
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::fprintf(out, "maxrss\t%ld\n", usage.ru_maxrss / 1024);
+    return 0;
+}
+
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+} // namespace
+
+class TestPictureFile : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+
+    void jpegColours_data();
+    void jpegColours();
+    void jpegCropIsTheTopLeftOfTheWhole_data();
+    void jpegCropIsTheTopLeftOfTheWhole();
+    void jpegCutBelowTheCropStillGivesTheCrop();
+    void jpegFailures_data();
+    void jpegFailures();
+
+    void bmpReadsWhatWasWritten_data();
+    void bmpReadsWhatWasWritten();
+    void bmpRunLengthGapsAreColourZero();
+    void bmpAdmitsAn8KScreenshot();
+    void bmpFailures_data();
+    void bmpFailures();
+
+    void importBitmap();
+    void lowerExtension_data();
+    void lowerExtension();
+
+    void corpus();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void TestPictureFile::init() {
+    QVERIFY(dir_.isValid());
+}
+
+void TestPictureFile::jpegColours_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("tolerance");
+    QTest::newRow("baseline 4:4:4") << int(Kind::Baseline444) << 6;
+    QTest::newRow("baseline 4:2:0") << int(Kind::Baseline420) << 8;
+    QTest::newRow("greyscale") << int(Kind::Grey) << 6;
+    QTest::newRow("progressive") << int(Kind::Progressive) << 6;
+    QTest::newRow("arithmetic") << int(Kind::Arithmetic) << 6;
+    QTest::newRow("CMYK, Adobe") << int(Kind::CmykAdobe) << 6;
+    QTest::newRow("YCCK, Adobe") << int(Kind::YcckAdobe) << 6;
+}
+
+// Full size and quarter scale give the source's colours: channel order,
+// greyscale expansion and the inverted Adobe CMYK all show here.
+void TestPictureFile::jpegColours() {
+    QFETCH(int, kind);
+    QFETCH(int, tolerance);
+    const Kind k = Kind(kind);
+    const QImage src = gradient(97, 61);
+    // Black ink rising to the right in CMYK, so that K is checked too.
+    QImage black(src.size(), QImage::Format_RGB32);
+    for (int x = 0; x < src.width(); ++x)
+        for (int y = 0; y < src.height(); ++y)
+            black.setPixel(x, y, qRgb(x, x, x));
+    const bool cmyk = k == Kind::CmykAdobe || k == Kind::YcckAdobe;
+    QImage expected = src;
+    for (int y = 0; y < src.height(); ++y)
+        for (int x = 0; x < src.width(); ++x) {
+            const QRgb p = src.pixel(x, y);
+            const int ink = 255 - (cmyk ? x : 0);
+            const int r = qRed(p) * ink / 255, g = qGreen(p) * ink / 255, b = qBlue(p) * ink / 255;
+            expected.setPixel(x, y, k == Kind::Grey ? qRgb(r, r, r) : qRgb(r, g, b));
+        }
+    const QString path = writeFile(dir_, "pic.jpg", encodeJpeg(src, k, cmyk ? black : QImage()));
+
+    QImage full;
+    QSize size;
+    QVERIFY(platform::DecodeJpeg(path, full, QSize(), &size));
+    QCOMPARE(size, src.size());
+    QCOMPARE(full.format(), QImage::Format_RGB32);
+    QVERIFY(allOpaque(full));
+    QVERIFY2(maxDiff(full, expected) <= tolerance,
+             qPrintable(QString::number(maxDiff(full, expected))));
+
+    QImage quarter;
+    QVERIFY(platform::DecodeJpegQuarter(path, quarter));
+    QCOMPARE(quarter.size(), QSize(25, 16));
+    QCOMPARE(quarter.format(), QImage::Format_RGB32);
+    QVERIFY(allOpaque(quarter));
+    // Each quarter pixel stands for a 4x4 block: compare the whole blocks
+    // with their average.
+    const QImage blocks =
+        expected.copy(0, 0, 96, 60).scaled(24, 15, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage inner = quarter.copy(0, 0, 24, 15);
+    QVERIFY2(maxDiff(inner, blocks) <= tolerance,
+             qPrintable(QString::number(maxDiff(inner, blocks))));
+
+    // The same through memory.
+    QImage fromData;
+    QVERIFY(platform::DecodeJpegData(encodeJpeg(src, k, cmyk ? black : QImage()), fromData));
+    QCOMPARE(fromData, full);
+}
+
+void TestPictureFile::jpegCropIsTheTopLeftOfTheWhole_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QSize>("maxSize");
+    QTest::addColumn<QSize>("expected");
+    QTest::newRow("4:2:0, odd corner")
+        << int(Kind::Baseline420) << QSize(101, 37) << QSize(101, 37);
+    QTest::newRow("4:4:4, one row") << int(Kind::Baseline444) << QSize(400, 1) << QSize(300, 1);
+    QTest::newRow("4:2:0, one column") << int(Kind::Baseline420) << QSize(1, 500) << QSize(1, 203);
+    QTest::newRow("progressive") << int(Kind::Progressive) << QSize(150, 100) << QSize(150, 100);
+    QTest::newRow("greyscale") << int(Kind::Grey) << QSize(17, 9) << QSize(17, 9);
+    QTest::newRow("CMYK") << int(Kind::CmykAdobe) << QSize(299, 202) << QSize(299, 202);
+    QTest::newRow("larger than the picture")
+        << int(Kind::Baseline420) << QSize(1280, 1024) << QSize(300, 203);
+}
+
+// Cropping must not change a single pixel of what survives it, edges
+// included, whatever the chroma subsampling.
+void TestPictureFile::jpegCropIsTheTopLeftOfTheWhole() {
+    QFETCH(int, kind);
+    QFETCH(QSize, maxSize);
+    QFETCH(QSize, expected);
+    QImage src = gradient(300, 203);
+    for (int y = 0; y < src.height(); y += 7) // some detail for the chroma filters
+        for (int x = (y * 3) % 11; x < src.width(); x += 11)
+            src.setPixel(x, y, qRgb(250, 10, 40));
+    const QByteArray jpeg = encodeJpeg(src, Kind(kind));
+    QImage whole, crop;
+    QSize size;
+    QVERIFY(platform::DecodeJpegData(jpeg, whole));
+    QVERIFY(platform::DecodeJpegData(jpeg, crop, maxSize, &size));
+    QCOMPARE(size, src.size());
+    QCOMPARE(crop.size(), expected);
+    QCOMPARE(crop, whole.copy(QRect(QPoint(0, 0), expected)));
+}
+
+// The crop's rows are complete and undamaged even when the file ends
+// further down: what is shown is real, so the picture opens.
+void TestPictureFile::jpegCutBelowTheCropStillGivesTheCrop() {
+    const QByteArray jpeg = encodeJpeg(gradient(640, 480), Kind::Baseline420);
+    const QByteArray cut = jpeg.left(jpeg.size() * 3 / 4);
+    QImage whole, crop;
+    QVERIFY(platform::DecodeJpegData(jpeg, whole));
+    QVERIFY(!platform::DecodeJpegData(cut, crop));
+    QVERIFY(platform::DecodeJpegData(cut, crop, QSize(640, 100)));
+    QCOMPARE(crop, whole.copy(0, 0, 640, 100));
+}
+
+void TestPictureFile::jpegFailures_data() {
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("cropFails"); // false: the damage lies below a 64 x 64 crop
+    const QByteArray good = encodeJpeg(gradient(200, 150), Kind::Baseline420);
+    const QByteArray progressive = encodeJpeg(gradient(200, 150), Kind::Progressive);
+    // The frame header's height and width follow its marker, length and precision.
+    auto withSize = [](QByteArray data, int w, int h) {
+        const qsizetype sof =
+            data.indexOf(QByteArray(data.contains("\xff\xc2") ? "\xff\xc2" : "\xff\xc0"));
+        data[sof + 5] = char(h >> 8);
+        data[sof + 6] = char(h & 0xff);
+        data[sof + 7] = char(w >> 8);
+        data[sof + 8] = char(w & 0xff);
+        return data;
+    };
+    QByteArray damaged = good;
+    // A restart marker in a file without restart intervals, mid-scan.
+    damaged.replace(damaged.size() * 2 / 3, 2, QByteArray("\xff\xd3", 2));
+    QByteArray damagedTop = good;
+    damagedTop.replace(good.indexOf("\xff\xda") + 40, 2, QByteArray("\xff\xd3", 2));
+    QByteArray noEnd = good;
+    noEnd.chop(2);
+    QTest::newRow("cut in the scan") << good.left(good.size() * 2 / 3) << false;
+    QTest::newRow("cut in the headers") << good.left(200) << true;
+    QTest::newRow("end marker missing") << noEnd << false;
+    QTest::newRow("damaged scan") << damaged << false;
+    QTest::newRow("damaged near the top") << damagedTop << true;
+    QTest::newRow("progressive cut") << progressive.left(progressive.size() / 2) << true;
+    QTest::newRow("declares 65000 x 65000") << withSize(good, 65000, 65000) << true;
+    QTest::newRow("declares 30000 x 10000") << withSize(good, 30000, 10000) << true;
+    QTest::newRow("progressive, 16000 x 16000") << withSize(progressive, 16000, 16000) << true;
+    QTest::newRow("PNG data") << imageBytes(gradient(20, 20), "PNG") << true;
+    QTest::newRow("BMP data") << imageBytes(gradient(20, 20), "BMP") << true;
+    QTest::newRow("only the start marker") << QByteArray("\xff\xd8", 2) << true;
+    QTest::newRow("empty") << QByteArray() << true;
+}
+
+// Every way through fails, from a file as from memory, and leaves the
+// caller's picture as it was.
+void TestPictureFile::jpegFailures() {
+    QFETCH(QByteArray, data);
+    QFETCH(bool, cropFails);
+    const QString path = writeFile(dir_, "bad.jpg", data);
+    QVERIFY(!path.isEmpty());
+    QImage img = sentinel();
+    QSize size(-5, -5);
+    QVERIFY(!platform::DecodeJpeg(path, img, QSize(), &size));
+    if (cropFails) QVERIFY(!platform::DecodeJpeg(path, img, QSize(64, 64)));
+    QVERIFY(!platform::DecodeJpegQuarter(path, img));
+    QVERIFY(!platform::DecodeJpegData(data, img));
+    QVERIFY(!platform::DecodeJpegQuarterData(data, img));
+    QCOMPARE(img, sentinel());
+    QCOMPARE(size, QSize(-5, -5));
+}
+
+void TestPictureFile::bmpReadsWhatWasWritten_data() {
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QImage>("expected");
+    const QImage src = gradient(37, 23);
+    QTest::newRow("24 bit") << imageBytes(src, "BMP") << src;
+    QTest::newRow("24 bit, top-down") << bmp24(src, true) << src;
+    QTest::newRow("24 bit, 1 x 1") << bmp24(src.copy(5, 5, 1, 1), false) << src.copy(5, 5, 1, 1);
+    const QImage indexed = src.convertToFormat(QImage::Format_Indexed8);
+    QTest::newRow("8 bit palette")
+        << imageBytes(indexed, "BMP") << indexed.convertToFormat(QImage::Format_RGB32);
+    const QImage mono = src.convertToFormat(QImage::Format_Mono);
+    QTest::newRow("1 bit") << imageBytes(mono, "BMP") << mono.convertToFormat(QImage::Format_RGB32);
+    QImage rle(300, 5, QImage::Format_RGB32);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 300; ++x)
+            rle.setPixel(x, 4 - y, qRgb(y, y, y));
+    QTest::newRow("RLE8") << bmpRle8(300, 5) << rle;
+    QTest::newRow("RLE8, rows end the stream") << bmpRle8(300, 5, false) << rle;
+}
+
+void TestPictureFile::bmpReadsWhatWasWritten() {
+    QFETCH(QByteArray, data);
+    QFETCH(QImage, expected);
+    const QString path = writeFile(dir_, "pic.bmp", data);
+    QImage img;
+    QVERIFY(platform::LoadBmp(path, img));
+    QCOMPARE(img.format(), QImage::Format_RGB32);
+    QCOMPARE(img, expected);
+}
+
+// Run-length data may skip pixels (an early end, a delta jump); Qt's reader
+// leaves them untouched, which must not mean uninitialised memory.
+void TestPictureFile::bmpRunLengthGapsAreColourZero() {
+    // Three rows from the bottom in colours 0, 1, 2, then the end code.
+    // (Under the sanitizers fresh memory is not zero, so this fails there
+    // if the skipped rows are left as they come.)
+    QByteArray data = bmpRle8(40, 30, true, 3);
+    put32(data, 14 + 40, 0x00336699); // palette entry 0
+    QImage img;
+    QVERIFY(platform::LoadBmpData(data, img));
+    QCOMPARE(img.size(), QSize(40, 30));
+    QCOMPARE(img.pixel(0, 28), qRgb(1, 1, 1));
+    QCOMPARE(img.pixel(39, 27), qRgb(2, 2, 2));
+    for (int y = 0; y < 27; ++y)
+        for (int x = 0; x < 40; ++x)
+            QCOMPARE(img.pixel(x, y), qRgb(0x33, 0x66, 0x99));
+}
+
+// 7680 x 4320 at 4 bytes a pixel is over Qt's default allocation limit.
+void TestPictureFile::bmpAdmitsAn8KScreenshot() {
+    const int w = 7680, h = 4320;
+    const int stride = w * 3;
+    QByteArray data = bmpHeader(w, h, 24, 0, 0, qint64(stride) * h);
+    data.append(qsizetype(stride) * h, '\0');
+    const qsizetype last = data.size() - stride; // the top row comes last
+    data[last] = char(0x30);                     // blue of the top-left pixel
+    const QString path = writeFile(dir_, "screen.bmp", data);
+    data.clear();
+    QImage img;
+    QVERIFY(platform::LoadBmp(path, img));
+    QCOMPARE(img.size(), QSize(w, h));
+    QCOMPARE(img.pixel(0, 0), qRgb(0, 0, 0x30));
+}
+
+void TestPictureFile::bmpFailures_data() {
+    QTest::addColumn<QByteArray>("data");
+    const QByteArray good = imageBytes(gradient(37, 23), "BMP");
+    QTest::newRow("one byte short") << good.left(good.size() - 1);
+    QTest::newRow("cut in half") << good.left(good.size() / 2);
+    QTest::newRow("headers only") << good.left(54);
+    QTest::newRow("file header only") << good.left(14);
+    QTest::newRow("top-down, cut") << bmp24(gradient(37, 23), true).chopped(40);
+    const QByteArray rle = bmpRle8(300, 20);
+    QTest::newRow("RLE8 cut") << rle.left(rle.size() - 30);
+    // Bombs: a few bytes that ask for gigabytes.
+    QTest::newRow("declares 20000 x 20000")
+        << bmpHeader(20000, 20000, 24, 0, 0, 1200000000) + QByteArray(100, '\0');
+    QTest::newRow("RLE8 8192 x 8193") << bmpRle8(8192, 8193, true, 0);
+    QByteArray wide = good;
+    put32(wide, 18, 0x7fffffff);
+    QTest::newRow("absurd width") << wide;
+    QByteArray zero = good;
+    put32(zero, 18, 0);
+    QTest::newRow("zero width") << zero;
+    QTest::newRow("PNG data") << imageBytes(gradient(20, 20), "PNG");
+    QTest::newRow("JPEG data") << encodeJpeg(gradient(20, 20), Kind::Baseline444);
+    QTest::newRow("empty") << QByteArray();
+}
+
+void TestPictureFile::bmpFailures() {
+    QFETCH(QByteArray, data);
+    const QString path = writeFile(dir_, "bad.bmp", data);
+    QVERIFY(!path.isEmpty());
+    QImage img = sentinel();
+    QVERIFY(!platform::LoadBmp(path, img));
+    QVERIFY(!platform::LoadBmpData(data, img));
+    QCOMPARE(img, sentinel());
+}
+
+void TestPictureFile::importBitmap() {
+    QVERIFY(platform::ImportBitmap(QImage()).isNull());
+    QImage argb(4, 3, QImage::Format_ARGB32);
+    argb.fill(qRgba(200, 100, 50, 0));
+    const QImage rgb = platform::ImportBitmap(argb);
+    QCOMPARE(rgb.format(), QImage::Format_RGB32);
+    QCOMPARE(rgb.pixel(3, 2), qRgb(200, 100, 50));
+    QImage huge(8193, 8193, QImage::Format_Mono); // 8 MB, but 268 MB as a picture
+    QVERIFY(!huge.isNull());
+    QVERIFY(platform::ImportBitmap(huge).isNull());
+}
+
+void TestPictureFile::lowerExtension_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("ext");
+    QTest::newRow("capitals") << "/home/me/Photo.JPG"
+                              << ".jpg";
+    QTest::newRow("mixed") << "a/b.BmP"
+                           << ".bmp";
+    QTest::newRow("jpeg") << "pic.Jpeg"
+                          << ".jpeg";
+    QTest::newRow("two dots") << "x.tar.GZ"
+                              << ".gz";
+    QTest::newRow("dot in a folder only") << "/a.b/c"
+                                          << "";
+    QTest::newRow("none") << "readme"
+                          << "";
+    QTest::newRow("trailing dot") << "pic."
+                                  << ".";
+    QTest::newRow("hidden file") << "/x/.bmp"
+                                 << ".bmp";
+}
+
+void TestPictureFile::lowerExtension() {
+    QFETCH(QString, path);
+    QFETCH(QString, ext);
+    QCOMPARE(platform::LowerExtension(path), ext);
+}
+
+// Every file of the public corpus loads or fails; none crashes, hangs or
+// uses more than a few hundred MB. Good files load, damaged ones fail
+// where the reference decoder itself warns.
+void TestPictureFile::corpus() {
+    const QString root = QStringLiteral(BRIMZEL_TESTDATA);
+    if (!QDir(root).exists()) QSKIP("test images not present");
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {"--decode-corpus", root});
+    QVERIFY(child.waitForFinished(-1));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+
+    QHash<QString, bool> loaded;
+    QStringList problems;
+    long maxRssMb = -1;
+    for (const QByteArray& raw : child.readAllStandardOutput().split('\n')) {
+        const QStringList f = QString::fromUtf8(raw).split('\t');
+        if (f.size() == 2 && f[0] == "maxrss") maxRssMb = f[1].toLong();
+        if (f.size() != 3) continue;
+        loaded[f[0]] = f[1] == "loaded";
+        if (!f[2].isEmpty()) problems << f[0] + ": " + f[2];
+    }
+    QCOMPARE(problems, QStringList());
+    QVERIFY2(loaded.size() > 300, qPrintable(QString::number(loaded.size())));
+
+    // libjpeg-turbo here is built for 8-bit samples: 12-bit files fail
+    // cleanly. mjpeg.jpg carries extraneous bytes that libjpeg warns about.
+    const QStringList goodButRefused = {
+        "jpeg/good/libjpeg-turbo-testimages/monkey12.jpg",
+        "jpeg/good/seed-corpora-decompress-12bit/"
+        "random12_100x91_islow_4x1,2x2,1x2_Q100,99,98_rst2.jpg",
+        "jpeg/good/seed-corpora-decompress-12bit/"
+        "random12_99x92_ifast_rgb_420_Q90,80,70_smooth50.jpg",
+        "jpeg/good/jpeg-decoder-reftest/mjpeg.jpg",
+    };
+    for (auto it = loaded.cbegin(); it != loaded.cend(); ++it) {
+        if (!it.key().contains("/good/")) continue;
+        if (goodButRefused.contains(it.key()))
+            QVERIFY2(!it.value(), qPrintable(it.key()));
+        else
+            QVERIFY2(it.value(), qPrintable(it.key()));
+    }
+
+    // Where djpeg warns (damaged data decoded as grey or garbage), the whole
+    // picture must not load. The verdicts come from the corpus's README.
+    QFile readme(root + "/README.md");
+    int checked = 0;
+    if (readme.open(QIODevice::ReadOnly)) {
+        static const QRegularExpression row(
+            R"(^\| ((?:good|bad)/[^|]+?) \| warnings \(exit 2\) \|)");
+        for (const QByteArray& line : readme.readAll().split('\n')) {
+            const auto m = row.match(QString::fromUtf8(line));
+            if (!m.hasMatch()) continue;
+            const QString file = "jpeg/" + m.captured(1);
+            QVERIFY2(loaded.contains(file), qPrintable(file));
+            QVERIFY2(!loaded[file], qPrintable(file));
+            ++checked;
+        }
+        QVERIFY(checked > 50);
+    }
+
+    // A sanitizer's shadow memory and quarantine inflate the figure.
+    const long limitMb = kSanitized ? 1500 : 200;
+    QVERIFY2(maxRssMb > 0 && maxRssMb < limitMb, qPrintable(QString::number(maxRssMb)));
+}
+
+int main(int argc, char** argv) {
+    if (argc == 3 && qstrcmp(argv[1], "--decode-corpus") == 0) {
+        QGuiApplication app(argc, argv);
+        return decodeCorpus(QString::fromLocal8Bit(argv[2]));
+    }
+    QGuiApplication app(argc, argv);
+    TestPictureFile test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_picturefile.moc"
