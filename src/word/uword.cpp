@@ -6,11 +6,8 @@
 #include "platform/random.h"
 
 #include <QAction>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPixmap>
 #include <cstdlib>
 
 const char StartSlogan[TileCount + 1] = "LESSRAINMORESUN";
@@ -128,20 +125,6 @@ const QColor Fuchsia = QColor::fromRgb(platform::FromColour(0x00FF00FF));
 
 const char* const ChangeTextWarning = "The slogan will be deleted\n\rThen type a new one";
 
-// Four little tiles with a gap: the board in miniature.
-QIcon WordIcon() {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    for (int c = 0; c < 4; ++c) {
-        if (c == 3) continue;
-        const QRect r(1 + 7 * (c % 2), 1 + 7 * (c / 2), 7, 7);
-        p.fillRect(r, Lime);
-        p.fillRect(r.adjusted(2, 2, -2, -2), Fuchsia);
-    }
-    return QIcon(pixmap);
-}
-
 QString CaptionOf(char32_t letter) {
     if (letter == 0) return QString();
     return QString::fromUcs4(&letter, 1);
@@ -152,7 +135,6 @@ QString CaptionOf(char32_t letter) {
 Tfword::Tfword(QWidget* parent) : platform::TForm(parent) {
     setObjectName("fword");
     setWindowTitle("WENDLO - A Word puzzle");
-    setWindowIcon(WordIcon());
 
     struct Item {
         QAction** slot;
