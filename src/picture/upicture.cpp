@@ -24,6 +24,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
+#include <QWindow>
 
 ChipBoard Board;
 platform::TImage* PuzzleImage = nullptr;
@@ -57,6 +58,18 @@ QAction* MakeAction(QObject* owner, const char* name, const QString& caption) {
     auto* action = new QAction(caption, owner);
     action->setObjectName(QString::fromLatin1(name));
     return action;
+}
+
+bool ChipSizeMode() {
+    return PuzzleImage && PuzzleImage->Drag().Mode() == platform::DragMode::Automatic;
+}
+
+// The outline of the chip-size mode: chip 1's rectangle, one pixel larger to
+// the right and below than its grid outline. Drawing it again erases it.
+void DrawFirstChipOutline() {
+    if (!PuzzleImage) return;
+    platform::InvertOutline(PuzzleImage->Picture(), 0, 0, Board.ChipWidth, Board.ChipHeight);
+    PuzzleImage->Changed();
 }
 
 } // namespace
@@ -345,8 +358,13 @@ void Tfpicture::keepOnScreen() {
 }
 
 void Tfpicture::NewGameClick(QObject*) {
-    if (!PuzzleImage) return;
-    if (!Board.PutBack(PuzzleImage->Picture())) return;
+    if (!PuzzleImage || Board.PlayState == 0) return;
+    // The chip-size outline reaches into the neighbouring chips: take it
+    // away while the chips move, and draw it again on the whole picture.
+    const bool outline = ChipSizeMode();
+    if (outline) DrawFirstChipOutline();
+    Board.PutBack(PuzzleImage->Picture());
+    if (outline) DrawFirstChipOutline();
     setWindowTitle("Quirlo");
     scorep->setText(QString());
     Options->setEnabled(true);
@@ -397,8 +415,12 @@ void Tfpicture::messMouseDown(QObject*, Qt::MouseButton Button, Qt::MouseButtons
 
 void Tfpicture::FormKeyPress(QObject*, QChar Key) {
     if (Key.unicode() != 27) return;
-    const QRect frame = frameGeometry();
-    Popupmenu1->popup(QPoint(frame.left() + ClientWidth() / 2, frame.top() + ClientHeight() / 2));
+    // The window's outer corner, from the frame the platform reports now:
+    // Qt's own record of it lags behind a change of border.
+    QPoint outer = geometry().topLeft();
+    if (const QWindow* handle = windowHandle())
+        outer -= QPoint(handle->frameMargins().left(), handle->frameMargins().top());
+    Popupmenu1->popup(QPoint(outer.x() + ClientWidth() / 2, outer.y() + ClientHeight() / 2));
 }
 
 void Tfpicture::keyPressEvent(QKeyEvent* event) {
@@ -444,10 +466,107 @@ void Tfpicture::Op1Close(QObject*) {
 
 // ---- Grid, chip size and full view ----
 
-void Tfpicture::DrawGrid() {}
-void Tfpicture::ShowgridClick(QObject*) {}
-void Tfpicture::ChangeGrid1Click(QObject*) {}
-void Tfpicture::messStartDrag(QObject*) {}
-void Tfpicture::messDragOver(QObject*, QObject*, int, int, platform::DragState, bool&) {}
-void Tfpicture::messEndDrag(QObject*, QObject*, int, int) {}
-void Tfpicture::FullviewClick(QObject*) {}
+void Tfpicture::DrawGrid() {
+    if (!PuzzleImage || Board.ChipWidth <= 0 || Board.ChipHeight <= 0) return;
+    QImage& picture = PuzzleImage->Picture();
+    for (int r = 0; r < Board.GridRows; ++r)
+        for (int c = 0; c < Board.GridCols; ++c) {
+            const int x = c * Board.ChipWidth;
+            const int y = r * Board.ChipHeight;
+            platform::InvertOutline(picture, x, y, x + Board.ChipWidth - 1,
+                                    y + Board.ChipHeight - 1);
+        }
+    PuzzleImage->Changed();
+}
+
+void Tfpicture::ShowgridClick(QObject*) {
+    // In the chip-size mode the grid is away; the check mark alone decides
+    // whether it comes back when the drag ends.
+    if (ChipSizeMode()) return;
+    DrawGrid();
+}
+
+void Tfpicture::ChangeGrid1Click(QObject*) {
+    // Nothing to cut on an empty picture (after a failed paste).
+    if (!PuzzleImage || PuzzleImage->Picture().isNull()) return;
+    const QString hint =
+        QStringLiteral("Drag and drop to change the current chipsize in upper left corner");
+    // Chosen again before dragging: the outline is already there.
+    if (ChipSizeMode()) {
+        platform::ShowMessage(hint, this);
+        return;
+    }
+    if (Showgrid->isChecked()) DrawGrid();
+    DrawFirstChipOutline();
+    platform::ShowMessage(hint, this);
+    if (PuzzleImage) PuzzleImage->Drag().SetDragMode(platform::DragMode::Automatic);
+}
+
+void Tfpicture::messStartDrag(QObject*) {
+    DragAnchorX = 0;
+    DragAnchorY = 0;
+}
+
+void Tfpicture::messDragOver(QObject*, QObject*, int X, int Y, platform::DragState State, bool&) {
+    // Only positions over the picture count; leaving it changes nothing.
+    if (State == platform::DragState::Leave || !PuzzleImage) return;
+    if (DragAnchorX == 0 && DragAnchorY == 0) {
+        DragAnchorX = X;
+        DragAnchorY = Y;
+        return;
+    }
+    auto change = [this](std::int32_t& count, std::int32_t& anchor, int position) {
+        // Dragging towards the bottom right makes the chips larger.
+        if (position > anchor)
+            --count;
+        else if (position < anchor)
+            ++count;
+        count = qBound(ChipBoard::MinGrid, count, ChipBoard::MaxGrid);
+        anchor = position;
+        DrawFirstChipOutline();
+        SetupBoard();
+        DrawFirstChipOutline();
+    };
+    if (qAbs(X - DragAnchorX) > Board.ChipWidth / 3) change(Board.GridCols, DragAnchorX, X);
+    if (qAbs(Y - DragAnchorY) > Board.ChipHeight / 3) change(Board.GridRows, DragAnchorY, Y);
+}
+
+void Tfpicture::messEndDrag(QObject*, QObject*, int, int) {
+    if (!PuzzleImage) return;
+    DrawFirstChipOutline();
+    if (Showgrid->isChecked()) DrawGrid();
+    PuzzleImage->Drag().SetDragMode(platform::DragMode::Manual);
+}
+
+void Tfpicture::FullviewClick(QObject* Sender) {
+    // The item chosen has already toggled its own check mark.
+    bool on = !Fullview->isChecked();
+    if (Sender == Fullview)
+        on = Fullview->isChecked();
+    else if (Sender == FullView1)
+        on = FullView1->isChecked();
+    // An empty picture (after a failed paste) would leave a window of no size
+    // and no menu to get back with.
+    if (on && (!PuzzleImage || PuzzleImage->Picture().isNull())) on = false;
+    Fullview->setChecked(on);
+    FullView1->setChecked(on);
+    const QSize picture = PuzzleImage ? PuzzleImage->Picture().size() : QSize(0, 0);
+    if (on) {
+        SetBorderStyle(platform::BorderStyle::None);
+        SetMenuShown(false);
+        const QSize screen = platform::ScreenSize();
+        SetFormStyle(screen == picture ? platform::FormStyle::StayOnTop
+                                       : platform::FormStyle::Normal);
+        const QPoint topLeft(qMax(0, screen.width() / 2 - ClientWidth() / 2),
+                             qMax(0, screen.height() / 2 - ClientHeight() / 2));
+        SetClientSize(picture.width(), picture.height());
+        // Without a frame the window is its client area: place that, as the
+        // frame size Qt remembers from before may not be updated yet.
+        setGeometry(QRect(topLeft, size()));
+    } else {
+        SetBorderStyle(platform::BorderStyle::Single);
+        SetMenuShown(true);
+        SetFormStyle(platform::FormStyle::Normal);
+        if (!picture.isEmpty()) SetClientSize(picture.width(), picture.height());
+    }
+}

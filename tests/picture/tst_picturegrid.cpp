@@ -1,0 +1,485 @@
+#include "picture/upicture.h"
+#include "platform/imagecontrol.h"
+#include "platform/pixelops.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+namespace {
+
+QImage Picture() {
+    return PuzzleImage ? PuzzleImage->Picture() : QImage();
+}
+
+QObject* Button(const char* name) {
+    static QObject quirlo, circles;
+    quirlo.setObjectName("btnquirlo");
+    circles.setObjectName("btncircles");
+    return QByteArray(name) == "btncircles" ? &circles : &quirlo;
+}
+
+QPoint Centre(int location) {
+    const platform::TRect& r = Board.ChipRects[location];
+    return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+}
+
+void Click(QPoint p, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseClick(PuzzleImage, button, Qt::NoModifier, p);
+}
+
+// Every pixel differs from its neighbours, so a stray inversion shows.
+QImage Noise(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb(x * 7 & 255, y * 5 & 255, (x ^ y) & 255));
+    return image;
+}
+
+// The picture with exactly the pixels for which inverted(x, y) holds inverted.
+QImage Inverted(const QImage& picture, const std::function<bool(int, int)>& inverted) {
+    QImage out = picture;
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x)
+            if (inverted(x, y)) out.setPixel(x, y, out.pixel(x, y) ^ 0x00ffffffu);
+    return out;
+}
+
+// The grid as the player sees it: the first and last pixel column and row
+// of every chip, nothing in the strips beside the grid.
+std::function<bool(int, int)> GridLines(int cols, int rows, int cw, int ch) {
+    return [=](int x, int y) {
+        if (x >= cols * cw || y >= rows * ch) return false;
+        return x % cw == 0 || x % cw == cw - 1 || y % ch == 0 || y % ch == ch - 1;
+    };
+}
+
+// The chip-size outline: the border of (0, 0) .. (cw, ch) inclusive.
+std::function<bool(int, int)> FirstChipOutline(int cw, int ch) {
+    return [=](int x, int y) {
+        if (x > cw || y > ch) return false;
+        return x == 0 || x == cw || y == 0 || y == ch;
+    };
+}
+
+} // namespace
+
+class TestPictureGrid : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void gridTwiceGivesThePictureBack_data();
+    void gridTwiceGivesThePictureBack();
+    void newBoardGetsItsGrid();
+    void gridTravelsWithTheChips();
+    void changeGridShowsTheFirstChipOutline_data();
+    void changeGridShowsTheFirstChipOutline();
+    void dragChangesTheChipSize();
+    void dragChangesRowsToo();
+    void countsStayWithin3To10();
+    void dragEndsByReleaseOrEsc_data();
+    void dragEndsByReleaseOrEsc();
+    void dragWithoutChangeKeepsEverything();
+    void dragInPlayState1KeepsTheMessedPicture();
+    void rightPressInChipSizeModeOpensThePopup();
+    void menuChoicesDuringChipSizeMode();
+    void fullViewOfAScreenSizedPicture();
+    void fullViewOfASmallPicture();
+    void fullViewDuringAGame();
+    void newBoardLeavesFullView();
+    void noFullViewOfAnEmptyPicture();
+
+private:
+    std::unique_ptr<Tfpicture> w;
+    std::unique_ptr<MessageRecorder> messages;
+
+    void startDrag(QPoint p) { QTest::mousePress(PuzzleImage, Qt::LeftButton, {}, p); }
+    void dragTo(QPoint p) { QTest::mouseMove(PuzzleImage, p); }
+    void drop(QPoint p) { QTest::mouseRelease(PuzzleImage, Qt::LeftButton, {}, p); }
+    void enterChipSizeMode() {
+        w->ChangeGrid1->trigger();
+        QCOMPARE(PuzzleImage->Drag().Mode(), platform::DragMode::Automatic);
+    }
+};
+
+void TestPictureGrid::init() {
+    messages = std::make_unique<MessageRecorder>();
+    w = std::make_unique<Tfpicture>();
+    w->ShowForm();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->LoadStartPicture(Button("btnquirlo"));
+}
+
+void TestPictureGrid::cleanup() {
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    w.reset();
+    messages.reset();
+}
+
+void TestPictureGrid::gridTwiceGivesThePictureBack_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("built-in") << "btnquirlo" << QSize(120, 84);
+    QTest::newRow("circles") << "btncircles" << QSize(200, 200);
+    QTest::newRow("641 by 479, strips") << "paste" << QSize(641, 479);
+    QTest::newRow("odd chips 101 by 53") << "paste" << QSize(101, 53);
+}
+
+void TestPictureGrid::gridTwiceGivesThePictureBack() {
+    QFETCH(QString, source);
+    QFETCH(QSize, size);
+    if (source == "paste") {
+        QGuiApplication::clipboard()->setImage(Noise(size.width(), size.height()));
+        w->Paste1->trigger();
+    } else {
+        w->LoadStartPicture(Button(source.toLatin1()));
+    }
+    const QImage before = Picture();
+    QCOMPARE(before.size(), size);
+    w->Showgrid->trigger();
+    QVERIFY(w->Showgrid->isChecked());
+    QCOMPARE(Picture(), Inverted(before, GridLines(Board.GridCols, Board.GridRows, Board.ChipWidth,
+                                                   Board.ChipHeight)));
+    w->Showgrid->trigger();
+    QVERIFY(!w->Showgrid->isChecked());
+    QCOMPARE(Picture(), before);
+}
+
+void TestPictureGrid::newBoardGetsItsGrid() {
+    w->Showgrid->trigger();
+    w->LoadStartPicture(Button("btncircles"));
+    QImage plain = Picture();
+    plain = Inverted(plain, GridLines(4, 4, 50, 50)); // take the grid away again
+    w->Showgrid->trigger();
+    QCOMPARE(Picture(), plain);
+    // On the built-in picture chip 5's outline runs through (40, 28),
+    // (79, 28), (79, 55) and (40, 55).
+    w->LoadStartPicture(Button("btnquirlo"));
+    const QImage without = Picture();
+    w->Showgrid->trigger();
+    const QImage with = Picture();
+    for (QPoint p : {QPoint(40, 28), QPoint(79, 28), QPoint(79, 55), QPoint(40, 55), QPoint(60, 28),
+                     QPoint(79, 40), QPoint(60, 55), QPoint(40, 40)})
+        QCOMPARE(with.pixel(p), without.pixel(p) ^ 0x00ffffffu);
+    for (QPoint p : {QPoint(41, 29), QPoint(78, 54), QPoint(60, 42)})
+        QCOMPARE(with.pixel(p), without.pixel(p));
+}
+
+void TestPictureGrid::gridTravelsWithTheChips() {
+    w->LoadStartPicture(Button("btncircles"));
+    w->Showgrid->trigger();
+    const QImage gridded = Picture();
+    FixedClock clock(271828u);
+    Click(QPoint(5, 5));
+    Click(QPoint(5, 5));
+    // A few moves, then New Game from the popup: every chip home with its outline.
+    for (int i = 0; i < 4; ++i)
+        Click(Centre(Board.GapLocation() == 1 ? 16 : 1));
+    w->newgame->trigger();
+    QCOMPARE(Picture(), gridded);
+}
+
+void TestPictureGrid::changeGridShowsTheFirstChipOutline_data() {
+    QTest::addColumn<bool>("grid");
+    QTest::newRow("grid hidden") << false;
+    QTest::newRow("grid shown") << true;
+}
+
+void TestPictureGrid::changeGridShowsTheFirstChipOutline() {
+    QFETCH(bool, grid);
+    const QImage plain = Picture();
+    if (grid) w->Showgrid->trigger();
+    w->ChangeGrid1->trigger();
+    QCOMPARE(messages->texts,
+             QStringList{"Drag and drop to change the current chipsize in upper left corner"});
+    QCOMPARE(PuzzleImage->Drag().Mode(), platform::DragMode::Automatic);
+    // The grid is away, its check mark stays; the outline is one pixel
+    // larger than chip 1's grid outline.
+    QCOMPARE(w->Showgrid->isChecked(), grid);
+    QCOMPARE(Picture(), Inverted(plain, FirstChipOutline(40, 28)));
+    // Ending the drag brings the picture back as it was.
+    startDrag(QPoint(60, 40));
+    drop(QPoint(60, 40));
+    QCOMPARE(PuzzleImage->Drag().Mode(), platform::DragMode::Manual);
+    QCOMPARE(Picture(), grid ? Inverted(plain, GridLines(3, 3, 40, 28)) : plain);
+}
+
+void TestPictureGrid::dragChangesTheChipSize() {
+    const QImage plain = Picture();
+    enterChipSizeMode();
+    startDrag(QPoint(50, 40)); // the anchor
+    dragTo(QPoint(64, 40));    // 14 right: more than 40 div 3, but 3 is the least
+    QCOMPARE(Board.GridCols, 3);
+    QCOMPARE(Board.ChipWidth, 40);
+    QCOMPARE(Picture(), Inverted(plain, FirstChipOutline(40, 28)));
+    dragTo(QPoint(50, 40)); // 14 left: four columns of 30
+    QCOMPARE(Board.GridCols, 4);
+    QCOMPARE(Board.ChipWidth, 30);
+    QCOMPARE(Picture(), Inverted(plain, FirstChipOutline(30, 28)));
+    QCOMPARE(w->windowTitle(), QString("Quirlo"));
+    dragTo(QPoint(40, 40)); // 10 is not more than 30 div 3
+    QCOMPARE(Board.GridCols, 4);
+    dragTo(QPoint(39, 40));
+    QCOMPARE(Board.GridCols, 5);
+    QCOMPARE(Board.ChipWidth, 24);
+    QCOMPARE(Board.GridRows, 3);
+    drop(QPoint(39, 40));
+    QCOMPARE(Picture(), plain);
+    QCOMPARE(Board.ChipRects[15], platform::Rect(96, 56, 120, 84));
+}
+
+void TestPictureGrid::dragChangesRowsToo() {
+    w->LoadStartPicture(Button("btncircles")); // 4 by 4, chips of 50
+    enterChipSizeMode();
+    startDrag(QPoint(100, 100));
+    // One step diagonally up-left: 17 > 50 div 3 both ways.
+    dragTo(QPoint(83, 83));
+    QCOMPARE(Board.GridCols, 5);
+    QCOMPARE(Board.GridRows, 5);
+    QCOMPARE(Board.ChipHeight, 40);
+    dragTo(QPoint(83, 69)); // 14 up: more than 40 div 3
+    QCOMPARE(Board.GridCols, 5);
+    QCOMPARE(Board.GridRows, 6);
+    QCOMPARE(Board.ChipHeight, 33);
+    dragTo(QPoint(83, 80)); // 11 down: not more than 33 div 3
+    QCOMPARE(Board.GridRows, 6);
+    dragTo(QPoint(83, 81)); // 12 down: more than 11
+    QCOMPARE(Board.GridRows, 5);
+    drop(QPoint(83, 81));
+}
+
+void TestPictureGrid::countsStayWithin3To10() {
+    QGuiApplication::clipboard()->setImage(Noise(600, 400));
+    w->Paste1->trigger();
+    const QImage plain = Picture();
+    enterChipSizeMode();
+    startDrag(QPoint(599, 399));
+    for (int x = 590, y = 390; x >= 0; x -= 9, y -= 6) {
+        dragTo(QPoint(x, y));
+        QVERIFY(Board.GridCols >= 3 && Board.GridCols <= 10);
+        QVERIFY(Board.GridRows >= 3 && Board.GridRows <= 10);
+    }
+    QCOMPARE(Board.GridCols, 10);
+    QCOMPARE(Board.GridRows, 10);
+    for (int x = 0, y = 0; x < 600; x += 13, y += 9)
+        dragTo(QPoint(x, y));
+    QCOMPARE(Board.GridCols, 3);
+    QCOMPARE(Board.GridRows, 3);
+    drop(QPoint(599, 399));
+    QCOMPARE(Picture(), plain);
+}
+
+void TestPictureGrid::dragEndsByReleaseOrEsc_data() {
+    QTest::addColumn<bool>("escape");
+    QTest::addColumn<QPoint>("end");
+    QTest::newRow("release on the picture") << false << QPoint(20, 20);
+    QTest::newRow("release outside") << false << QPoint(500, -40);
+    QTest::newRow("Esc") << true << QPoint();
+}
+
+void TestPictureGrid::dragEndsByReleaseOrEsc() {
+    QFETCH(bool, escape);
+    QFETCH(QPoint, end);
+    w->Showgrid->trigger();
+    const QImage plain = Inverted(Picture(), GridLines(3, 3, 40, 28));
+    enterChipSizeMode();
+    startDrag(QPoint(60, 40));
+    dragTo(QPoint(40, 40));
+    QCOMPARE(Board.GridCols, 4);
+    if (escape)
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+    else
+        drop(end);
+    QVERIFY(!PuzzleImage->Drag().Dragging());
+    QCOMPARE(PuzzleImage->Drag().Mode(), platform::DragMode::Manual);
+    // The grid is back, at the new chip size; Esc opened no popup.
+    QCOMPARE(Picture(), Inverted(plain, GridLines(4, 3, 30, 28)));
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    // And the next left press plays.
+    FixedClock clock(5u);
+    Click(QPoint(60, 40));
+    QCOMPARE(Board.PlayState, 1);
+}
+
+void TestPictureGrid::dragWithoutChangeKeepsEverything() {
+    w->Showgrid->trigger();
+    const QImage gridded = Picture();
+    enterChipSizeMode();
+    startDrag(QPoint(60, 40));
+    dragTo(QPoint(73, 49)); // 13 and 9: not more than 40 div 3 and 28 div 3
+    dragTo(QPoint(47, 31)); // 13 and 9 the other way
+    QCOMPARE(Board.GridCols, 3);
+    QCOMPARE(Board.GridRows, 3);
+    drop(QPoint(47, 31));
+    QCOMPARE(Board.GridCols, 3);
+    QCOMPARE(Board.GridRows, 3);
+    QCOMPARE(Picture(), gridded);
+}
+
+void TestPictureGrid::dragInPlayState1KeepsTheMessedPicture() {
+    FixedClock clock(1618u);
+    Click(QPoint(10, 10));
+    QCOMPARE(Board.PlayState, 1);
+    const QImage messed = Picture();
+    QVERIFY(w->Options->isEnabled());
+    enterChipSizeMode();
+    startDrag(QPoint(60, 40));
+    dragTo(QPoint(40, 40));
+    drop(QPoint(40, 40));
+    QCOMPARE(Board.PlayState, 0);
+    QCOMPARE(Board.GridCols, 4);
+    QVERIFY(Board.IsSolved());
+    // The messed picture counts as whole from now on.
+    QCOMPARE(Picture(), messed);
+    Click(QPoint(10, 10));
+    QCOMPARE(Board.PlayState, 1);
+    w->NewGame1->trigger();
+    QCOMPARE(Picture(), messed);
+}
+
+void TestPictureGrid::rightPressInChipSizeModeOpensThePopup() {
+    enterChipSizeMode();
+    const QImage outlined = Picture();
+    Click(QPoint(60, 40), Qt::RightButton);
+    QCOMPARE(QApplication::activePopupWidget(), w->Popupmenu1);
+    w->Popupmenu1->close();
+    QVERIFY(!PuzzleImage->Drag().Dragging());
+    QCOMPARE(Picture(), outlined);
+}
+
+// Choices that reach the window while the outline is shown must not leave
+// a stray outline or grid behind.
+void TestPictureGrid::menuChoicesDuringChipSizeMode() {
+    const QImage plain = Picture();
+    // Show Grid only sets the check mark; the grid comes at the drag's end.
+    enterChipSizeMode();
+    w->Showgrid->trigger();
+    QCOMPARE(Picture(), Inverted(plain, FirstChipOutline(40, 28)));
+    // Change Grid again does not draw a second outline.
+    w->ChangeGrid1->trigger();
+    QCOMPARE(Picture(), Inverted(plain, FirstChipOutline(40, 28)));
+    startDrag(QPoint(60, 40));
+    drop(QPoint(60, 40));
+    QCOMPARE(Picture(), Inverted(plain, GridLines(3, 3, 40, 28)));
+    w->Showgrid->trigger();
+    QCOMPARE(Picture(), plain);
+
+    // New Game in state 1 (from the popup) puts the chips back under the outline.
+    FixedClock clock(99u);
+    Click(QPoint(10, 10));
+    enterChipSizeMode();
+    w->newgame->trigger();
+    QCOMPARE(Picture(), Inverted(plain, FirstChipOutline(40, 28)));
+    startDrag(QPoint(60, 40));
+    drop(QPoint(60, 40));
+    QCOMPARE(Picture(), plain);
+}
+
+void TestPictureGrid::fullViewOfAScreenSizedPicture() {
+    FixedScreen screen(640, 480);
+    QGuiApplication::clipboard()->setImage(Noise(640, 480));
+    w->Paste1->trigger();
+    w->move(30, 20);
+    w->Fullview->trigger();
+    QVERIFY(w->Fullview->isChecked());
+    QVERIFY(w->FullView1->isChecked());
+    QCOMPARE(w->Border(), platform::BorderStyle::None);
+    QVERIFY(w->windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(!w->MenuShown());
+    QCOMPARE(w->Style(), platform::FormStyle::StayOnTop);
+    QVERIFY(w->windowFlags() & Qt::WindowStaysOnTopHint);
+    QTRY_COMPARE(w->geometry(), QRect(0, 0, 640, 480));
+    QCOMPARE(w->Client()->geometry(), QRect(0, 0, 640, 480));
+    // The popup is the menu now, from the right button and from Esc.
+    Click(QPoint(300, 200), Qt::RightButton);
+    QCOMPARE(QApplication::activePopupWidget(), w->Popupmenu1);
+    QCOMPARE(w->Popupmenu1->pos(), QPoint(320, 240));
+    w->Popupmenu1->close();
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    QCOMPARE(QApplication::activePopupWidget(), w->Popupmenu1);
+    w->Popupmenu1->close();
+    // Leaving by the popup's item: border, menu and normal style, in place.
+    w->FullView1->trigger();
+    QVERIFY(!w->Fullview->isChecked());
+    QVERIFY(!w->FullView1->isChecked());
+    QCOMPARE(w->Border(), platform::BorderStyle::Single);
+    QVERIFY(w->MenuShown());
+    QCOMPARE(w->Style(), platform::FormStyle::Normal);
+    QVERIFY(!(w->windowFlags() & Qt::WindowStaysOnTopHint));
+    QCOMPARE(w->frameGeometry().topLeft(), QPoint(0, 0));
+    QTRY_COMPARE(w->Client()->size(), QSize(640, 480));
+}
+
+void TestPictureGrid::fullViewOfASmallPicture() {
+    FixedScreen screen(800, 600);
+    w->Fullview->trigger();
+    QCOMPARE(w->Border(), platform::BorderStyle::None);
+    QCOMPARE(w->Style(), platform::FormStyle::Normal);
+    QTRY_COMPARE(w->geometry(), QRect(400 - 60, 300 - 42, 120, 84));
+    // Leaving from the main menu's item: the window stays where it is.
+    w->move(200, 150);
+    w->Fullview->trigger();
+    QVERIFY(!w->FullView1->isChecked());
+    QVERIFY(w->MenuShown());
+    QCOMPARE(w->frameGeometry().topLeft(), QPoint(200, 150));
+    QTRY_COMPARE(w->Client()->size(), QSize(120, 84));
+}
+
+void TestPictureGrid::fullViewDuringAGame() {
+    FixedClock clock(3141u);
+    Click(QPoint(10, 10));
+    Click(QPoint(10, 10));
+    Click(Centre(Board.GapLocation() == 9 ? 1 : 9));
+    QVERIFY(!w->Options->isEnabled());
+    const QImage during = Picture();
+    const int playState = Board.PlayState;
+    w->FullView1->trigger();
+    QCOMPARE(w->Border(), platform::BorderStyle::None);
+    QCOMPARE(Board.PlayState, playState);
+    QCOMPARE(Picture(), during);
+    w->FullView1->trigger();
+    QCOMPARE(w->Border(), platform::BorderStyle::Single);
+    QCOMPARE(Board.PlayState, playState);
+    QCOMPARE(Picture(), during);
+    QCOMPARE(w->windowTitle(), QString("1"));
+}
+
+void TestPictureGrid::newBoardLeavesFullView() {
+    w->Fullview->trigger();
+    QVERIFY(!w->MenuShown());
+    w->LoadStartPicture(Button("btncircles"));
+    QVERIFY(!w->Fullview->isChecked());
+    QVERIFY(!w->FullView1->isChecked());
+    QCOMPARE(w->Border(), platform::BorderStyle::Single);
+    QCOMPARE(w->Style(), platform::FormStyle::Normal);
+    QVERIFY(w->MenuShown());
+    QTRY_COMPARE(w->Client()->size(), QSize(200, 200));
+}
+
+void TestPictureGrid::noFullViewOfAnEmptyPicture() {
+    auto* data = new QMimeData;
+    data->setData("application/x-qt-image", QByteArray("broken"));
+    QGuiApplication::clipboard()->setMimeData(data);
+    w->Paste1->trigger();
+    QCOMPARE(messages->Last(), QString("Paste Error"));
+    w->FullView1->trigger();
+    QVERIFY(!w->FullView1->isChecked());
+    QVERIFY(!w->Fullview->isChecked());
+    QVERIFY(w->MenuShown());
+    QCOMPARE(w->Border(), platform::BorderStyle::Single);
+    // Nor a chip-size mode on it.
+    w->ChangeGrid1->trigger();
+    QCOMPARE(PuzzleImage->Drag().Mode(), platform::DragMode::Manual);
+}
+
+QTEST_MAIN(TestPictureGrid)
+#include "tst_picturegrid.moc"

@@ -1,0 +1,63 @@
+#include "platform/pixelops.h"
+
+#include <QtTest>
+
+class TestPixelOps : public QObject {
+    Q_OBJECT
+private slots:
+    void invertOutline_data();
+    void invertOutline();
+};
+
+void TestPixelOps::invertOutline_data() {
+    QTest::addColumn<QRect>("corners"); // left, top and right, bottom, both inclusive
+    QTest::addColumn<int>("pixels");    // how many pixels the outline has inside the image
+    QTest::newRow("1x1") << QRect(QPoint(2, 2), QPoint(2, 2)) << 1;
+    QTest::newRow("1x5 column") << QRect(QPoint(3, 1), QPoint(3, 5)) << 5;
+    QTest::newRow("5x1 row") << QRect(QPoint(1, 3), QPoint(5, 3)) << 5;
+    QTest::newRow("2x2") << QRect(QPoint(4, 4), QPoint(5, 5)) << 4;
+    QTest::newRow("2x3") << QRect(QPoint(0, 0), QPoint(1, 2)) << 6;
+    QTest::newRow("3x3") << QRect(QPoint(1, 1), QPoint(3, 3)) << 8;
+    QTest::newRow("7x4") << QRect(QPoint(2, 3), QPoint(8, 6)) << 18;
+    QTest::newRow("whole image 11x9") << QRect(QPoint(0, 0), QPoint(10, 8)) << 36;
+    QTest::newRow("corners given backwards") << QRect(QPoint(6, 5), QPoint(2, 1)) << 16;
+    QTest::newRow("off the top left") << QRect(QPoint(-2, -1), QPoint(4, 3)) << 8;
+    QTest::newRow("off the bottom right") << QRect(QPoint(8, 6), QPoint(12, 11)) << 5;
+    QTest::newRow("wholly outside") << QRect(QPoint(20, 20), QPoint(25, 25)) << 0;
+}
+
+// Every outline pixel is inverted exactly once (corners included), nothing
+// else changes, and a second drawing gives the image back bit for bit.
+void TestPixelOps::invertOutline() {
+    QFETCH(QRect, corners);
+    QFETCH(int, pixels);
+    QImage image(11, 9, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 23 + 5, y * 29 + 7, (x * 13) ^ (y * 17)));
+    const QImage before = image;
+    const int left = qMin(corners.left(), corners.right());
+    const int right = qMax(corners.left(), corners.right());
+    const int top = qMin(corners.top(), corners.bottom());
+    const int bottom = qMax(corners.top(), corners.bottom());
+
+    platform::InvertOutline(image, corners.left(), corners.top(), corners.right(),
+                            corners.bottom());
+    int inverted = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const bool onSide = (x == left || x == right) && y >= top && y <= bottom;
+            const bool onEnd = (y == top || y == bottom) && x >= left && x <= right;
+            const QRgb expected =
+                onSide || onEnd ? before.pixel(x, y) ^ 0x00ffffffu : before.pixel(x, y);
+            QCOMPARE(image.pixel(x, y), expected);
+            if (image.pixel(x, y) != before.pixel(x, y)) ++inverted;
+        }
+    QCOMPARE(inverted, pixels);
+    platform::InvertOutline(image, corners.left(), corners.top(), corners.right(),
+                            corners.bottom());
+    QCOMPARE(image, before);
+}
+
+QTEST_GUILESS_MAIN(TestPixelOps)
+#include "tst_pixelops.moc"
