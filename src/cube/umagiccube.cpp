@@ -155,6 +155,13 @@ Tfmagiccube::Tfmagiccube(QWidget* parent) : platform::TForm(parent) {
 
     QMenuBar* MainMenu1 = menuBar();
     MainMenu1->setObjectName("MainMenu1");
+    // All five items, the score among them, must fit in one row across the
+    // window's 320-pixel design width: a point smaller and tighter than the
+    // usual menu bar, or the score would hide behind the overflow button.
+    QFont menuFont = MainMenu1->font();
+    menuFont.setPointSizeF(menuFont.pointSizeF() - 1);
+    MainMenu1->setFont(menuFont);
+    MainMenu1->setStyleSheet("QMenuBar { spacing: 0px; } QMenuBar::item { padding: 2px 4px; }");
     auto item = [this](QAction* action, const char* name, void (Tfmagiccube::*click)(QObject*)) {
         action->setObjectName(name);
         if (click)

@@ -119,6 +119,11 @@ void TestMagicCube::window() {
     QVERIFY(w->minimumSize() != w->maximumSize());
     QCOMPARE(QSize(w->ClientWidth(), w->ClientHeight()), QSize(320, 320));
     QVERIFY(w->menuBar()->isVisible());
+    // Every item, a four-digit score too, fits beside the others at 320 wide.
+    w->Score1->setText("Score: 1000");
+    for (QAction* a : w->menuBar()->actions())
+        QVERIFY2(w->menuBar()->rect().contains(w->menuBar()->actionGeometry(a)),
+                 qPrintable(a->text()));
     QCOMPARE(w->PaintBox1->geometry(), w->Client()->rect());
     QVERIFY(!w->windowIcon().isNull());
 }
