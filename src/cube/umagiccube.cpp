@@ -69,8 +69,10 @@ void DrawCube(QPainter& canvas, const CubeModel& cube, const CubeLayout& layout)
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing, false);
 
-    // Front: rounded cells with a heavy outline. A cell's right and bottom
-    // coordinates lie one past its last pixel, so neighbours share them.
+    // Front: rounded cells with a heavy outline. A cell runs from its left and
+    // top to one pixel short of its right and bottom (the next cell's left and
+    // top); the 3-pixel pen is centred on its first and last pixel rows and
+    // columns, so two neighbours make one line 4 pixels wide.
     canvas.setPen(QPen(ToQColor(clBlack), 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     const qreal radius = layout.CornerSize / 2.0;
     for (int i = 0; i < 3; ++i)
