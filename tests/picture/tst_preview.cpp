@@ -1,0 +1,320 @@
+#include "picture/upreview.h"
+#include "platform/imagecontrol.h"
+#include "testsupport.h"
+
+#include <QBuffer>
+#include <QDirIterator>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+// Quarters of four colours with a one-pixel checkerboard of black and white
+// in the top-left one: an averaging shrink turns it grey, picking pixels
+// would leave black or white.
+QImage Pattern(int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool right = x >= w / 2, bottom = y >= h / 2;
+            QRgb c = right ? (bottom ? qRgb(0, 0, 255) : qRgb(0, 160, 0))
+                           : (bottom ? qRgb(255, 255, 0)
+                                     : ((x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0)));
+            img.setPixel(x, y, c);
+        }
+    return img;
+}
+
+QImage Solid(int w, int h, QRgb colour) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(colour);
+    return img;
+}
+
+bool Near(QRgb a, QRgb b, int tolerance) {
+    return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance &&
+           qAbs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+QRect ImageRect() {
+    return PreviewImage ? PreviewImage->geometry() : QRect(-1, -1, -1, -1);
+}
+
+} // namespace
+
+class TestPreview : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void startsSmallCentredAndAsAToolWindow();
+    void showMakesTheImageAndCloseFreesIt();
+    void captionAndGeometry_data();
+    void captionAndGeometry();
+    void shrinksABitmapByAveraging();
+    void failuresKeepTheLastPicture_data();
+    void failuresKeepTheLastPicture();
+    void busyLoadDoesNothing();
+    void hiddenPreviewLoadsNothing();
+    void corpusNeverBreaksThePreview();
+
+private:
+    QString Save(const QImage& img, const QString& name, const char* format);
+
+    QTemporaryDir dir_;
+    std::unique_ptr<Tfpreview> preview_;
+};
+
+void TestPreview::init() {
+    QVERIFY(dir_.isValid());
+    preview_ = std::make_unique<Tfpreview>();
+    PreviewBusy = false;
+}
+
+void TestPreview::cleanup() {
+    preview_.reset();
+    QCOMPARE(PreviewImage, nullptr);
+}
+
+QString TestPreview::Save(const QImage& img, const QString& name, const char* format) {
+    const QString path = dir_.filePath(name);
+    return img.save(path, format, 95) ? path : QString();
+}
+
+void TestPreview::startsSmallCentredAndAsAToolWindow() {
+    FixedScreen screen(1000, 700);
+    QCOMPARE(preview_->ClientWidth(), 160);
+    QCOMPARE(preview_->ClientHeight(), 120);
+    QCOMPARE(preview_->Border(), platform::BorderStyle::ToolWindow);
+    QVERIFY(preview_->windowFlags().testFlag(Qt::Tool));
+    QCOMPARE(preview_->windowTitle(), QString());
+
+    preview_->ShowForm();
+    // Centred by its size before the first show; the frame it gets from
+    // the window system may add a few pixels.
+    const QPoint centre = preview_->frameGeometry().center();
+    QVERIFY2(qAbs(centre.x() - 500) <= 4 && qAbs(centre.y() - 350) <= 4,
+             qPrintable(QString("%1,%2").arg(centre.x()).arg(centre.y())));
+    // Afterwards it comes back where the player left it.
+    preview_->close();
+    preview_->move(30, 40);
+    preview_->ShowForm();
+    QCOMPARE(preview_->pos(), QPoint(30, 40));
+}
+
+void TestPreview::showMakesTheImageAndCloseFreesIt() {
+    QCOMPARE(PreviewImage, nullptr);
+    PreviewBusy = true;
+    preview_->ShowForm();
+    QVERIFY(PreviewImage);
+    QCOMPARE(PreviewImage->parentWidget(), preview_->Client());
+    QVERIFY(!PreviewImage->AutoSize());
+    QVERIFY(PreviewImage->Picture().isNull());
+    QVERIFY(!PreviewBusy);
+
+    QPointer<platform::TImage> image = PreviewImage;
+    preview_->close();
+    QVERIFY(!preview_->isVisible());
+    QCOMPARE(PreviewImage, nullptr);
+    QVERIFY(image.isNull());
+
+    // Shown again: a new, empty image in the size the last load left.
+    preview_->ShowForm();
+    QVERIFY(PreviewImage);
+    QVERIFY(PreviewImage->Picture().isNull());
+}
+
+void TestPreview::captionAndGeometry_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<QRect>("image");
+    QTest::newRow("BMP 641 x 479") << "a.bmp" << QSize(641, 479) << " (641 x 479) "
+                                   << QSize(160, 120) << QRect(0, 1, 160, 119);
+    QTest::newRow("JPEG 641 x 479") << "a.jpg" << QSize(641, 479) << " (644 x 480) "
+                                    << QSize(161, 120) << QRect(0, 0, 161, 120);
+    QTest::newRow("BMP 2000 x 1000") << "a.bmp" << QSize(2000, 1000) << " (2000 x 1000) "
+                                     << QSize(500, 250) << QRect(0, 0, 500, 250);
+    QTest::newRow("BMP 100 x 60") << "a.bmp" << QSize(100, 60) << " (100 x 60) " << QSize(160, 120)
+                                  << QRect(68, 53, 25, 15);
+    QTest::newRow("BMP 3 x 2") << "a.bmp" << QSize(3, 2) << " (3 x 2) " << QSize(160, 120)
+                               << QRect(80, 60, 0, 0);
+    QTest::newRow("BMP 3 x 100") << "a.bmp" << QSize(3, 100) << " (3 x 100) " << QSize(160, 120)
+                                 << QRect(80, 48, 0, 25);
+    QTest::newRow("BMP 1000 x 8, wide")
+        << "a.bmp" << QSize(1000, 8) << " (1000 x 8) " << QSize(250, 120) << QRect(0, 59, 250, 2);
+    QTest::newRow("JPEG 30 x 900, tall")
+        << "a.jpg" << QSize(30, 900) << " (32 x 900) " << QSize(160, 225) << QRect(76, 0, 8, 225);
+    QTest::newRow("capitals .BMP")
+        << "B.BMP" << QSize(100, 60) << " (100 x 60) " << QSize(160, 120) << QRect(68, 53, 25, 15);
+    QTest::newRow("capitals .JPG") << "B.JPG" << QSize(641, 479) << " (644 x 480) "
+                                   << QSize(161, 120) << QRect(0, 0, 161, 120);
+    QTest::newRow("mixed .Jpg") << "c.Jpg" << QSize(100, 60) << " (100 x 60) " << QSize(160, 120)
+                                << QRect(68, 53, 25, 15);
+}
+
+// The caption shows the full size (a JPEG's as decoded size times 4), and
+// the window fits the quarter-size picture: centred in 160 by 120 when
+// smaller, anchored at the top left when larger.
+void TestPreview::captionAndGeometry() {
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    QFETCH(QString, caption);
+    QFETCH(QSize, client);
+    QFETCH(QRect, image);
+    const bool jpeg = name.endsWith("jpg", Qt::CaseInsensitive);
+    const QImage src = Solid(size.width(), size.height(), qRgb(200, 40, 90));
+    const QString path = Save(src, name, jpeg ? "JPG" : "BMP");
+    QVERIFY(!path.isEmpty());
+
+    preview_->ShowForm();
+    preview_->move(50, 60);
+    preview_->ShowPreview(path);
+    QCOMPARE(preview_->windowTitle(), caption);
+    QCOMPARE(QSize(preview_->ClientWidth(), preview_->ClientHeight()), client);
+    QCOMPARE(ImageRect(), image);
+    QCOMPARE(PictureWidth, caption.section(' ', 1, 1).mid(1).toInt());
+    QCOMPARE(preview_->pos(), QPoint(50, 60)); // grows from its top-left corner
+
+    // What the window shows is the picture, where the image sits.
+    if (!image.isEmpty()) {
+        const QImage shown = preview_->Client()->grab().toImage();
+        QVERIFY(Near(shown.pixel(image.center()), src.pixel(0, 0), 4));
+    }
+}
+
+void TestPreview::shrinksABitmapByAveraging() {
+    const QImage src = Pattern(400, 200);
+    const QString path = Save(src, "pattern.bmp", "BMP");
+    preview_->ShowForm();
+    preview_->ShowPreview(path);
+    const QImage& shrunk = PreviewImage->Picture();
+    QCOMPARE(shrunk.size(), QSize(100, 50));
+    QVERIFY(Near(shrunk.pixel(10, 10), qRgb(128, 128, 128), 2));
+    QCOMPARE(shrunk.pixel(80, 10), qRgb(0, 160, 0));
+    QCOMPARE(shrunk.pixel(10, 40), qRgb(255, 255, 0));
+    QCOMPARE(shrunk.pixel(80, 40), qRgb(0, 0, 255));
+}
+
+void TestPreview::failuresKeepTheLastPicture_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("data"); // empty: a folder of that name
+    QTest::addColumn<QString>("caption");
+    QByteArray jpeg;
+    {
+        QBuffer b(&jpeg);
+        b.open(QIODevice::WriteOnly);
+        Pattern(300, 200).save(&b, "JPG", 90);
+    }
+    QByteArray bmp;
+    {
+        QBuffer b(&bmp);
+        b.open(QIODevice::WriteOnly);
+        Pattern(30, 20).save(&b, "BMP");
+    }
+    QByteArray bomb = bmp.left(54);
+    bomb[18] = char(0x00), bomb[19] = char(0x80), bomb[22] = char(0x00), bomb[23] = char(0x80);
+    QTest::newRow("damaged JPEG") << "bad.jpg" << jpeg.left(jpeg.size() / 2) << "Error";
+    QTest::newRow("not a JPEG") << "text.jpg" << QByteArray("hello") << "Error";
+    QTest::newRow("truncated BMP") << "bad.bmp" << bmp.left(bmp.size() - 10) << "Error";
+    QTest::newRow("BMP bomb") << "bomb.bmp" << bomb << "Error";
+    QTest::newRow(".jpeg is not previewed") << "good.jpeg" << jpeg << "";
+    QTest::newRow("other extension") << "good.gif" << jpeg << "";
+    QTest::newRow("no extension") << "good" << bmp << "";
+    QTest::newRow("folder") << "folder.jpg" << QByteArray() << "";
+    QTest::newRow("missing file") << "missing.bmp" << QByteArray("-") << "";
+}
+
+// A failed load sets only the caption: the window, the picture and the
+// recorded size stay as the last good load left them.
+void TestPreview::failuresKeepTheLastPicture() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, data);
+    QFETCH(QString, caption);
+    preview_->ShowForm();
+    preview_->ShowPreview(Save(Pattern(2000, 1000), "last.bmp", "BMP"));
+    QCOMPARE(preview_->windowTitle(), QString(" (2000 x 1000) "));
+    const QImage before = PreviewImage->Picture();
+
+    const QString path = dir_.filePath(name);
+    if (data.isEmpty()) {
+        QVERIFY(QDir(dir_.path()).mkpath(name));
+    } else if (data != "-") {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+    preview_->ShowPreview(path);
+    QCOMPARE(preview_->windowTitle(), caption);
+    QCOMPARE(QSize(preview_->ClientWidth(), preview_->ClientHeight()), QSize(500, 250));
+    QCOMPARE(ImageRect(), QRect(0, 0, 500, 250));
+    QCOMPARE(PreviewImage->Picture(), before);
+    QCOMPARE(PictureWidth, 2000);
+    QCOMPARE(PictureHeight, 1000);
+    QVERIFY(!PreviewBusy);
+}
+
+// A selection that arrives while a load runs finds PreviewBusy set: it
+// clears the caption and changes nothing else.
+void TestPreview::busyLoadDoesNothing() {
+    const QString path = Save(Pattern(100, 60), "p.bmp", "BMP");
+    preview_->ShowForm();
+    preview_->setWindowTitle("Preview");
+    PreviewBusy = true;
+    QVERIFY(!preview_->LoadPreviewPicture(path));
+    preview_->ShowPreview(path);
+    QCOMPARE(preview_->windowTitle(), QString());
+    QVERIFY(PreviewImage->Picture().isNull());
+    QVERIFY(PreviewBusy);
+    PreviewBusy = false;
+    QVERIFY(preview_->LoadPreviewPicture(path));
+    QVERIFY(!PreviewBusy);
+}
+
+void TestPreview::hiddenPreviewLoadsNothing() {
+    const QString path = Save(Pattern(100, 60), "p.bmp", "BMP");
+    preview_->ShowForm();
+    preview_->close();
+    QVERIFY(!preview_->LoadPreviewPicture(path));
+    QCOMPARE(PreviewImage, nullptr);
+}
+
+// Every file of the corpus, named as the dialog would offer it, gives a
+// size or "Error"; the good ones a size (12-bit JPEGs and mjpeg.jpg aside:
+// the decoder refuses them).
+void TestPreview::corpusNeverBreaksThePreview() {
+    const QString root = QStringLiteral(BRIMZEL_TESTDATA);
+    if (!QDir(root).exists()) QSKIP("test images not present");
+    preview_->ShowForm();
+    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+    int n = 0;
+    QStringList wrong;
+    static const QRegularExpression sized(R"(^ \(\d+ x \d+\) $)");
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString rel = QDir(root).relativeFilePath(file);
+        const char* ext = rel.startsWith("bmpsuite/") ? ".bmp"
+                          : rel.startsWith("jpeg/")   ? ".jpg"
+                                                      : nullptr;
+        if (!ext) continue;
+        const QString link = dir_.filePath(QString("corpus%1%2").arg(n++).arg(ext));
+        QVERIFY(QFile::link(file, link));
+        preview_->ShowPreview(link);
+        const QString caption = preview_->windowTitle();
+        const bool good = rel.contains("/good/") && !rel.contains("12bit") &&
+                          !rel.endsWith("monkey12.jpg") && !rel.endsWith("mjpeg.jpg");
+        if (good ? !sized.match(caption).hasMatch()
+                 : caption != "Error" && !sized.match(caption).hasMatch())
+            wrong << rel + ": " + caption;
+        QVERIFY(!PreviewBusy);
+    }
+    QCOMPARE(wrong, QStringList());
+    QVERIFY(n > 300);
+}
+
+QTEST_MAIN(TestPreview)
+#include "tst_preview.moc"
