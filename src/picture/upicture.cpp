@@ -15,7 +15,6 @@
 #include <QClipboard>
 #include <QCompleter>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
@@ -45,14 +44,6 @@ namespace {
 
 const QString TooSmall = QStringLiteral("The picture is too small for the puzzle");
 const QString WrongFormat = QStringLiteral("Error: wrong format");
-
-// The extension of a file's name, from the last dot of the name itself on,
-// lower-cased; empty when the name has no dot.
-QString LowerExtension(const QString& path) {
-    const QString name = QFileInfo(path).fileName();
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : name.mid(dot).toLower();
-}
 
 QAction* MakeAction(QObject* owner, const char* name, const QString& caption) {
     auto* action = new QAction(caption, owner);
@@ -276,7 +267,7 @@ QString Tfpicture::ChooseOpenFile() {
 void Tfpicture::Open1Click(QObject*) {
     const QString path = ChooseOpenFile();
     if (path.isEmpty()) return;
-    const QString ext = LowerExtension(path);
+    const QString ext = platform::LowerExtension(path);
     QImage picture;
     if (ext == QLatin1String(".jpg")) {
         // Only the part that survives the crop to the screen is decoded.
