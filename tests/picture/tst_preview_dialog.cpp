@@ -1,0 +1,191 @@
+// The preview beside the real open dialog of the picture window: shown when
+// the dialog opens, following the selection in its file list, closed with
+// the dialog, and left alone once the player has closed it.
+#include "picture/upicture.h"
+#include "picture/upreview.h"
+#include "platform/formrefs.h"
+#include "platform/imagecontrol.h"
+#include "testsupport.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QListView>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+namespace {
+
+QImage Solid(int w, int h, QRgb colour) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(colour);
+    return img;
+}
+
+} // namespace
+
+class TestPreviewDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void previewFollowsTheSelectionUntilCancel();
+    void closedPreviewLoadsNothingAndOkLeavesItClosed();
+
+private:
+    // Opens the dialog through the menu and runs `drive` inside it. Whatever
+    // `drive` does or fails, the dialog is then closed (by `finish`), so
+    // that a failure can never leave the test waiting for ever.
+    void RunDialog(const std::function<void()>& drive, QDialogButtonBox::StandardButton finish);
+    // Clicks a name in the dialog's file list, as the player would.
+    void Select(const QString& name);
+    QSize PreviewClient() const { return {fpreview->ClientWidth(), fpreview->ClientHeight()}; }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<MessageRecorder> messages_;
+    std::unique_ptr<FixedScreen> screen_;
+    std::unique_ptr<Tfpicture> picture_;
+    std::unique_ptr<Tfpreview> preview_;
+};
+
+void TestPreviewDialog::init() {
+    QVERIFY(dir_.isValid());
+    QVERIFY(Solid(100, 60, qRgb(10, 200, 30)).save(dir_.filePath("a.bmp"), "BMP"));
+    QVERIFY(Solid(641, 479, qRgb(200, 40, 90)).save(dir_.filePath("b.jpg"), "JPG", 95));
+    QFile bad(dir_.filePath("c.bmp"));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("BM not really");
+    bad.close();
+    QVERIFY(QDir(dir_.path()).mkpath("d folder"));
+
+    messages_ = std::make_unique<MessageRecorder>();
+    screen_ = std::make_unique<FixedScreen>(1280, 1024);
+    picture_ = std::make_unique<Tfpicture>();
+    preview_ = std::make_unique<Tfpreview>();
+    fpicture = picture_.get();
+    fpreview = preview_.get();
+    picture_->ShowForm();
+    QVERIFY(QTest::qWaitForWindowExposed(picture_.get()));
+    picture_->LoadStartPicture(nullptr);
+    picture_->Op1->setDirectory(dir_.path());
+}
+
+void TestPreviewDialog::cleanup() {
+    fpicture = nullptr;
+    fpreview = nullptr;
+    preview_.reset();
+    picture_.reset();
+    screen_.reset();
+    messages_.reset();
+}
+
+void TestPreviewDialog::RunDialog(const std::function<void()>& drive,
+                                  QDialogButtonBox::StandardButton finish) {
+    QFileDialog* dialog = picture_->Op1;
+    bool ran = false;
+    QTimer::singleShot(0, this, [&] {
+        ran = true;
+        drive();
+        if (!dialog->isVisible()) return;
+        auto* box = dialog->findChild<QDialogButtonBox*>("buttonBox");
+        QPushButton* button =
+            box ? box->button(QTest::currentTestFailed() ? QDialogButtonBox::Cancel : finish)
+                : nullptr;
+        if (button) QTest::mouseClick(button, Qt::LeftButton);
+        if (dialog->isVisible()) dialog->reject();
+    });
+    picture_->Open1->trigger();
+    QVERIFY(ran);
+    QVERIFY(!dialog->isVisible());
+}
+
+void TestPreviewDialog::Select(const QString& name) {
+    auto* list = picture_->Op1->findChild<QListView*>("listView");
+    QVERIFY(list);
+    auto* model = qobject_cast<QFileSystemModel*>(list->model());
+    QVERIFY(model);
+    QModelIndex index;
+    // The dialog lists the folder in the background.
+    QTRY_VERIFY((index = model->index(dir_.filePath(name))).isValid() &&
+                list->visualRect(index).isValid());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualRect(index).center());
+    QCOMPARE(list->currentIndex(), index);
+}
+
+void TestPreviewDialog::previewFollowsTheSelectionUntilCancel() {
+    const QImage before = PuzzleImage->Picture();
+    RunDialog(
+        [&] {
+            QVERIFY(fpreview->isVisible());
+            QCOMPARE(fpreview->windowTitle(), QString("Preview"));
+            QCOMPARE(PreviewClient(), QSize(160, 120));
+            QVERIFY(PreviewImage);
+
+            Select("a.bmp");
+            QCOMPARE(fpreview->windowTitle(), QString(" (100 x 60) "));
+            QCOMPARE(PreviewImage->geometry(), QRect(68, 53, 25, 15));
+            QCOMPARE(PreviewImage->Picture().pixel(3, 3), qRgb(10, 200, 30));
+
+            Select("b.jpg");
+            QCOMPARE(fpreview->windowTitle(), QString(" (644 x 480) "));
+            QCOMPARE(PreviewClient(), QSize(161, 120));
+            QCOMPARE(PreviewImage->geometry(), QRect(0, 0, 161, 120));
+
+            Select("c.bmp");
+            QCOMPARE(fpreview->windowTitle(), QString("Error"));
+            QCOMPARE(PreviewClient(), QSize(161, 120));
+            QCOMPARE(PreviewImage->Picture().size(), QSize(161, 120));
+
+            Select("d folder");
+            QCOMPARE(fpreview->windowTitle(), QString());
+            QCOMPARE(PreviewImage->Picture().size(), QSize(161, 120));
+
+            // The keyboard moves the selection too.
+            Select("a.bmp");
+            auto* list = picture_->Op1->findChild<QListView*>("listView");
+            QTest::keyClick(list, Qt::Key_Down);
+            QCOMPARE(fpreview->windowTitle(), QString(" (644 x 480) "));
+        },
+        QDialogButtonBox::Cancel);
+    QVERIFY(!fpreview->isVisible());
+    QCOMPARE(PreviewImage, nullptr);
+    QCOMPARE(PuzzleImage->Picture(), before);
+    QCOMPARE(messages_->texts, QStringList());
+}
+
+void TestPreviewDialog::closedPreviewLoadsNothingAndOkLeavesItClosed() {
+    RunDialog([&] { Select("b.jpg"); }, QDialogButtonBox::Cancel);
+    QCOMPARE(PreviewClient(), QSize(161, 120));
+
+    RunDialog(
+        [&] {
+            // It comes back with the next dialog, in the size it had.
+            QVERIFY(fpreview->isVisible());
+            QCOMPARE(fpreview->windowTitle(), QString("Preview"));
+            QCOMPARE(PreviewClient(), QSize(161, 120));
+            QVERIFY(PreviewImage->Picture().isNull());
+
+            fpreview->close(); // its own close box
+            QVERIFY(!fpreview->isVisible());
+            QCOMPARE(PreviewImage, nullptr);
+
+            Select("a.bmp");
+            QVERIFY(!fpreview->isVisible());
+            QCOMPARE(PreviewImage, nullptr);
+            QCOMPARE(fpreview->windowTitle(), QString("Preview"));
+            QCOMPARE(PictureWidth, 644);
+        },
+        QDialogButtonBox::Open);
+    QVERIFY(!fpreview->isVisible());
+    // The chosen file went into the puzzle all the same.
+    QCOMPARE(PuzzleImage->Picture().size(), QSize(100, 60));
+    QCOMPARE(PuzzleImage->Picture().pixel(50, 30), qRgb(10, 200, 30));
+}
+
+QTEST_MAIN(TestPreviewDialog)
+#include "tst_preview_dialog.moc"
