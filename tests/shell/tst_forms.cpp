@@ -84,7 +84,7 @@ void TestForms::initTestCase() {
         CreateForms();
         qApp->removeEventFilter(&order);
         created_ = order.windows;
-        QVERIFY(allForms().count(nullptr) == 0);
+        QCOMPARE(allForms().count(nullptr), 0);
         for (platform::TForm* f : allForms())
             QVERIFY2(f->isHidden(), qPrintable(f->objectName()));
         fstart->ShowForm();
