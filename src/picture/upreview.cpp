@@ -4,6 +4,7 @@
 #include "platform/picturefile.h"
 
 #include <QFileInfo>
+#include <QTimer>
 
 platform::TImage* PreviewImage = nullptr;
 std::int32_t PictureWidth = 0;
@@ -36,6 +37,11 @@ void Tfpreview::FormShow() {
     PreviewImage->setGeometry(0, 0, 0, 0);
     PreviewImage->show();
     PreviewBusy = false;
+    // The file dialog opens right after the preview and would cover it:
+    // come to the front once it is up (without taking the keyboard from it).
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible()) raise();
+    });
 }
 
 void Tfpreview::FormClose() {
