@@ -12,6 +12,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QActionGroup>
 #include <QClipboard>
 #include <QCompleter>
 #include <QFileDialog>
@@ -92,6 +93,11 @@ Tfpicture::Tfpicture(QWidget* parent) : platform::TForm(parent) {
     for (QAction* a : {Level1, Level2, Showgrid, Fullview})
         a->setCheckable(true);
     Level1->setChecked(true);
+    // One group, shown as radio items, in which both may end unchecked.
+    auto* levels = new QActionGroup(this);
+    levels->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    levels->addAction(Level1);
+    levels->addAction(Level2);
     optionsMenu->addActions({Level1, Level2, Showgrid, ChangeGrid1, Fullview});
 
     Popupmenu1 = new QMenu(this);
@@ -424,9 +430,10 @@ void Tfpicture::keyPressEvent(QKeyEvent* event) {
     platform::TForm::keyPressEvent(event);
 }
 
-// The two levels are radio items of which both may end unchecked: Qt's
-// exclusive groups always keep one checked, so the rule is kept here. The
-// action has already toggled its own check mark when these run.
+// The two levels are radio items of which both may end unchecked. The
+// action has already toggled its own check mark when these run, and its
+// group has unchecked the other; the rule is kept here all the same, so
+// that it does not hang on the group alone.
 void Tfpicture::Level1Click(QObject*) {
     if (Level1->isChecked()) Level2->setChecked(false);
 }

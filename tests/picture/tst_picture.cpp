@@ -199,6 +199,7 @@ private slots:
     void dialogFilters();
     void dialogShowsAndClosesThePreview_data();
     void dialogShowsAndClosesThePreview();
+    void selectionInTheDialogLoadsThePreview();
 
 private:
     std::unique_ptr<PictureWindow> w;
@@ -833,6 +834,10 @@ void TestPicture::dialogShowsAndClosesThePreview() {
     bool previewShown = false;
     QString previewCaption;
     QTimer::singleShot(0, this, [&] {
+        // Whatever fails below, the dialog must not stay open.
+        const auto closeDialog = qScopeGuard([&] {
+            if (w->Op1->isVisible()) w->Op1->reject();
+        });
         previewShown = preview.isVisible();
         previewCaption = preview.windowTitle();
         if (accept) {
@@ -840,8 +845,6 @@ void TestPicture::dialogShowsAndClosesThePreview() {
             QVERIFY(edit);
             edit->setText(path);
             QTest::keyClick(edit, Qt::Key_Return);
-        } else {
-            w->Op1->reject();
         }
     });
     const QString chosen = w->RealChooseOpenFile();
@@ -850,6 +853,48 @@ void TestPicture::dialogShowsAndClosesThePreview() {
     QCOMPARE(previewCaption, QString("Preview"));
     QVERIFY(!preview.isVisible());
     QCOMPARE(chosen, accept ? path : QString());
+}
+
+void TestPicture::selectionInTheDialogLoadsThePreview() {
+    Tfpreview preview;
+    fpreview = &preview;
+    QTemporaryDir folder;
+    QVERIFY(Quadrants(641, 479).save(folder.filePath("a.bmp"), "BMP"));
+    QVERIFY(Quadrants(100, 60).save(folder.filePath("b.bmp"), "BMP"));
+    w->Op1->setDirectory(folder.path());
+    QString firstCaption, afterCloseBox;
+    bool visibleAfterCloseBox = true;
+    QTimer::singleShot(0, this, [&] {
+        // Whatever fails below, the dialog must not stay open.
+        const auto closeDialog = qScopeGuard([&] {
+            if (w->Op1->isVisible()) w->Op1->reject();
+        });
+        auto* list = w->Op1->findChild<QListView*>("listView");
+        QVERIFY(list);
+        // The folder is read in the background: wait for both files.
+        auto find = [list](const QString& name) {
+            const QModelIndex root = list->rootIndex();
+            for (int r = 0; r < list->model()->rowCount(root); ++r)
+                if (list->model()->index(r, 0, root).data().toString() == name)
+                    return list->model()->index(r, 0, root);
+            return QModelIndex();
+        };
+        QVERIFY(QTest::qWaitFor([&] { return find("a.bmp").isValid() && find("b.bmp").isValid(); },
+                                20000));
+        list->setCurrentIndex(find("a.bmp"));
+        firstCaption = preview.windowTitle();
+        // The preview's own close box: later selections load nothing.
+        preview.close();
+        visibleAfterCloseBox = preview.isVisible();
+        list->setCurrentIndex(find("b.bmp"));
+        afterCloseBox = preview.windowTitle();
+    });
+    w->RealChooseOpenFile();
+    fpreview = nullptr;
+    QCOMPARE(firstCaption, QString(" (641 x 479) "));
+    QVERIFY(!visibleAfterCloseBox);
+    QCOMPARE(afterCloseBox, firstCaption);
+    QVERIFY(!preview.isVisible());
 }
 
 QTEST_MAIN(TestPicture)
