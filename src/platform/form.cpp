@@ -119,7 +119,9 @@ void TForm::ShowForm() {
             show();
     }
     raise();
-    activateWindow();
+    // A window that must leave the keyboard where it is (a preview beside
+    // a dialog) is only brought to the front.
+    if (!windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus)) activateWindow();
 }
 
 void TForm::showEvent(QShowEvent* event) {

@@ -33,7 +33,8 @@ public:
     void SetScreenCenter(bool centre) { centreOnFirstShow_ = centre; }
 
     // Makes the window visible and brings it to the front; a visible window
-    // is only raised.
+    // is only raised. It takes the keyboard unless its flags include
+    // Qt::WindowDoesNotAcceptFocus.
     void ShowForm();
 
 protected:
