@@ -20,6 +20,9 @@ constexpr int kMinHeight = 120;
 Tfpreview::Tfpreview(QWidget* parent) : platform::TForm(parent) {
     setObjectName("fpreview");
     SetBorderStyle(platform::BorderStyle::ToolWindow);
+    // It only shows: the keyboard stays with the file dialog beside it.
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
     SetScreenCenter(true);
     SetClientSize(kMinWidth, kMinHeight);
 }

@@ -108,10 +108,17 @@ void TestPreviewDialog::Select(const QString& name) {
     QVERIFY(list);
     auto* model = qobject_cast<QFileSystemModel*>(list->model());
     QVERIFY(model);
-    QModelIndex index;
-    // The dialog lists the folder in the background.
-    QTRY_VERIFY((index = model->index(dir_.filePath(name))).isValid() &&
-                list->visualRect(index).isValid());
+    // The dialog lists and sorts the folder in the background; the keyboard
+    // steps through it in the sorted order.
+    const auto listed = [&] {
+        QStringList names;
+        for (int r = 0; r < model->rowCount(list->rootIndex()); ++r)
+            names << model->index(r, 0, list->rootIndex()).data().toString();
+        return names;
+    };
+    QTRY_COMPARE(listed(), QStringList({"d folder", "a.bmp", "b.jpg", "c.bmp"}));
+    const QModelIndex index = model->index(dir_.filePath(name));
+    QVERIFY(list->visualRect(index).isValid());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                       list->visualRect(index).center());
     QCOMPARE(list->currentIndex(), index);
