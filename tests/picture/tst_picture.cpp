@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QFileSystemModel>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -871,16 +872,12 @@ void TestPicture::selectionInTheDialogLoadsThePreview() {
         });
         auto* list = w->Op1->findChild<QListView*>("listView");
         QVERIFY(list);
-        // The folder is read in the background: wait for both files.
-        auto find = [list](const QString& name) {
-            const QModelIndex root = list->rootIndex();
-            for (int r = 0; r < list->model()->rowCount(root); ++r)
-                if (list->model()->index(r, 0, root).data().toString() == name)
-                    return list->model()->index(r, 0, root);
-            return QModelIndex();
-        };
-        QVERIFY(QTest::qWaitFor([&] { return find("a.bmp").isValid() && find("b.bmp").isValid(); },
-                                20000));
+        // Asking the model for a path reads that entry at once, whatever the
+        // background listing of the folder has reached.
+        auto* model = qobject_cast<QFileSystemModel*>(list->model());
+        QVERIFY(model);
+        auto find = [&](const QString& name) { return model->index(folder.filePath(name)); };
+        QVERIFY(find("a.bmp").isValid() && find("b.bmp").isValid());
         list->setCurrentIndex(find("a.bmp"));
         firstCaption = preview.windowTitle();
         // The preview's own close box: later selections load nothing.
