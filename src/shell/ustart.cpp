@@ -47,14 +47,14 @@ Tfstart::Tfstart(QWidget* parent) : platform::TForm(parent) {
         {&btnresetclock, "btnresetclock", 360, 90, "Reset clock", &Tfstart::btnresetclockClick},
         {&btnabout, "btnabout", 450, 60, "About", &Tfstart::btnaboutClick},
     };
-    for (const Button& spec : buttons) {
+    for (const Button& entry : buttons) {
         auto* b = new platform::TSpeedButton(Client());
-        b->setObjectName(spec.name);
-        b->setGeometry(spec.left, 0, spec.width, 50);
-        b->SetHint(spec.hint);
-        *spec.slot = b;
+        b->setObjectName(entry.name);
+        b->setGeometry(entry.left, 0, entry.width, 50);
+        b->SetHint(entry.hint);
+        *entry.slot = b;
         connect(b, &QAbstractButton::clicked, this,
-                [this, b, click = spec.click] { (this->*click)(b); });
+                [this, b, click = entry.click] { (this->*click)(b); });
     }
 
     const QFont big = platform::MakeFont("Courier New", -48, true);
