@@ -40,15 +40,18 @@ void DragController::over(QPoint pos, DragState state) {
     }
     if (!dragging_) return;
     const Qt::CursorShape shape = accepted_ ? dragCursor_ : Qt::ForbiddenCursor;
-    if (QApplication::overrideCursor()) QApplication::changeOverrideCursor(shape);
-    else QApplication::setOverrideCursor(shape);
+    if (QApplication::overrideCursor())
+        QApplication::changeOverrideCursor(shape);
+    else
+        QApplication::setOverrideCursor(shape);
 }
 
 void DragController::finish(bool drop, QPoint pos) {
     if (!dragging_) return;
     dragging_ = false;
     qApp->removeEventFilter(this);
-    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
     const bool dropped = drop && inside_ && accepted_ && control_->rect().contains(pos);
     inside_ = false;
     accepted_ = false;
@@ -56,7 +59,9 @@ void DragController::finish(bool drop, QPoint pos) {
     if (OnEndDrag) OnEndDrag(dropped, pos.x(), pos.y());
 }
 
-void DragController::CancelDrag() { finish(false, QPoint(-1, -1)); }
+void DragController::CancelDrag() {
+    finish(false, QPoint(-1, -1));
+}
 
 bool DragController::eventFilter(QObject* watched, QEvent* event) {
     if (dragging_ && event->type() == QEvent::KeyPress) {

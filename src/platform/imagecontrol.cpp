@@ -32,6 +32,8 @@ void TImage::mousePressEvent(QMouseEvent* event) {
 }
 
 // The second press of a double click is one more press.
-void TImage::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+void TImage::mouseDoubleClickEvent(QMouseEvent* event) {
+    mousePressEvent(event);
+}
 
 } // namespace platform

@@ -17,15 +17,17 @@ QWidget* ownerFor(QWidget* parent) {
 }
 } // namespace
 
-void SetMessageHandler(MessageHandler h) { handler() = std::move(h); }
+void SetMessageHandler(MessageHandler h) {
+    handler() = std::move(h);
+}
 
 void ShowMessage(const QString& text, QWidget* parent) {
     if (handler()) {
         handler()({MessageKind::Plain, text});
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("BRIMZEL"), text,
-                    QMessageBox::Ok, ownerFor(parent));
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("BRIMZEL"), text, QMessageBox::Ok,
+                    ownerFor(parent));
     box.exec();
 }
 

@@ -58,7 +58,9 @@ void CopyRect(QImage& dest, const TRect& dstIn, const QImage& source, const TRec
                     rowBytes);
 }
 
-bool IsHatchPixel(int x, int y) { return ((x + y) & 7) == 0 || ((x - y) & 7) == 0; }
+bool IsHatchPixel(int x, int y) {
+    return ((x + y) & 7) == 0 || ((x - y) & 7) == 0;
+}
 
 void HatchFill(QImage& image, const TRect& r, QRgb colour) {
     if (image.isNull()) return;
@@ -83,9 +85,11 @@ void InvertOutline(QImage& image, int left, int top, int right, int bottom) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         line[x] ^= 0x00ffffffu;
     };
-    for (int x = left; x <= right; ++x) invert(x, top);
+    for (int x = left; x <= right; ++x)
+        invert(x, top);
     if (bottom != top)
-        for (int x = left; x <= right; ++x) invert(x, bottom);
+        for (int x = left; x <= right; ++x)
+            invert(x, bottom);
     for (int y = top + 1; y < bottom; ++y) {
         invert(left, y);
         if (right != left) invert(right, y);

@@ -17,7 +17,9 @@ struct TRect {
     friend bool operator==(const TRect&, const TRect&) = default;
 };
 
-inline TRect Rect(int left, int top, int right, int bottom) { return {left, top, right, bottom}; }
+inline TRect Rect(int left, int top, int right, int bottom) {
+    return {left, top, right, bottom};
+}
 
 // A colour in the program's 0x00BBGGRR notation, as a Qt colour.
 inline QRgb FromColour(quint32 bgr) {

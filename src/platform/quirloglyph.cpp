@@ -14,13 +14,14 @@ QImage buildGlyph() {
         quint32 colour;
     };
     const Block blocks[] = {
-        {1, 1, 9, 6, 0x0000FFFF},    {10, 1, 19, 6, 0x00FFFFFF},   {20, 1, 28, 6, 0x00FF0000},
-        {1, 7, 9, 13, 0x00FF0000},   {10, 7, 19, 13, 0x00FF00FF},  {20, 7, 28, 13, 0x00FFFF00},
-        {1, 14, 9, 19, 0x000000FF},  {10, 14, 19, 19, 0x0000FF00}, {20, 14, 28, 19, 0x00000000},
+        {1, 1, 9, 6, 0x0000FFFF},   {10, 1, 19, 6, 0x00FFFFFF},   {20, 1, 28, 6, 0x00FF0000},
+        {1, 7, 9, 13, 0x00FF0000},  {10, 7, 19, 13, 0x00FF00FF},  {20, 7, 28, 13, 0x00FFFF00},
+        {1, 14, 9, 19, 0x000000FF}, {10, 14, 19, 19, 0x0000FF00}, {20, 14, 28, 19, 0x00000000},
     };
     for (const Block& b : blocks)
         for (int y = b.top; y <= b.bottom; ++y)
-            for (int x = b.left; x <= b.right; ++x) glyph.setPixel(x, y, FromColour(b.colour));
+            for (int x = b.left; x <= b.right; ++x)
+                glyph.setPixel(x, y, FromColour(b.colour));
     return glyph;
 }
 } // namespace

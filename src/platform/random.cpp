@@ -30,6 +30,8 @@ void Randomize() {
     RandSeed = source ? source() : MillisecondsSinceMidnightUtc();
 }
 
-void SetClockSource(ClockSource source) { clockSource() = std::move(source); }
+void SetClockSource(ClockSource source) {
+    clockSource() = std::move(source);
+}
 
 } // namespace platform

@@ -12,7 +12,9 @@ QSize& override() {
 }
 } // namespace
 
-void SetScreenSizeOverride(QSize size) { override() = size; }
+void SetScreenSizeOverride(QSize size) {
+    override() = size;
+}
 
 QSize ScreenSize() {
     if (override().isValid()) return override();
