@@ -31,10 +31,17 @@ void TForm::SetClientSize(int width, int height) {
 void TForm::fixSize() {
     if (!clientSize_.isValid()) return;
     const QPoint topLeft = pos();
-    int menuHeight = 0;
-    if (menuWidget() && MenuShown()) menuHeight = menuBar()->heightForWidth(clientSize_.width());
-    if (menuHeight < 0 && menuWidget() && MenuShown()) menuHeight = menuBar()->sizeHint().height();
-    const QSize outer(clientSize_.width(), clientSize_.height() + menuHeight);
+    const bool menu = menuWidget() && MenuShown();
+    // A fixed-size window can be asked for a client a few pixels wide (a
+    // tiny picture); its menu bar must stay reachable, so such a window never
+    // gets narrower than the menu's smallest form. The client area is then
+    // wider than asked, blank beyond it.
+    int width = clientSize_.width();
+    if (menu && border_ != BorderStyle::Sizeable)
+        width = qMax(width, menuBar()->minimumSizeHint().width());
+    int menuHeight = menu ? menuBar()->heightForWidth(width) : 0;
+    if (menuHeight < 0 && menu) menuHeight = menuBar()->sizeHint().height();
+    const QSize outer(width, clientSize_.height() + menuHeight);
     // A zero-sized client still needs a window of at least one pixel.
     const QSize windowSize(qMax(1, outer.width()), qMax(1, outer.height()));
     client_->setMinimumSize(0, 0);
@@ -113,11 +120,11 @@ void TForm::ShowForm() {
                  qMax(0, (screen.height() - outer.height()) / 2));
         }
         shownOnce_ = true;
-        if (isMinimized())
-            showNormal();
-        else
-            show();
+        show();
     }
+    // A window the player minimised on its own is still "visible" to Qt;
+    // showing it means bringing it back.
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
     raise();
     // A window that must leave the keyboard where it is (a preview beside
     // a dialog) is only brought to the front.

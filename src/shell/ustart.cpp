@@ -183,4 +183,10 @@ void Tfstart::restoreOthers() {
         if (w && w->isVisible() && w->isMinimized())
             w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
     minimisedWithMe_.clear();
+    // The window manager raises each window as it comes back; the launcher
+    // the player just restored belongs on top, with the keyboard.
+    QTimer::singleShot(0, this, [this] {
+        raise();
+        activateWindow();
+    });
 }

@@ -197,6 +197,7 @@ private slots:
     void openFailureKeepsTheGame();
     void openCropsAPhotographToTheScreen();
     void openKeepsTheGridCounts();
+    void tinyPictureKeepsTheMenuReachable();
     void dialogFilters();
     void dialogShowsAndClosesThePreview_data();
     void dialogShowsAndClosesThePreview();
@@ -892,6 +893,24 @@ void TestPicture::selectionInTheDialogLoadsThePreview() {
     QVERIFY(!visibleAfterCloseBox);
     QCOMPARE(afterCloseBox, firstCaption);
     QVERIFY(!preview.isVisible());
+}
+
+// A picture of a few pixels still leaves a window whose menu can be used;
+// the picture itself stays at its size and refuses play.
+void TestPicture::tinyPictureKeepsTheMenuReachable() {
+    const QString path = dir.filePath("tiny.bmp");
+    QVERIFY(Quadrants(2, 2).save(path, "BMP"));
+    w->chosen = path;
+    w->Open1->trigger();
+    QCOMPARE(messages->texts, QStringList());
+    QCOMPARE(Picture().size(), QSize(2, 2));
+    QMenuBar* bar = w->menuBar();
+    QVERIFY(bar->isVisible());
+    QVERIFY(bar->minimumSizeHint().width() > 2);
+    QTRY_VERIFY(bar->width() >= bar->minimumSizeHint().width());
+    QVERIFY(bar->height() > 0);
+    Press(QPoint(1, 1));
+    QCOMPARE(messages->texts, QStringList{"The picture is too small for the puzzle"});
 }
 
 QTEST_MAIN(TestPicture)

@@ -212,6 +212,14 @@ void TestForms::showingVisibleWindowOnlyRaises() {
     QVERIFY(QTest::qWaitForWindowActive(w));
     QCOMPARE(counter.shows, 1);
     QCOMPARE(w->geometry(), where);
+
+    // Minimised on its own, the window is still visible to Qt; its button
+    // brings it back all the same.
+    w->setWindowState(w->windowState() | Qt::WindowMinimized);
+    QVERIFY(w->isMinimized());
+    QTest::mouseClick(b, Qt::LeftButton);
+    QVERIFY(!w->isMinimized());
+    QCOMPARE(counter.shows, 1);
     w->removeEventFilter(&counter);
 }
 
@@ -235,6 +243,8 @@ void TestForms::minimiseTogether() {
     QVERIFY(fabout->isVisible());
     QVERIFY(fpicture->isMinimized()); // it went down on its own, so it stays down
     QVERIFY(fmagiccube->isHidden());
+    // The restored launcher ends up in front of the windows that came back with it.
+    QVERIFY(QTest::qWaitForWindowActive(fstart));
 }
 
 void TestForms::launcherEndsProgram_data() {
