@@ -10,7 +10,6 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
 #include <QTimer>
@@ -106,20 +105,6 @@ void DrawCube(QPainter& canvas, const CubeModel& cube, const CubeLayout& layout)
     canvas.restore();
 }
 
-void TPaintBox::paintEvent(QPaintEvent*) {
-    if (!OnPaint) return;
-    QPainter canvas(this);
-    OnPaint(canvas);
-}
-
-// A double click arrives as a second press, so quick clicks beside the cube
-// turn it each time.
-void TPaintBox::mousePressEvent(QMouseEvent* event) {
-    if (OnMouseDown)
-        OnMouseDown(event->button(), event->position().toPoint().x(),
-                    event->position().toPoint().y());
-}
-
 Tfmagiccube::Tfmagiccube(QWidget* parent) : platform::TForm(parent) {
     setObjectName("fmagiccube");
     setWindowTitle("A Simulation of the Magic Cube");
@@ -130,15 +115,16 @@ Tfmagiccube::Tfmagiccube(QWidget* parent) : platform::TForm(parent) {
     Client()->setPalette(background);
     Client()->setAutoFillBackground(true);
 
-    PaintBox1 = new TPaintBox(Client());
+    PaintBox1 = new platform::TPaintBox(Client());
     PaintBox1->setObjectName("PaintBox1");
     auto* fill = new QVBoxLayout(Client());
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(PaintBox1);
     PaintBox1->OnPaint = [this](QPainter& canvas) { PaintBox1Paint(canvas); };
-    PaintBox1->OnMouseDown = [this](Qt::MouseButton button, int x, int y) {
-        PaintBox1MouseDown(button, x, y);
-    };
+    // A double click arrives as a second press, so quick clicks beside the
+    // cube turn it each time.
+    PaintBox1->OnMouseDown = [this](Qt::MouseButton button, Qt::MouseButtons, Qt::KeyboardModifiers,
+                                    int x, int y) { PaintBox1MouseDown(button, x, y); };
 
     PaintBox1Drag = new platform::DragController(PaintBox1);
     PaintBox1Drag->SetDragMode(platform::DragMode::Manual);

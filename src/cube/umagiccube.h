@@ -1,6 +1,7 @@
 #pragma once
 #include "cube/cubelayout.h"
 #include "cube/cubemodel.h"
+#include "platform/control.h"
 #include "platform/form.h"
 
 #include <QWidget>
@@ -27,19 +28,6 @@ extern bool RandomPlay;
 // given layout. Nothing is cleared: every visible cell is painted over.
 void DrawCube(QPainter& canvas, const CubeModel& cube, const CubeLayout& layout);
 
-// A control that only paints and reports presses; its owner does the rest.
-class TPaintBox : public QWidget {
-public:
-    explicit TPaintBox(QWidget* parent = nullptr) : QWidget(parent) {}
-
-    std::function<void(QPainter&)> OnPaint;
-    std::function<void(Qt::MouseButton button, int x, int y)> OnMouseDown;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-};
-
 // The magic cube simulation: rows and columns are dragged, the whole cube
 // turns when the player presses beside it, and a timer can play at random.
 class Tfmagiccube : public platform::TForm {
@@ -47,7 +35,7 @@ class Tfmagiccube : public platform::TForm {
 public:
     explicit Tfmagiccube(QWidget* parent = nullptr);
 
-    TPaintBox* PaintBox1;
+    platform::TPaintBox* PaintBox1;
     platform::DragController* PaintBox1Drag;
     QTimer* Timer1;
     QAction* Return1;

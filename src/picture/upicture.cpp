@@ -166,7 +166,8 @@ Tfpicture::~Tfpicture() {
 
 // ---- Picture sources ----
 
-void Tfpicture::freePuzzleImage() {
+void Tfpicture::freePicture() {
+    Board.ChipBuffer = QImage();
     if (!PuzzleImage) return;
     if (PuzzleImage->Drag().Dragging()) PuzzleImage->Drag().CancelDrag();
     // Deleted later: a modal message box may still have its press on the stack.
@@ -200,8 +201,7 @@ void Tfpicture::CreatePuzzleImage() {
 }
 
 void Tfpicture::LoadStartPicture(QObject* Sender) {
-    freePuzzleImage();
-    Board.ChipBuffer = QImage();
+    freePicture();
     CreatePuzzleImage();
     if (Sender && Sender->objectName() == QLatin1String("btncircles")) {
         MakeCircles();
@@ -275,18 +275,16 @@ void Tfpicture::Open1Click(QObject*) {
     if (path.isEmpty()) return;
     const QString ext = platform::LowerExtension(path);
     QImage picture;
-    if (ext == QLatin1String(".jpg")) {
+    bool loaded = false;
+    if (ext == QLatin1String(".jpg"))
         // Only the part that survives the crop to the screen is decoded.
-        if (!platform::DecodeJpeg(path, picture, platform::ScreenSize())) {
-            platform::ShowMessage(WrongFormat, this);
-            return;
-        }
-    } else if (ext == QLatin1String(".bmp")) {
-        if (!platform::LoadBmp(path, picture)) {
-            platform::ShowMessage(WrongFormat, this);
-            return;
-        }
-    } else {
+        loaded = platform::DecodeJpeg(path, picture, platform::ScreenSize());
+    else if (ext == QLatin1String(".bmp"))
+        loaded = platform::LoadBmp(path, picture);
+    else
+        return;
+    if (!loaded) {
+        platform::ShowMessage(WrongFormat, this);
         return;
     }
     if (!PuzzleImage) CreatePuzzleImage();
@@ -301,8 +299,7 @@ void Tfpicture::Paste1Click(QObject*) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     const QMimeData* data = clipboard->mimeData();
     if (!data || !data->hasImage()) return;
-    freePuzzleImage();
-    Board.ChipBuffer = QImage();
+    freePicture();
     CreatePuzzleImage();
     const QImage picture = platform::ImportBitmap(clipboard->image());
     if (picture.isNull()) {
@@ -315,8 +312,7 @@ void Tfpicture::Paste1Click(QObject*) {
 }
 
 void Tfpicture::FormClose() {
-    Board.ChipBuffer = QImage();
-    freePuzzleImage();
+    freePicture();
 }
 
 // ---- Board and play ----
@@ -497,6 +493,7 @@ void Tfpicture::ChangeGrid1Click(QObject*) {
     if (Showgrid->isChecked()) DrawGrid();
     DrawFirstChipOutline();
     platform::ShowMessage(hint, this);
+    // The message box runs its own event loop; the picture may be gone after it.
     if (PuzzleImage) PuzzleImage->Drag().SetDragMode(platform::DragMode::Automatic);
 }
 

@@ -101,7 +101,7 @@ protected:
 private:
     QString op1Current_;
 
-    void freePuzzleImage();
+    void freePicture();
     void keepOnScreen();
     void showScore(int score);
 };

@@ -1,11 +1,10 @@
 #include "platform/bevelpanel.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace platform {
 
-TPanel::TPanel(QWidget* parent) : QWidget(parent) {}
+TPanel::TPanel(QWidget* parent) : TControl(parent) {}
 
 void TPanel::SetBevelOuter(Bevel b) {
     outer_ = b;
@@ -31,20 +30,6 @@ void TPanel::SetCaption(const QString& caption) {
     if (caption_ == caption) return;
     caption_ = caption;
     update();
-}
-
-void TPanel::mousePressEvent(QMouseEvent* event) {
-    if (!OnMouseDown) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    const QPoint at = event->position().toPoint();
-    OnMouseDown(event->button(), event->buttons(), event->modifiers(), at.x(), at.y());
-}
-
-// The second press of a double click is one more press.
-void TPanel::mouseDoubleClickEvent(QMouseEvent* event) {
-    mousePressEvent(event);
 }
 
 void TPanel::paintEvent(QPaintEvent*) {

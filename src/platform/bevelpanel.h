@@ -1,7 +1,7 @@
 #pragma once
+#include "platform/control.h"
+
 #include <QColor>
-#include <QWidget>
-#include <functional>
 
 namespace platform {
 
@@ -11,7 +11,7 @@ enum class Bevel { None, Lowered, Raised };
 // face colour and a caption centred in its font. Raised bevels are light at
 // the top and left and dark at the bottom and right; lowered ones the other
 // way round.
-class TPanel : public QWidget {
+class TPanel : public TControl {
     Q_OBJECT
 public:
     explicit TPanel(QWidget* parent = nullptr);
@@ -30,16 +30,8 @@ public:
     // Tag: an integer for the owner's own use.
     int Tag = 0;
 
-    // Mouse press on the panel, any button: the button pressed, all buttons
-    // now down, the modifiers, and the position in the panel. While it is
-    // unset, presses go on to the parent.
-    std::function<void(Qt::MouseButton, Qt::MouseButtons, Qt::KeyboardModifiers, int, int)>
-        OnMouseDown;
-
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     Bevel outer_ = Bevel::Raised;

@@ -1,9 +1,8 @@
 #pragma once
+#include "platform/control.h"
 #include "platform/dragdrop.h"
 
 #include <QImage>
-#include <QWidget>
-#include <functional>
 
 namespace platform {
 
@@ -11,7 +10,7 @@ namespace platform {
 // top-left corner, cut off at its bounds. With AutoSize on it takes the
 // picture's size whenever a picture with width and height above 0 is set.
 // Edit the picture in place through Picture() and call Changed().
-class TImage : public QWidget {
+class TImage : public TControl {
     Q_OBJECT
 public:
     explicit TImage(QWidget* parent = nullptr);
@@ -27,15 +26,8 @@ public:
 
     DragController& Drag() { return drag_; }
 
-    // Mouse press: the button pressed, all buttons now down, the modifiers,
-    // and the position in picture pixels.
-    std::function<void(Qt::MouseButton, Qt::MouseButtons, Qt::KeyboardModifiers, int, int)>
-        OnMouseDown;
-
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     QImage picture_;
