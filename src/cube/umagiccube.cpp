@@ -203,11 +203,6 @@ void Tfmagiccube::FormShow() {
     New1Click(this);
 }
 
-// A window hidden in the middle of a drag would never see the release.
-void Tfmagiccube::FormClose() {
-    PaintBox1Drag->CancelDrag();
-}
-
 void Tfmagiccube::New1Click(QObject*) {
     Timer1->stop();
     movebyrandom1->setEnabled(true);

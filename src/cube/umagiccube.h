@@ -70,7 +70,6 @@ public:
 
 protected:
     void FormShow() override;
-    void FormClose() override;
     void FormResize() override;
 
 private:

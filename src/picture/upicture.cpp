@@ -169,7 +169,6 @@ Tfpicture::~Tfpicture() {
 void Tfpicture::freePicture() {
     Board.ChipBuffer = QImage();
     if (!PuzzleImage) return;
-    if (PuzzleImage->Drag().Dragging()) PuzzleImage->Drag().CancelDrag();
     // Deleted later: a modal message box may still have its press on the stack.
     PuzzleImage->OnMouseDown = nullptr;
     PuzzleImage->hide();

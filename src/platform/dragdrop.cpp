@@ -63,6 +63,13 @@ void DragController::CancelDrag() {
     finish(false, QPoint(-1, -1));
 }
 
+DragController::~DragController() {
+    if (!dragging_) return;
+    qApp->removeEventFilter(this);
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
 bool DragController::eventFilter(QObject* watched, QEvent* event) {
     if (dragging_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -74,6 +81,11 @@ bool DragController::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched != control_) return false;
     switch (event->type()) {
+    // A control hidden in the middle of a drag (its window closed, its
+    // picture replaced) would never see the release.
+    case QEvent::Hide:
+        if (dragging_) CancelDrag();
+        return false;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         auto* mouse = static_cast<QMouseEvent*>(event);

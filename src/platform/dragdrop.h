@@ -23,6 +23,7 @@ class DragController : public QObject {
     Q_OBJECT
 public:
     explicit DragController(QWidget* control);
+    ~DragController() override;
 
     // Automatic: a left press on the control begins a drag and goes no
     // further; other buttons pass through to the control.

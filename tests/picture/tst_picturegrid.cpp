@@ -97,6 +97,7 @@ private slots:
     void fullViewDuringAGame();
     void newBoardLeavesFullView();
     void noFullViewOfAnEmptyPicture();
+    void closingMidDragEndsTheDrag();
 
 private:
     std::unique_ptr<Tfpicture> w;
@@ -479,6 +480,18 @@ void TestPictureGrid::noFullViewOfAnEmptyPicture() {
     // Nor a chip-size mode on it.
     w->ChangeGrid1->trigger();
     QCOMPARE(PuzzleImage->Drag().Mode(), platform::DragMode::Manual);
+}
+
+// Closing the window frees the picture in the middle of a drag; the drag must
+// end with it, or the drag pointer and the key watch would outlive it.
+void TestPictureGrid::closingMidDragEndsTheDrag() {
+    enterChipSizeMode();
+    startDrag(QPoint(60, 40));
+    QVERIFY(PuzzleImage->Drag().Dragging());
+    QVERIFY(QApplication::overrideCursor());
+    QVERIFY(w->close());
+    QCOMPARE(PuzzleImage, nullptr);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
 QTEST_MAIN(TestPictureGrid)
