@@ -1,12 +1,12 @@
 #include "cube/umagiccube.h"
 
 #include "platform/dragdrop.h"
+#include "platform/icons.h"
 #include "platform/pixelops.h"
 #include "platform/random.h"
 
 #include <QAction>
 #include <QActionGroup>
-#include <QIcon>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
@@ -38,25 +38,6 @@ QColor ToQColor(Colour c) {
 void FillPolygon(QPainter& canvas, Colour colour, std::initializer_list<QPoint> corners) {
     canvas.setBrush(ToQColor(colour));
     canvas.drawPolygon(QPolygon(QList<QPoint>(corners)));
-}
-
-// 32 by 32: the solved cube in the window's own view.
-QIcon CubeIcon() {
-    CubeModel solved;
-    solved.SetStartColours();
-    CubeLayout layout;
-    layout.Recompute(128, 128);
-    QImage image(128, 128, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    {
-        QPainter canvas(&image);
-        DrawCube(canvas, solved, layout);
-    }
-    const int C = layout.CellSize, D = layout.CellDepth;
-    const QRect drawn(layout.OriginX - 2, layout.OriginY - 2 - 3 * D, 3 * C + 3 * D + 4,
-                      3 * C + 3 * D + 4);
-    return QIcon(QPixmap::fromImage(
-        image.copy(drawn).scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "picture/upreview.h"
 #include "platform/formrefs.h"
+#include "platform/icons.h"
 #include "platform/imagecontrol.h"
 #include "platform/messages.h"
 #include "platform/picturefile.h"
@@ -17,13 +18,11 @@
 #include <QCompleter>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
-#include <QPixmap>
 #include <QWindow>
 
 ChipBoard Board;
@@ -69,7 +68,7 @@ void DrawFirstChipOutline() {
 Tfpicture::Tfpicture(QWidget* parent) : platform::TForm(parent) {
     setObjectName("fpicture");
     SetScreenCenter(true);
-    setWindowIcon(QIcon(QPixmap::fromImage(platform::QuirloGlyph())));
+    setWindowIcon(PictureIcon());
 
     MainMenu1 = menuBar();
     MainMenu1->setObjectName("MainMenu1");

@@ -4,7 +4,7 @@
 #include "picture/upicture.h"
 #include "picture/upreview.h"
 #include "platform/formrefs.h"
-#include "shell/icons.h"
+#include "platform/icons.h"
 #include "shell/uabout.h"
 #include "shell/ustart.h"
 #include "word/uword.h"
@@ -21,9 +21,6 @@ void CreateForms() {
     fabout = new Tfabout;
     fpreview = new Tfpreview;
     fstart->setWindowIcon(AppIcon());
-    fpicture->setWindowIcon(PictureIcon());
-    fword->setWindowIcon(WordIcon());
-    fmagiccube->setWindowIcon(CubeIcon());
 }
 
 void DestroyForms() {

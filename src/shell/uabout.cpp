@@ -1,7 +1,7 @@
 #include "shell/uabout.h"
 
 #include "platform/fonts.h"
-#include "shell/icons.h"
+#include "platform/icons.h"
 
 #include <QApplication>
 #include <QClipboard>

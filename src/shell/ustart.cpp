@@ -5,7 +5,7 @@
 #include "platform/fonts.h"
 #include "platform/formrefs.h"
 #include "platform/quirloglyph.h"
-#include "shell/icons.h"
+#include "platform/icons.h"
 #include "shell/uabout.h"
 #include "word/uword.h"
 

@@ -4,7 +4,7 @@
 #include "platform/pixelops.h"
 #include "platform/quirloglyph.h"
 #include "shell/forms.h"
-#include "shell/icons.h"
+#include "platform/icons.h"
 #include "shell/ustart.h"
 
 #include <QAccessible>

@@ -1,4 +1,4 @@
-#include "shell/icons.h"
+#include "platform/icons.h"
 
 #include "platform/pixelops.h"
 
