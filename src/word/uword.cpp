@@ -9,115 +9,20 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <cstdlib>
+#include <algorithm>
+#include <iterator>
 
-const char StartSlogan[TileCount + 1] = "LESSRAINMORESUN";
+namespace uword {
 
-WordBoard Word;
+WordBoard Board;
+Tmypanel* Tiles[TileCount] = {};
+TCellOrigin CellOrigin[CellCount];
+int TileWidth = 0;
+int TileHeight = 0;
 
-// ---------------------------------------------------------------- the board
+} // namespace uword
 
-WordBoard::WordBoard() {
-    LayOut(90, 90, 10);
-    Start();
-}
-
-void WordBoard::Start() {
-    for (int k = 0; k < TileCount; ++k)
-        Letter[k] = char32_t(StartSlogan[k]);
-    for (int c = 0; c < CellCount; ++c)
-        StartCell[c] = c;
-    PlaceTiles();
-    GapCell = 15;
-    MoveCount = 0;
-    NextLetterCell = 0;
-    SloganEntry = false;
-}
-
-void WordBoard::LayOut(int tileWidth, int tileHeight, int border) {
-    TileWidth = tileWidth;
-    TileHeight = tileHeight;
-    for (int c = 0; c < CellCount; ++c)
-        CellOrigin[c] = {TileWidth * (c % 4) + border, TileHeight * (c / 4) + border};
-}
-
-void WordBoard::PlaceTiles() {
-    for (int k = 0; k < TileCount; ++k)
-        Tag[k] = StartCell[k];
-}
-
-void WordBoard::NewGame() {
-    SloganEntry = false;
-    platform::Randomize();
-    // Draw again until the cell is a new one: a uniformly random
-    // permutation, and the exact sequence of draws the seed decides.
-    for (int i = 0; i < CellCount; ++i) {
-        bool taken;
-        do {
-            StartCell[i] = platform::Random(CellCount);
-            taken = false;
-            for (int j = 0; j < i; ++j)
-                if (StartCell[j] == StartCell[i]) taken = true;
-        } while (taken);
-    }
-    GapCell = StartCell[15];
-    MoveCount = 0;
-    PlaceTiles();
-}
-
-int WordBoard::TileAt(int cell) const {
-    for (int k = 0; k < TileCount; ++k)
-        if (Tag[k] == cell) return k;
-    return -1;
-}
-
-bool WordBoard::NextToGap(int t) const {
-    if (t < 0 || t >= CellCount || t == GapCell) return false;
-    const int g = GapCell;
-    const bool sameRow = t / 4 == g / 4 && std::abs(t % 4 - g % 4) <= 1;
-    const bool sameColumn = t % 4 == g % 4 && std::abs(t / 4 - g / 4) <= 1;
-    return sameRow || sameColumn;
-}
-
-bool WordBoard::MoveFrom(int t) {
-    if (SloganEntry || !NextToGap(t)) return false;
-    const int k = TileAt(t);
-    if (k < 0) return false;
-    Tag[k] = GapCell;
-    GapCell = t;
-    ++MoveCount;
-    return true;
-}
-
-void WordBoard::BeginSlogan() {
-    SloganEntry = true;
-    for (char32_t& letter : Letter)
-        letter = 0;
-    NextLetterCell = 0;
-}
-
-bool WordBoard::IsAcceptedKey(char32_t key) {
-    if (key < 0x20 || (key >= 0x7F && key <= 0x9F)) return false;
-    if (key >= 0xD800 && key <= 0xDFFF) return false;
-    return key <= 0x10FFFF;
-}
-
-int WordBoard::TypeKey(char32_t key) {
-    if (!IsAcceptedKey(key)) return -1;
-    int typed = -1;
-    if (SloganEntry) {
-        if (NextLetterCell == GapCell) ++NextLetterCell;
-        typed = TileAt(NextLetterCell);
-        if (typed >= 0) Letter[typed] = key >= U'a' && key <= U'z' ? key - (U'a' - U'A') : key;
-        ++NextLetterCell;
-    }
-    // Fifteen letters fill the board: the last one lands in cell 14 when the
-    // gap is in cell 15, in cell 15 otherwise.
-    if ((NextLetterCell == 15 && GapCell == 15) || NextLetterCell >= 16) SloganEntry = false;
-    return typed;
-}
-
-// --------------------------------------------------------------- the window
+using namespace uword;
 
 namespace {
 
@@ -173,21 +78,29 @@ Tfword::Tfword(QWidget* parent) : platform::TForm(parent) {
     FormCreate(this);
 }
 
+// The tiles go with the window; a later window must not find them.
+Tfword::~Tfword() {
+    if (Tiles[0] && Tiles[0]->window() == this)
+        std::fill(std::begin(Tiles), std::end(Tiles), nullptr);
+}
+
 void Tfword::FormCreate(QObject*) {
     const int bevel = Panel->BevelWidth();
-    const int tileWidth = (Panel->width() - 4 * bevel) / 4;
-    const int tileHeight = (Panel->height() - 4 * bevel) / 4;
+    TileWidth = (Panel->width() - 4 * bevel) / 4;
+    TileHeight = (Panel->height() - 4 * bevel) / 4;
     // The tiles take the board's font; a positive height is the whole
     // character cell, so a letter fills its tile from top to bottom.
-    Panel->setFont(platform::MakeFont("Courier New", tileHeight, true));
+    Panel->setFont(platform::MakeFont("Courier New", TileHeight, true));
     Panel->SetFontColor(Fuchsia);
 
-    Word.LayOut(tileWidth, tileHeight, 2 * bevel);
-    Word.Start();
+    // Cells edge to edge inside the board's two bevels.
+    for (int c = 0; c < CellCount; ++c)
+        CellOrigin[c] = {TileWidth * (c % 4) + 2 * bevel, TileHeight * (c / 4) + 2 * bevel};
+    Board.Start();
     for (int k = 0; k < TileCount; ++k) {
         auto* tile = new Tmypanel(Panel);
         tile->setObjectName(QStringLiteral("Tile%1").arg(k));
-        tile->resize(tileWidth, tileHeight);
+        tile->resize(TileWidth, TileHeight);
         tile->SetBevelOuter(platform::Bevel::Raised);
         tile->SetBevelInner(platform::Bevel::Raised);
         tile->SetBevelWidth(5);
@@ -204,24 +117,25 @@ void Tfword::FormCreate(QObject*) {
 void Tfword::ShowBoard() {
     for (int k = 0; k < TileCount; ++k) {
         Tmypanel* tile = Tiles[k];
-        const TCellOrigin& origin = Word.CellOrigin[Word.Tag[k]];
-        tile->Tag = Word.Tag[k];
+        const TCellOrigin& origin = CellOrigin[Board.Tag[k]];
+        tile->Tag = Board.Tag[k];
         tile->move(origin.x, origin.y);
-        const QString caption = CaptionOf(Word.Letter[k]);
+        const QString caption = CaptionOf(Board.Letter[k]);
         tile->SetCaption(caption);
         // A screen reader reads the board from the tiles' names.
         if (tile->accessibleName() != caption) tile->setAccessibleName(caption);
     }
-    Score1->setText(QStringLiteral("Score: %1").arg(Word.MoveCount));
+    Score1->setText(QStringLiteral("Score: %1").arg(Board.MoveCount));
 }
 
 void Tfword::PlaceTiles() {
-    Word.PlaceTiles();
+    Board.PlaceTiles();
     ShowBoard();
 }
 
 void Tfword::New1Click(QObject*) {
-    Word.NewGame();
+    platform::Randomize();
+    Board.NewGame(platform::Random);
     ShowBoard();
 }
 
@@ -229,17 +143,17 @@ void Tfword::New1Click(QObject*) {
 void Tfword::PanelMouseDown(QObject* Sender, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
     auto* tile = qobject_cast<Tmypanel*>(Sender);
     if (!tile) return;
-    if (Word.MoveFrom(tile->Tag)) ShowBoard();
+    if (Board.MoveFrom(tile->Tag)) ShowBoard();
 }
 
 void Tfword::changettextclick(QObject*) {
     if (!platform::ConfirmWarning(QString::fromLatin1(ChangeTextWarning), this)) return;
-    Word.BeginSlogan();
+    Board.BeginSlogan();
     ShowBoard();
 }
 
 void Tfword::FormKeyPress(QObject*, char32_t Key) {
-    if (Word.TypeKey(Key) >= 0) ShowBoard();
+    if (Board.TypeKey(Key) >= 0) ShowBoard();
 }
 
 void Tfword::Return1Click(QObject*) {

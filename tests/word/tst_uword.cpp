@@ -16,17 +16,23 @@ QColor Rgb(quint32 bgr) {
     return QColor::fromRgb(platform::FromColour(bgr));
 }
 
+// Top-left corner of cell c on the board: 90-pixel cells inside two
+// 5-pixel bevels.
+QPoint Origin(int cell) {
+    return QPoint(10 + 90 * (cell % 4), 10 + 90 * (cell / 4));
+}
+
 // What is on the board, found by position as the player sees it: captions
 // row by row, '.' for the gap, '_' for an empty caption, '!' for a tile
 // whose tag is not the cell it stands in.
 QString Reading(const Tfword& w) {
     QString s;
     for (int c = 0; c < CellCount; ++c) {
-        const TCellOrigin o = Word.CellOrigin[c];
-        auto* tile = qobject_cast<Tmypanel*>(w.Panel->childAt(o.x + 45, o.y + 45));
+        const QPoint o = Origin(c);
+        auto* tile = qobject_cast<Tmypanel*>(w.Panel->childAt(o + QPoint(45, 45)));
         if (!tile)
             s += '.';
-        else if (tile->Tag != c || tile->pos() != QPoint(o.x, o.y))
+        else if (tile->Tag != c || tile->pos() != o)
             s += '!';
         else if (tile->Caption().isEmpty())
             s += '_';
@@ -37,8 +43,7 @@ QString Reading(const Tfword& w) {
 }
 
 Tmypanel* TileIn(const Tfword& w, int cell) {
-    const TCellOrigin o = Word.CellOrigin[cell];
-    return qobject_cast<Tmypanel*>(w.Panel->childAt(o.x + 45, o.y + 45));
+    return qobject_cast<Tmypanel*>(w.Panel->childAt(Origin(cell) + QPoint(45, 45)));
 }
 
 } // namespace
@@ -95,14 +100,18 @@ void TestWordWindow::builtBeforeFirstShow() {
 
     QCOMPARE(w->Panel->geometry(), QRect(0, 0, 380, 380));
     QCOMPARE(Reading(*w), QString("LESSRAINMORESUN."));
+    QCOMPARE(uword::TileWidth, 90);
+    QCOMPARE(uword::TileHeight, 90);
+    for (int c = 0; c < CellCount; ++c)
+        QCOMPARE(QPoint(uword::CellOrigin[c].x, uword::CellOrigin[c].y), Origin(c));
     for (int k = 0; k < TileCount; ++k) {
-        QCOMPARE(w->Tiles[k]->size(), QSize(90, 90));
-        QCOMPARE(w->Tiles[k]->accessibleName(), QString(QChar(StartSlogan[k])));
+        QCOMPARE(uword::Tiles[k]->size(), QSize(90, 90));
+        QCOMPARE(uword::Tiles[k]->accessibleName(), QString(QChar(StartSlogan[k])));
     }
 }
 
 void TestWordWindow::tilesLookLikeTiles() {
-    Tmypanel* tile = w->Tiles[0];
+    Tmypanel* tile = uword::Tiles[0];
     const QFont font = tile->font();
     QCOMPARE(font.family(), QString("Courier New"));
     QVERIFY(font.bold());
@@ -166,6 +175,7 @@ void TestWordWindow::firstTwoMovesFromStart() {
 void TestWordWindow::newGame() {
     FixedClock noon(43200000u);
     QTest::mouseClick(TileIn(*w, 14), Qt::LeftButton);
+    platform::RandSeed = 99; // must not matter: New Game re-seeds
     w->New1->trigger();
     // Tile k goes to cell k of the noon permutation; the last entry is the gap.
     const int cells[CellCount] = {6, 12, 4, 11, 8, 2, 0, 15, 9, 3, 5, 10, 13, 14, 1, 7};
@@ -176,7 +186,7 @@ void TestWordWindow::newGame() {
     QCOMPARE(w->Score1->text(), QString("Score: 0"));
     // The shuffled board plays on from its own gap.
     QTest::mouseClick(TileIn(*w, 6), Qt::LeftButton);
-    QCOMPARE(TileIn(*w, 7), w->Tiles[0]);
+    QCOMPARE(TileIn(*w, 7), uword::Tiles[0]);
     QCOMPARE(w->Score1->text(), QString("Score: 1"));
 }
 
@@ -199,7 +209,7 @@ void TestWordWindow::changeText() {
     QCOMPARE(w->Score1->text(), QString("Score: 1"));
     if (ok) {
         for (int k = 0; k < TileCount; ++k)
-            QCOMPARE(w->Tiles[k]->accessibleName(), QString());
+            QCOMPARE(uword::Tiles[k]->accessibleName(), QString());
     }
     // Moves are refused during entry only.
     QTest::mouseClick(TileIn(*w, 13), Qt::LeftButton);
@@ -218,7 +228,7 @@ void TestWordWindow::realWarningBoxEscape() {
     w->Edit1->trigger();
     QCOMPARE(shown, Warning);
     QCOMPARE(Reading(*w), QString("LESSRAINMORESUN."));
-    QVERIFY(!Word.SloganEntry);
+    QVERIFY(!uword::Board.SloganEntry);
 }
 
 void TestWordWindow::typeSlogan() {
@@ -227,7 +237,7 @@ void TestWordWindow::typeSlogan() {
     w->Edit1->trigger();
     QTest::keyClicks(w, "Wendlo puzzle");
     QCOMPARE(Reading(*w), QString("WENDLO PUZZ.LE__"));
-    QTest::keyClicks(w->Tiles[3], "!"); // typed with the pointer anywhere
+    QTest::keyClicks(uword::Tiles[3], "!"); // typed with the pointer anywhere
     QCOMPARE(Reading(*w), QString("WENDLO PUZZ.LE!_"));
     QTest::keyClicks(w, "?");
     QCOMPARE(Reading(*w), QString("WENDLO PUZZ.LE!?"));
@@ -291,9 +301,9 @@ void TestWordWindow::keys() {
 
 void TestWordWindow::keysOutsideEntry() {
     QTest::keyClicks(w, "hello there 42");
-    QTest::keyClicks(w->Tiles[0], "x");
+    QTest::keyClicks(uword::Tiles[0], "x");
     QCOMPARE(Reading(*w), QString("LESSRAINMORESUN."));
-    QVERIFY(!Word.SloganEntry);
+    QVERIFY(!uword::Board.SloganEntry);
 }
 
 void TestWordWindow::hidingKeepsEverything() {

@@ -1,6 +1,6 @@
 // The word board on its own: moves, shuffles and slogan entry.
-#include "testsupport.h"
-#include "word/uword.h"
+#include "platform/random.h"
+#include "word/wordboard.h"
 
 #include <QtTest>
 #include <array>
@@ -49,6 +49,8 @@ private slots:
     void startPosition();
     void moves_data();
     void moves();
+    void staleMovesRefused();
+    void drawsFromTheGivenSource();
     void newGame_data();
     void newGame();
     void newGameEndsSloganEntry();
@@ -63,7 +65,8 @@ private slots:
 
 void TestWordBoard::startPosition() {
     WordBoard b;
-    b.LayOut(90, 90, 10);
+    QVERIFY(b.MoveFrom(14));
+    b.BeginSlogan();
     b.Start();
     QCOMPARE(Reading(b), QString("LESSRAINMORESUN."));
     QCOMPARE(b.GapCell, 15);
@@ -71,11 +74,6 @@ void TestWordBoard::startPosition() {
     QVERIFY(!b.SloganEntry);
     for (int k = 0; k < TileCount; ++k)
         QCOMPARE(b.Tag[k], k);
-    const int starts[4] = {10, 100, 190, 280};
-    for (int c = 0; c < CellCount; ++c) {
-        QCOMPARE(b.CellOrigin[c].x, starts[c % 4]);
-        QCOMPARE(b.CellOrigin[c].y, starts[c / 4]);
-    }
 }
 
 void TestWordBoard::moves_data() {
@@ -108,6 +106,9 @@ void TestWordBoard::moves() {
     const auto before = Tags(b);
     const int tile = b.TileAt(clicked);
 
+    const std::optional<TileSlide> move = b.PressMove(clicked);
+    QCOMPARE(move.has_value(), moves);
+    if (moves) QCOMPARE(*move, (TileSlide{clicked, gap}));
     QCOMPARE(b.MoveFrom(clicked), moves);
     if (moves) {
         QCOMPARE(b.Tag[tile], gap);
@@ -121,12 +122,32 @@ void TestWordBoard::moves() {
     }
 }
 
+// A move is checked against the board it is made on, not the one it was
+// read from.
+void TestWordBoard::staleMovesRefused() {
+    WordBoard b;
+    const TileSlide fromN = *b.PressMove(14);
+    const TileSlide fromE = *b.PressMove(11);
+    QVERIFY(b.Apply(fromE));
+    QVERIFY(!b.Apply(fromN));             // the gap has gone to cell 11
+    QVERIFY(!b.Apply(fromE));             // the same move twice
+    QVERIFY(!b.Apply(TileSlide{6, 11}));  // names the gap, but diagonal to it
+    QVERIFY(!b.Apply(TileSlide{16, 15})); // off the board
+    QCOMPARE(Reading(b), QString("LESSRAINMOR.SUNE"));
+    QCOMPARE(b.MoveCount, 1);
+    b.BeginSlogan();
+    QVERIFY(!b.Apply(TileSlide{7, 11})); // legal on the board, but a slogan is being typed
+    QCOMPARE(b.GapCell, 11);
+    QCOMPARE(b.MoveCount, 1);
+}
+
 void TestWordBoard::newGame_data() {
     QTest::addColumn<quint32>("clock");
     QTest::addColumn<QList<int>>("cells");
     QTest::addColumn<quint32>("seedAfter");
     // Worked out from seed := seed * 134775813 + 1, draw := (seed * 16) >> 32,
-    // drawing again whenever the cell is already taken.
+    // drawing again whenever the cell is already taken; the seed is the
+    // clock New Game re-seeds from.
     QTest::newRow("noon") << 43200000u
                           << QList<int>{6, 12, 4, 11, 8, 2, 0, 15, 9, 3, 5, 10, 13, 14, 1, 7}
                           << 2043948789u;
@@ -142,13 +163,12 @@ void TestWordBoard::newGame() {
     QFETCH(quint32, clock);
     QFETCH(QList<int>, cells);
     QFETCH(quint32, seedAfter);
-    FixedClock fixed(clock);
     WordBoard b;
     QVERIFY(b.MoveFrom(14));
     QVERIFY(b.MoveFrom(13));
-    platform::RandSeed = 99; // must not matter: New Game re-seeds
+    platform::RandSeed = clock;
 
-    b.NewGame();
+    b.NewGame(platform::Random);
     for (int k = 0; k < TileCount; ++k) {
         QCOMPARE(b.StartCell[k], cells[k]);
         QCOMPARE(b.Tag[k], cells[k]);
@@ -159,13 +179,33 @@ void TestWordBoard::newGame() {
     QCOMPARE(platform::RandSeed, seedAfter);
 }
 
+// Every draw is the board's to ask for: a cell already taken is drawn
+// again, and nothing else is drawn.
+void TestWordBoard::drawsFromTheGivenSource() {
+    const QList<int> draws{3, 3, 7, 3, 7, 0, 15, 1, 2, 4, 5, 6, 8, 9, 10, 11, 12, 13, 13, 14};
+    qsizetype next = 0;
+    QList<int> ranges;
+    WordBoard b;
+    b.NewGame([&](std::int32_t n) {
+        ranges.append(n);
+        return next < draws.size() ? draws[next++] : -1;
+    });
+    QCOMPARE(next, draws.size());
+    QCOMPARE(ranges, QList<int>(draws.size(), 16));
+    const int cells[CellCount] = {3, 7, 0, 15, 1, 2, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14};
+    for (int k = 0; k < TileCount; ++k)
+        QCOMPARE(b.Tag[k], cells[k]);
+    QCOMPARE(b.GapCell, 14);
+    QCOMPARE(Reading(b), QString("SRALINMEORESUN.S"));
+}
+
 void TestWordBoard::newGameEndsSloganEntry() {
-    FixedClock fixed(43200000u);
+    platform::RandSeed = 43200000u;
     WordBoard b;
     b.BeginSlogan();
     b.TypeKey(U'x');
     b.TypeKey(U'y');
-    b.NewGame();
+    b.NewGame(platform::Random);
     QVERIFY(!b.SloganEntry);
     QCOMPARE(b.NextLetterCell, 2); // untouched; ChangeText sets it afresh
     // The noon shuffle puts tile 0 in cell 6, tile 1 in cell 12, the gap in 7.
