@@ -7,6 +7,7 @@
 #include "platform/random.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <algorithm>
@@ -34,6 +35,11 @@ const char* const ChangeTextWarning = "The slogan will be deleted\n\rThen type a
 QString CaptionOf(char32_t letter) {
     if (letter == 0) return QString();
     return QString::fromUcs4(&letter, 1);
+}
+
+// "Row 2, column 3" for cell 6.
+QString CellText(const QString& row, int cell) {
+    return QStringLiteral("%1 %2, column %3").arg(row).arg(cell / 4 + 1).arg(cell % 4 + 1);
 }
 
 } // namespace
@@ -76,6 +82,11 @@ Tfword::Tfword(QWidget* parent) : platform::TForm(parent) {
     Panel->SetBevelWidth(5);
 
     FormCreate(this);
+
+    // Key preview: the arrows are the board's wherever the focus is. The
+    // application hands every key to its filters first, the window's
+    // controls included.
+    qApp->installEventFilter(this);
 }
 
 // The tiles go with the window; a later window must not find them.
@@ -122,9 +133,15 @@ void Tfword::ShowBoard() {
         tile->move(origin.x, origin.y);
         const QString caption = CaptionOf(Board.Letter[k]);
         tile->SetCaption(caption);
-        // A screen reader reads the board from the tiles' names.
+        // A screen reader reads the board from the tiles' names; the tiles
+        // come to it in the order they were made, so each says where it is.
         if (tile->accessibleName() != caption) tile->setAccessibleName(caption);
+        const QString where = CellText(QStringLiteral("Row"), Board.Tag[k]);
+        if (tile->accessibleDescription() != where) tile->setAccessibleDescription(where);
     }
+    // Where the arrows take the tiles from, for a player who cannot see it.
+    const QString gap = CellText(QStringLiteral("Gap in row"), Board.GapCell);
+    if (Panel->accessibleDescription() != gap) Panel->setAccessibleDescription(gap);
     Score1->setText(QStringLiteral("Score: %1").arg(Board.MoveCount));
 }
 
@@ -156,6 +173,13 @@ void Tfword::FormKeyPress(QObject*, char32_t Key) {
     if (Board.TypeKey(Key) >= 0) ShowBoard();
 }
 
+bool Tfword::FormKeyDown(QObject*, int Key, Qt::KeyboardModifiers Shift) {
+    const std::optional<TileSlide> move = Board.KeyMove(Key, Shift);
+    if (!move || !Board.Apply(*move)) return false;
+    ShowBoard();
+    return true;
+}
+
 void Tfword::Return1Click(QObject*) {
     close();
 }
@@ -185,6 +209,10 @@ char32_t Tfword::TypedCharacter(const QKeyEvent* event) {
 // The window sees every key first, wherever the focus is, since none of its
 // controls takes keys of its own.
 void Tfword::keyPressEvent(QKeyEvent* event) {
+    if (FormKeyDown(this, event->key(), event->modifiers())) {
+        event->accept();
+        return;
+    }
     const char32_t key = TypedCharacter(event);
     if (key == 0) {
         platform::TForm::keyPressEvent(event);
@@ -192,4 +220,17 @@ void Tfword::keyPressEvent(QKeyEvent* event) {
     }
     FormKeyPress(this, key);
     event->accept();
+}
+
+bool Tfword::eventFilter(QObject* watched, QEvent* event) {
+    // Keys sent to the window itself come through keyPressEvent. The menu
+    // bar keeps the arrows while the player walks it from the keyboard.
+    if (event->type() == QEvent::KeyPress && watched != this) {
+        auto* control = qobject_cast<QWidget*>(watched);
+        if (control && control->window() == this && !qobject_cast<QMenuBar*>(control)) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (FormKeyDown(this, key->key(), key->modifiers())) return true;
+        }
+    }
+    return platform::TForm::eventFilter(watched, event);
 }

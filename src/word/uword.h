@@ -57,6 +57,9 @@ public:
                         int Y);
     void changettextclick(QObject* Sender);
     void FormKeyPress(QObject* Sender, char32_t Key);
+    // A key pressed anywhere in the window, before the control with the
+    // focus sees it: the arrows slide tiles. True when the key made a move.
+    bool FormKeyDown(QObject* Sender, int Key, Qt::KeyboardModifiers Shift);
     void Return1Click(QObject* Sender);
 
     // The character a key event types, or 0 when it types none the board takes.
@@ -64,6 +67,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Brings the tiles and the score item in line with the board.

@@ -62,6 +62,36 @@ std::optional<TileSlide> WordBoard::PressMove(int t) const {
     return TileSlide{t, GapCell};
 }
 
+std::optional<TileSlide> WordBoard::KeyMove(int key, Qt::KeyboardModifiers modifiers) const {
+    // The keypad's arrows are arrows too; any other modifier leaves the key
+    // to commands.
+    if (SloganEntry || (modifiers & ~Qt::KeypadModifier)) return std::nullopt;
+    const int row = GapCell / 4;
+    const int column = GapCell % 4;
+    int from;
+    switch (key) {
+    case Qt::Key_Left:
+        if (column == 3) return std::nullopt;
+        from = GapCell + 1;
+        break;
+    case Qt::Key_Right:
+        if (column == 0) return std::nullopt;
+        from = GapCell - 1;
+        break;
+    case Qt::Key_Up:
+        if (row == 3) return std::nullopt;
+        from = GapCell + 4;
+        break;
+    case Qt::Key_Down:
+        if (row == 0) return std::nullopt;
+        from = GapCell - 4;
+        break;
+    default:
+        return std::nullopt;
+    }
+    return TileSlide{from, GapCell};
+}
+
 bool WordBoard::Apply(const TileSlide& move) {
     if (SloganEntry || move.To != GapCell || !NextToGap(move.From)) return false;
     const int k = TileAt(move.From);

@@ -1,4 +1,5 @@
 #pragma once
+#include <Qt>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -60,6 +61,12 @@ struct WordBoard {
     // The move a press on the tile in cell t makes: none during slogan entry
     // or when t is not beside the gap.
     std::optional<TileSlide> PressMove(int t) const;
+    // The move a key makes: an arrow slides the tile on the far side of the
+    // gap into it, the way the arrow points (Left takes the tile right of
+    // the gap to the left). None for other keys, for arrows with Shift,
+    // Ctrl, Alt or Meta, for an arrow with no tile on that side, and during
+    // slogan entry.
+    std::optional<TileSlide> KeyMove(int key, Qt::KeyboardModifiers modifiers) const;
     // Makes a move and counts it; a move that is not legal here changes
     // nothing and gives false.
     bool Apply(const TileSlide& move);

@@ -46,6 +46,33 @@ Tmypanel* TileIn(const Tfword& w, int cell) {
     return qobject_cast<Tmypanel*>(w.Panel->childAt(Origin(cell) + QPoint(45, 45)));
 }
 
+// Arrows written < > ^ v.
+Qt::Key ArrowOf(QChar c) {
+    switch (c.unicode()) {
+    case '<':
+        return Qt::Key_Left;
+    case '>':
+        return Qt::Key_Right;
+    case '^':
+        return Qt::Key_Up;
+    default:
+        return Qt::Key_Down;
+    }
+}
+
+// A control that keeps every key it is given, as a text field would.
+class KeyEater : public QWidget {
+public:
+    explicit KeyEater(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
+    QList<int> eaten;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        eaten.append(event->key());
+        event->accept();
+    }
+};
+
 } // namespace
 
 class TestWordWindow : public QObject {
@@ -68,6 +95,9 @@ private slots:
     void keys();
     void keysOutsideEntry();
     void hidingKeepsEverything();
+    void keysMatchClicks_data();
+    void keysMatchClicks();
+    void arrowsWhereverTheFocusIs();
 
 private:
     Tfword* w = nullptr;
@@ -327,6 +357,100 @@ void TestWordWindow::hidingKeepsEverything() {
     QCOMPARE(w->Score1->text(), QString("Score: 1"));
     QTest::keyClicks(w, "d"); // entry goes on where it stopped
     QCOMPARE(Reading(*w), QString("ABCD__________._"));
+}
+
+void TestWordWindow::keysMatchClicks_data() {
+    QTest::addColumn<bool>("shuffled"); // after New Game at noon
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QList<int>>("clicks"); // the same moves, by the cell clicked
+    QTest::addColumn<QString>("board");
+    QTest::addColumn<QString>("score");
+    QTest::addColumn<QString>("gap"); // the board's accessible description
+    QTest::newRow("one slide") << false << ">" << QList<int>{14} << "LESSRAINMORESU.N"
+                               << "Score: 1"
+                               << "Gap in row 4, column 3";
+    QTest::newRow("round a corner")
+        << false << ">v<^" << QList<int>{14, 10, 11, 15} << "LESSRAINMOENSUR."
+        << "Score: 4"
+        << "Gap in row 4, column 4";
+    // The fourth arrow finds no tile, like a click two cells away.
+    QTest::newRow("against the edge")
+        << false << ">>>>" << QList<int>{14, 13, 12, 14} << "LESSRAINMORE.SUN"
+        << "Score: 3"
+        << "Gap in row 4, column 1";
+    // Noon's board reads INAO SRL. RMES ESUN.
+    QTest::newRow("shuffled board") << true << "<>^<" << QList<int>{6, 10, 11} << "INAOSRELRMS.ESUN"
+                                    << "Score: 3"
+                                    << "Gap in row 3, column 4";
+}
+
+// The same moves by keys and by clicks end in the same board and score,
+// and a screen reader finds each letter and the gap where they are.
+void TestWordWindow::keysMatchClicks() {
+    QFETCH(bool, shuffled);
+    QFETCH(QString, keys);
+    QFETCH(QList<int>, clicks);
+    QFETCH(QString, board);
+    QFETCH(QString, score);
+    QFETCH(QString, gap);
+    FixedClock noon(43200000u);
+    for (const QString by : {" by clicks", " by keys"}) {
+        delete w;
+        w = new Tfword;
+        if (shuffled) w->New1->trigger();
+        if (by == " by keys") {
+            for (QChar c : keys)
+                QTest::keyClick(w, ArrowOf(c));
+        } else {
+            for (int cell : clicks)
+                QTest::mouseClick(TileIn(*w, cell), Qt::LeftButton);
+        }
+        QCOMPARE(Reading(*w) + by, board + by);
+        QCOMPARE(w->Score1->text() + by, score + by);
+        QCOMPARE(w->Panel->accessibleDescription() + by, gap + by);
+        for (int c = 0; c < CellCount; ++c) {
+            if (board[c] == '.') continue;
+            Tmypanel* tile = TileIn(*w, c);
+            QCOMPARE(tile->accessibleName() + by, board[c] + by);
+            const QString where = QStringLiteral("Row %1, column %2").arg(c / 4 + 1).arg(c % 4 + 1);
+            QCOMPARE(tile->accessibleDescription() + by, where + by);
+        }
+    }
+}
+
+// The window previews the keys: a control that keeps every key does not
+// stop the arrows, and the menu's access keys still work.
+void TestWordWindow::arrowsWhereverTheFocusIs() {
+    w->ShowForm();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    auto* eater = new KeyEater(w->Client());
+    eater->setGeometry(0, 0, 4, 4);
+    eater->show();
+    eater->setFocus();
+    QCOMPARE(QApplication::focusWidget(), eater);
+
+    QTest::keyClick(eater, Qt::Key_Right);
+    QTest::keyClick(eater, Qt::Key_Down);
+    QCOMPARE(Reading(*w), QString("LESSRAINMO.ESURN"));
+    QCOMPARE(w->Score1->text(), QString("Score: 2"));
+    QCOMPARE(eater->eaten, QList<int>());
+    QTest::keyClick(eater, Qt::Key_Up, Qt::ShiftModifier); // not a move: the control's
+    QCOMPARE(eater->eaten, (QList<int>{Qt::Key_Shift, Qt::Key_Up}));
+    QCOMPARE(w->Score1->text(), QString("Score: 2"));
+
+    // Alt on its own hands the keyboard to the menu bar, whose arrows walk
+    // the menu; Esc gives it back.
+    QTest::keyClick(eater, Qt::Key_Alt);
+    QCOMPARE(QApplication::focusWidget(), w->menuBar());
+    QTest::keyClick(w->menuBar(), Qt::Key_Right);
+    QCOMPARE(w->Score1->text(), QString("Score: 2"));
+    QTest::keyClick(w->menuBar(), Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), eater);
+
+    FixedClock noon(43200000u);
+    QTest::keyClick(eater, Qt::Key_N, Qt::AltModifier); // New Game
+    QCOMPARE(Reading(*w), QString("INAOSRL.RMESESUN"));
+    QCOMPARE(w->Score1->text(), QString("Score: 0"));
 }
 
 QTEST_MAIN(TestWordWindow)

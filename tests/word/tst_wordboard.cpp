@@ -35,6 +35,23 @@ QString Reading(const WordBoard& b) {
     return s;
 }
 
+// Keys written one character each: < > ^ v for the arrows, any other
+// character for the key of that code (Qt::Key_A is 'A').
+int KeyOf(QChar c) {
+    switch (c.unicode()) {
+    case '<':
+        return Qt::Key_Left;
+    case '>':
+        return Qt::Key_Right;
+    case '^':
+        return Qt::Key_Up;
+    case 'v':
+        return Qt::Key_Down;
+    default:
+        return c.unicode();
+    }
+}
+
 std::array<int, TileCount> Tags(const WordBoard& b) {
     std::array<int, TileCount> tags;
     std::copy(std::begin(b.Tag), std::end(b.Tag), tags.begin());
@@ -61,6 +78,10 @@ private slots:
     void changeTextAgainStartsOver();
     void noMovesDuringEntry();
     void keysOutsideEntry();
+    void arrowKeys_data();
+    void arrowKeys();
+    void arrowsReachEveryNeighbour();
+    void arrowsDuringEntry();
 };
 
 void TestWordBoard::startPosition() {
@@ -311,6 +332,92 @@ void TestWordBoard::keysOutsideEntry() {
     QCOMPARE(Reading(b), QString("LESSRAINMORESUN."));
     QCOMPARE(b.NextLetterCell, 0);
     QVERIFY(!b.SloganEntry);
+}
+
+void TestWordBoard::arrowKeys_data() {
+    QTest::addColumn<int>("gap");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("board");
+    QTest::addColumn<int>("score");
+    const Qt::KeyboardModifiers none;
+    // From the start: only Right (N) and Down (E) find a tile.
+    QTest::newRow("start, Left") << 15 << "<" << none << "LESSRAINMORESUN." << 0;
+    QTest::newRow("start, Up") << 15 << "^" << none << "LESSRAINMORESUN." << 0;
+    QTest::newRow("start, Right") << 15 << ">" << none << "LESSRAINMORESU.N" << 1;
+    QTest::newRow("start, Down") << 15 << "v" << none << "LESSRAINMOR.SUNE" << 1;
+    QTest::newRow("there and back") << 15 << "><v^" << none << "LESSRAINMORESUN." << 4;
+    QTest::newRow("round a corner") << 15 << ">v<^" << none << "LESSRAINMOENSUR." << 4;
+    QTest::newRow("along the bottom row and no further")
+        << 15 << ">>>>" << none << "LESSRAINMORE.SUN" << 3;
+    QTest::newRow("up the last column and no further")
+        << 15 << "vvvv" << none << "LES.RAISMORNSUNE" << 3;
+    // In the middle every arrow finds its tile.
+    QTest::newRow("middle, Left") << 5 << "<" << none << "LESSRA.INMORESUN" << 1;
+    QTest::newRow("middle, Right") << 5 << ">" << none << "LESS.RAINMORESUN" << 1;
+    QTest::newRow("middle, Up") << 5 << "^" << none << "LESSRMAIN.ORESUN" << 1;
+    QTest::newRow("middle, Down") << 5 << "v" << none << "L.SSREAINMORESUN" << 1;
+    // No wrap-around from the end of one row to the start of the next.
+    QTest::newRow("start of a row, Right") << 4 << ">" << none << "LESS.RAINMORESUN" << 0;
+    QTest::newRow("end of a row, Left") << 3 << "<" << none << "LES.SRAINMORESUN" << 0;
+    QTest::newRow("keypad arrow") << 15 << ">" << Qt::KeyboardModifiers(Qt::KeypadModifier)
+                                  << "LESSRAINMORESU.N" << 1;
+    QTest::newRow("Shift+arrow") << 15 << ">v" << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                                 << "LESSRAINMORESUN." << 0;
+    QTest::newRow("Ctrl+arrow") << 15 << ">v" << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                << "LESSRAINMORESUN." << 0;
+    QTest::newRow("Alt+arrow") << 15 << ">v" << Qt::KeyboardModifiers(Qt::AltModifier)
+                               << "LESSRAINMORESUN." << 0;
+    QTest::newRow("Meta+arrow") << 15 << ">v" << Qt::KeyboardModifiers(Qt::MetaModifier)
+                                << "LESSRAINMORESUN." << 0;
+    QTest::newRow("Shift+keypad arrow")
+        << 15 << ">" << (Qt::ShiftModifier | Qt::KeypadModifier) << "LESSRAINMORESUN." << 0;
+    QTest::newRow("other keys") << 5 << "A 4" << none << "LESSR.AINMORESUN" << 0;
+}
+
+void TestWordBoard::arrowKeys() {
+    QFETCH(int, gap);
+    QFETCH(QString, keys);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, board);
+    QFETCH(int, score);
+    WordBoard b = BoardWithGap(gap);
+    for (QChar c : keys) {
+        const std::optional<TileSlide> move = b.KeyMove(KeyOf(c), modifiers);
+        if (move) QVERIFY(b.Apply(*move));
+    }
+    QCOMPARE(Reading(b), board);
+    QCOMPARE(b.MoveCount, score);
+}
+
+// Whatever the gap's cell, the arrows reach exactly its neighbours, and an
+// arrow's move is the one a press on that neighbour makes.
+void TestWordBoard::arrowsReachEveryNeighbour() {
+    const int neighbours[CellCount] = {2, 3, 3, 2, 3, 4, 4, 3, 3, 4, 4, 3, 2, 3, 3, 2};
+    for (int gap = 0; gap < CellCount; ++gap) {
+        const WordBoard b = BoardWithGap(gap);
+        QSet<int> reached;
+        for (int key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}) {
+            const std::optional<TileSlide> move = b.KeyMove(key, {});
+            if (!move) continue;
+            QCOMPARE(b.PressMove(move->From), move);
+            reached.insert(move->From);
+        }
+        QCOMPARE(reached.size(), neighbours[gap]);
+    }
+}
+
+// Keys are for typing while a slogan is entered; the arrows come back with
+// play.
+void TestWordBoard::arrowsDuringEntry() {
+    WordBoard b = BoardWithGap(5);
+    b.BeginSlogan();
+    for (int key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down})
+        QCOMPARE(b.KeyMove(key, {}), std::nullopt);
+    for (char32_t c : std::u32string_view(U"lessrainmoresun"))
+        b.TypeKey(c);
+    QVERIFY(!b.SloganEntry);
+    QCOMPARE(b.KeyMove(Qt::Key_Left, {}), (TileSlide{6, 5}));
 }
 
 QTEST_APPLESS_MAIN(TestWordBoard)
