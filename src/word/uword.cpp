@@ -7,117 +7,23 @@
 #include "platform/random.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <cstdlib>
+#include <algorithm>
+#include <iterator>
 
-const char StartSlogan[TileCount + 1] = "LESSRAINMORESUN";
+namespace uword {
 
-WordBoard Word;
+WordBoard Board;
+Tmypanel* Tiles[TileCount] = {};
+TCellOrigin CellOrigin[CellCount];
+int TileWidth = 0;
+int TileHeight = 0;
 
-// ---------------------------------------------------------------- the board
+} // namespace uword
 
-WordBoard::WordBoard() {
-    LayOut(90, 90, 10);
-    Start();
-}
-
-void WordBoard::Start() {
-    for (int k = 0; k < TileCount; ++k)
-        Letter[k] = char32_t(StartSlogan[k]);
-    for (int c = 0; c < CellCount; ++c)
-        StartCell[c] = c;
-    PlaceTiles();
-    GapCell = 15;
-    MoveCount = 0;
-    NextLetterCell = 0;
-    SloganEntry = false;
-}
-
-void WordBoard::LayOut(int tileWidth, int tileHeight, int border) {
-    TileWidth = tileWidth;
-    TileHeight = tileHeight;
-    for (int c = 0; c < CellCount; ++c)
-        CellOrigin[c] = {TileWidth * (c % 4) + border, TileHeight * (c / 4) + border};
-}
-
-void WordBoard::PlaceTiles() {
-    for (int k = 0; k < TileCount; ++k)
-        Tag[k] = StartCell[k];
-}
-
-void WordBoard::NewGame() {
-    SloganEntry = false;
-    platform::Randomize();
-    // Draw again until the cell is a new one: a uniformly random
-    // permutation, and the exact sequence of draws the seed decides.
-    for (int i = 0; i < CellCount; ++i) {
-        bool taken;
-        do {
-            StartCell[i] = platform::Random(CellCount);
-            taken = false;
-            for (int j = 0; j < i; ++j)
-                if (StartCell[j] == StartCell[i]) taken = true;
-        } while (taken);
-    }
-    GapCell = StartCell[15];
-    MoveCount = 0;
-    PlaceTiles();
-}
-
-int WordBoard::TileAt(int cell) const {
-    for (int k = 0; k < TileCount; ++k)
-        if (Tag[k] == cell) return k;
-    return -1;
-}
-
-bool WordBoard::NextToGap(int t) const {
-    if (t < 0 || t >= CellCount || t == GapCell) return false;
-    const int g = GapCell;
-    const bool sameRow = t / 4 == g / 4 && std::abs(t % 4 - g % 4) <= 1;
-    const bool sameColumn = t % 4 == g % 4 && std::abs(t / 4 - g / 4) <= 1;
-    return sameRow || sameColumn;
-}
-
-bool WordBoard::MoveFrom(int t) {
-    if (SloganEntry || !NextToGap(t)) return false;
-    const int k = TileAt(t);
-    if (k < 0) return false;
-    Tag[k] = GapCell;
-    GapCell = t;
-    ++MoveCount;
-    return true;
-}
-
-void WordBoard::BeginSlogan() {
-    SloganEntry = true;
-    for (char32_t& letter : Letter)
-        letter = 0;
-    NextLetterCell = 0;
-}
-
-bool WordBoard::IsAcceptedKey(char32_t key) {
-    if (key < 0x20 || (key >= 0x7F && key <= 0x9F)) return false;
-    if (key >= 0xD800 && key <= 0xDFFF) return false;
-    return key <= 0x10FFFF;
-}
-
-int WordBoard::TypeKey(char32_t key) {
-    if (!IsAcceptedKey(key)) return -1;
-    int typed = -1;
-    if (SloganEntry) {
-        if (NextLetterCell == GapCell) ++NextLetterCell;
-        typed = TileAt(NextLetterCell);
-        if (typed >= 0) Letter[typed] = key >= U'a' && key <= U'z' ? key - (U'a' - U'A') : key;
-        ++NextLetterCell;
-    }
-    // Fifteen letters fill the board: the last one lands in cell 14 when the
-    // gap is in cell 15, in cell 15 otherwise.
-    if ((NextLetterCell == 15 && GapCell == 15) || NextLetterCell >= 16) SloganEntry = false;
-    return typed;
-}
-
-// --------------------------------------------------------------- the window
+using namespace uword;
 
 namespace {
 
@@ -129,6 +35,11 @@ const char* const ChangeTextWarning = "The slogan will be deleted\n\rThen type a
 QString CaptionOf(char32_t letter) {
     if (letter == 0) return QString();
     return QString::fromUcs4(&letter, 1);
+}
+
+// "Row 2, column 3" for cell 6.
+QString CellText(const QString& row, int cell) {
+    return QStringLiteral("%1 %2, column %3").arg(row).arg(cell / 4 + 1).arg(cell % 4 + 1);
 }
 
 } // namespace
@@ -171,23 +82,36 @@ Tfword::Tfword(QWidget* parent) : platform::TForm(parent) {
     Panel->SetBevelWidth(5);
 
     FormCreate(this);
+
+    // Key preview: the arrows are the board's wherever the focus is. The
+    // application hands every key to its filters first, the window's
+    // controls included.
+    qApp->installEventFilter(this);
+}
+
+// The tiles go with the window; a later window must not find them.
+Tfword::~Tfword() {
+    if (Tiles[0] && Tiles[0]->window() == this)
+        std::fill(std::begin(Tiles), std::end(Tiles), nullptr);
 }
 
 void Tfword::FormCreate(QObject*) {
     const int bevel = Panel->BevelWidth();
-    const int tileWidth = (Panel->width() - 4 * bevel) / 4;
-    const int tileHeight = (Panel->height() - 4 * bevel) / 4;
+    TileWidth = (Panel->width() - 4 * bevel) / 4;
+    TileHeight = (Panel->height() - 4 * bevel) / 4;
     // The tiles take the board's font; a positive height is the whole
     // character cell, so a letter fills its tile from top to bottom.
-    Panel->setFont(platform::MakeFont("Courier New", tileHeight, true));
+    Panel->setFont(platform::MakeFont("Courier New", TileHeight, true));
     Panel->SetFontColor(Fuchsia);
 
-    Word.LayOut(tileWidth, tileHeight, 2 * bevel);
-    Word.Start();
+    // Cells edge to edge inside the board's two bevels.
+    for (int c = 0; c < CellCount; ++c)
+        CellOrigin[c] = {TileWidth * (c % 4) + 2 * bevel, TileHeight * (c / 4) + 2 * bevel};
+    Board.Start();
     for (int k = 0; k < TileCount; ++k) {
         auto* tile = new Tmypanel(Panel);
         tile->setObjectName(QStringLiteral("Tile%1").arg(k));
-        tile->resize(tileWidth, tileHeight);
+        tile->resize(TileWidth, TileHeight);
         tile->SetBevelOuter(platform::Bevel::Raised);
         tile->SetBevelInner(platform::Bevel::Raised);
         tile->SetBevelWidth(5);
@@ -204,24 +128,31 @@ void Tfword::FormCreate(QObject*) {
 void Tfword::ShowBoard() {
     for (int k = 0; k < TileCount; ++k) {
         Tmypanel* tile = Tiles[k];
-        const TCellOrigin& origin = Word.CellOrigin[Word.Tag[k]];
-        tile->Tag = Word.Tag[k];
+        const TCellOrigin& origin = CellOrigin[Board.Tag[k]];
+        tile->Tag = Board.Tag[k];
         tile->move(origin.x, origin.y);
-        const QString caption = CaptionOf(Word.Letter[k]);
+        const QString caption = CaptionOf(Board.Letter[k]);
         tile->SetCaption(caption);
-        // A screen reader reads the board from the tiles' names.
+        // A screen reader reads the board from the tiles' names; the tiles
+        // come to it in the order they were made, so each says where it is.
         if (tile->accessibleName() != caption) tile->setAccessibleName(caption);
+        const QString where = CellText(QStringLiteral("Row"), Board.Tag[k]);
+        if (tile->accessibleDescription() != where) tile->setAccessibleDescription(where);
     }
-    Score1->setText(QStringLiteral("Score: %1").arg(Word.MoveCount));
+    // Where the arrows take the tiles from, for a player who cannot see it.
+    const QString gap = CellText(QStringLiteral("Gap in row"), Board.GapCell);
+    if (Panel->accessibleDescription() != gap) Panel->setAccessibleDescription(gap);
+    Score1->setText(QStringLiteral("Score: %1").arg(Board.MoveCount));
 }
 
 void Tfword::PlaceTiles() {
-    Word.PlaceTiles();
+    Board.PlaceTiles();
     ShowBoard();
 }
 
 void Tfword::New1Click(QObject*) {
-    Word.NewGame();
+    platform::Randomize();
+    Board.NewGame(platform::Random);
     ShowBoard();
 }
 
@@ -229,17 +160,24 @@ void Tfword::New1Click(QObject*) {
 void Tfword::PanelMouseDown(QObject* Sender, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
     auto* tile = qobject_cast<Tmypanel*>(Sender);
     if (!tile) return;
-    if (Word.MoveFrom(tile->Tag)) ShowBoard();
+    if (Board.MoveFrom(tile->Tag)) ShowBoard();
 }
 
 void Tfword::changettextclick(QObject*) {
     if (!platform::ConfirmWarning(QString::fromLatin1(ChangeTextWarning), this)) return;
-    Word.BeginSlogan();
+    Board.BeginSlogan();
     ShowBoard();
 }
 
 void Tfword::FormKeyPress(QObject*, char32_t Key) {
-    if (Word.TypeKey(Key) >= 0) ShowBoard();
+    if (Board.TypeKey(Key) >= 0) ShowBoard();
+}
+
+bool Tfword::FormKeyDown(QObject*, int Key, Qt::KeyboardModifiers Shift) {
+    const std::optional<TileSlide> move = Board.KeyMove(Key, Shift);
+    if (!move || !Board.Apply(*move)) return false;
+    ShowBoard();
+    return true;
 }
 
 void Tfword::Return1Click(QObject*) {
@@ -271,6 +209,10 @@ char32_t Tfword::TypedCharacter(const QKeyEvent* event) {
 // The window sees every key first, wherever the focus is, since none of its
 // controls takes keys of its own.
 void Tfword::keyPressEvent(QKeyEvent* event) {
+    if (FormKeyDown(this, event->key(), event->modifiers())) {
+        event->accept();
+        return;
+    }
     const char32_t key = TypedCharacter(event);
     if (key == 0) {
         platform::TForm::keyPressEvent(event);
@@ -278,4 +220,17 @@ void Tfword::keyPressEvent(QKeyEvent* event) {
     }
     FormKeyPress(this, key);
     event->accept();
+}
+
+bool Tfword::eventFilter(QObject* watched, QEvent* event) {
+    // Keys sent to the window itself come through keyPressEvent. The menu
+    // bar keeps the arrows while the player walks it from the keyboard.
+    if (event->type() == QEvent::KeyPress && watched != this) {
+        auto* control = qobject_cast<QWidget*>(watched);
+        if (control && control->window() == this && !qobject_cast<QMenuBar*>(control)) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (FormKeyDown(this, key->key(), key->modifiers())) return true;
+        }
+    }
+    return platform::TForm::eventFilter(watched, event);
 }

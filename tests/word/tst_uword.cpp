@@ -16,17 +16,23 @@ QColor Rgb(quint32 bgr) {
     return QColor::fromRgb(platform::FromColour(bgr));
 }
 
+// Top-left corner of cell c on the board: 90-pixel cells inside two
+// 5-pixel bevels.
+QPoint Origin(int cell) {
+    return QPoint(10 + 90 * (cell % 4), 10 + 90 * (cell / 4));
+}
+
 // What is on the board, found by position as the player sees it: captions
 // row by row, '.' for the gap, '_' for an empty caption, '!' for a tile
 // whose tag is not the cell it stands in.
 QString Reading(const Tfword& w) {
     QString s;
     for (int c = 0; c < CellCount; ++c) {
-        const TCellOrigin o = Word.CellOrigin[c];
-        auto* tile = qobject_cast<Tmypanel*>(w.Panel->childAt(o.x + 45, o.y + 45));
+        const QPoint o = Origin(c);
+        auto* tile = qobject_cast<Tmypanel*>(w.Panel->childAt(o + QPoint(45, 45)));
         if (!tile)
             s += '.';
-        else if (tile->Tag != c || tile->pos() != QPoint(o.x, o.y))
+        else if (tile->Tag != c || tile->pos() != o)
             s += '!';
         else if (tile->Caption().isEmpty())
             s += '_';
@@ -37,9 +43,35 @@ QString Reading(const Tfword& w) {
 }
 
 Tmypanel* TileIn(const Tfword& w, int cell) {
-    const TCellOrigin o = Word.CellOrigin[cell];
-    return qobject_cast<Tmypanel*>(w.Panel->childAt(o.x + 45, o.y + 45));
+    return qobject_cast<Tmypanel*>(w.Panel->childAt(Origin(cell) + QPoint(45, 45)));
 }
+
+// Arrows written < > ^ v.
+Qt::Key ArrowOf(QChar c) {
+    switch (c.unicode()) {
+    case '<':
+        return Qt::Key_Left;
+    case '>':
+        return Qt::Key_Right;
+    case '^':
+        return Qt::Key_Up;
+    default:
+        return Qt::Key_Down;
+    }
+}
+
+// A control that keeps every key it is given, as a text field would.
+class KeyEater : public QWidget {
+public:
+    explicit KeyEater(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
+    QList<int> eaten;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        eaten.append(event->key());
+        event->accept();
+    }
+};
 
 } // namespace
 
@@ -63,6 +95,9 @@ private slots:
     void keys();
     void keysOutsideEntry();
     void hidingKeepsEverything();
+    void keysMatchClicks_data();
+    void keysMatchClicks();
+    void arrowsWhereverTheFocusIs();
 
 private:
     Tfword* w = nullptr;
@@ -95,14 +130,18 @@ void TestWordWindow::builtBeforeFirstShow() {
 
     QCOMPARE(w->Panel->geometry(), QRect(0, 0, 380, 380));
     QCOMPARE(Reading(*w), QString("LESSRAINMORESUN."));
+    QCOMPARE(uword::TileWidth, 90);
+    QCOMPARE(uword::TileHeight, 90);
+    for (int c = 0; c < CellCount; ++c)
+        QCOMPARE(QPoint(uword::CellOrigin[c].x, uword::CellOrigin[c].y), Origin(c));
     for (int k = 0; k < TileCount; ++k) {
-        QCOMPARE(w->Tiles[k]->size(), QSize(90, 90));
-        QCOMPARE(w->Tiles[k]->accessibleName(), QString(QChar(StartSlogan[k])));
+        QCOMPARE(uword::Tiles[k]->size(), QSize(90, 90));
+        QCOMPARE(uword::Tiles[k]->accessibleName(), QString(QChar(StartSlogan[k])));
     }
 }
 
 void TestWordWindow::tilesLookLikeTiles() {
-    Tmypanel* tile = w->Tiles[0];
+    Tmypanel* tile = uword::Tiles[0];
     const QFont font = tile->font();
     QCOMPARE(font.family(), QString("Courier New"));
     QVERIFY(font.bold());
@@ -166,6 +205,7 @@ void TestWordWindow::firstTwoMovesFromStart() {
 void TestWordWindow::newGame() {
     FixedClock noon(43200000u);
     QTest::mouseClick(TileIn(*w, 14), Qt::LeftButton);
+    platform::RandSeed = 99; // must not matter: New Game re-seeds
     w->New1->trigger();
     // Tile k goes to cell k of the noon permutation; the last entry is the gap.
     const int cells[CellCount] = {6, 12, 4, 11, 8, 2, 0, 15, 9, 3, 5, 10, 13, 14, 1, 7};
@@ -176,7 +216,7 @@ void TestWordWindow::newGame() {
     QCOMPARE(w->Score1->text(), QString("Score: 0"));
     // The shuffled board plays on from its own gap.
     QTest::mouseClick(TileIn(*w, 6), Qt::LeftButton);
-    QCOMPARE(TileIn(*w, 7), w->Tiles[0]);
+    QCOMPARE(TileIn(*w, 7), uword::Tiles[0]);
     QCOMPARE(w->Score1->text(), QString("Score: 1"));
 }
 
@@ -199,7 +239,7 @@ void TestWordWindow::changeText() {
     QCOMPARE(w->Score1->text(), QString("Score: 1"));
     if (ok) {
         for (int k = 0; k < TileCount; ++k)
-            QCOMPARE(w->Tiles[k]->accessibleName(), QString());
+            QCOMPARE(uword::Tiles[k]->accessibleName(), QString());
     }
     // Moves are refused during entry only.
     QTest::mouseClick(TileIn(*w, 13), Qt::LeftButton);
@@ -218,7 +258,7 @@ void TestWordWindow::realWarningBoxEscape() {
     w->Edit1->trigger();
     QCOMPARE(shown, Warning);
     QCOMPARE(Reading(*w), QString("LESSRAINMORESUN."));
-    QVERIFY(!Word.SloganEntry);
+    QVERIFY(!uword::Board.SloganEntry);
 }
 
 void TestWordWindow::typeSlogan() {
@@ -227,7 +267,7 @@ void TestWordWindow::typeSlogan() {
     w->Edit1->trigger();
     QTest::keyClicks(w, "Wendlo puzzle");
     QCOMPARE(Reading(*w), QString("WENDLO PUZZ.LE__"));
-    QTest::keyClicks(w->Tiles[3], "!"); // typed with the pointer anywhere
+    QTest::keyClicks(uword::Tiles[3], "!"); // typed with the pointer anywhere
     QCOMPARE(Reading(*w), QString("WENDLO PUZZ.LE!_"));
     QTest::keyClicks(w, "?");
     QCOMPARE(Reading(*w), QString("WENDLO PUZZ.LE!?"));
@@ -291,9 +331,9 @@ void TestWordWindow::keys() {
 
 void TestWordWindow::keysOutsideEntry() {
     QTest::keyClicks(w, "hello there 42");
-    QTest::keyClicks(w->Tiles[0], "x");
+    QTest::keyClicks(uword::Tiles[0], "x");
     QCOMPARE(Reading(*w), QString("LESSRAINMORESUN."));
-    QVERIFY(!Word.SloganEntry);
+    QVERIFY(!uword::Board.SloganEntry);
 }
 
 void TestWordWindow::hidingKeepsEverything() {
@@ -317,6 +357,100 @@ void TestWordWindow::hidingKeepsEverything() {
     QCOMPARE(w->Score1->text(), QString("Score: 1"));
     QTest::keyClicks(w, "d"); // entry goes on where it stopped
     QCOMPARE(Reading(*w), QString("ABCD__________._"));
+}
+
+void TestWordWindow::keysMatchClicks_data() {
+    QTest::addColumn<bool>("shuffled"); // after New Game at noon
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QList<int>>("clicks"); // the same moves, by the cell clicked
+    QTest::addColumn<QString>("board");
+    QTest::addColumn<QString>("score");
+    QTest::addColumn<QString>("gap"); // the board's accessible description
+    QTest::newRow("one slide") << false << ">" << QList<int>{14} << "LESSRAINMORESU.N"
+                               << "Score: 1"
+                               << "Gap in row 4, column 3";
+    QTest::newRow("round a corner")
+        << false << ">v<^" << QList<int>{14, 10, 11, 15} << "LESSRAINMOENSUR."
+        << "Score: 4"
+        << "Gap in row 4, column 4";
+    // The fourth arrow finds no tile, like a click two cells away.
+    QTest::newRow("against the edge")
+        << false << ">>>>" << QList<int>{14, 13, 12, 14} << "LESSRAINMORE.SUN"
+        << "Score: 3"
+        << "Gap in row 4, column 1";
+    // Noon's board reads INAO SRL. RMES ESUN.
+    QTest::newRow("shuffled board") << true << "<>^<" << QList<int>{6, 10, 11} << "INAOSRELRMS.ESUN"
+                                    << "Score: 3"
+                                    << "Gap in row 3, column 4";
+}
+
+// The same moves by keys and by clicks end in the same board and score,
+// and a screen reader finds each letter and the gap where they are.
+void TestWordWindow::keysMatchClicks() {
+    QFETCH(bool, shuffled);
+    QFETCH(QString, keys);
+    QFETCH(QList<int>, clicks);
+    QFETCH(QString, board);
+    QFETCH(QString, score);
+    QFETCH(QString, gap);
+    FixedClock noon(43200000u);
+    for (const QString by : {" by clicks", " by keys"}) {
+        delete w;
+        w = new Tfword;
+        if (shuffled) w->New1->trigger();
+        if (by == " by keys") {
+            for (QChar c : keys)
+                QTest::keyClick(w, ArrowOf(c));
+        } else {
+            for (int cell : clicks)
+                QTest::mouseClick(TileIn(*w, cell), Qt::LeftButton);
+        }
+        QCOMPARE(Reading(*w) + by, board + by);
+        QCOMPARE(w->Score1->text() + by, score + by);
+        QCOMPARE(w->Panel->accessibleDescription() + by, gap + by);
+        for (int c = 0; c < CellCount; ++c) {
+            if (board[c] == '.') continue;
+            Tmypanel* tile = TileIn(*w, c);
+            QCOMPARE(tile->accessibleName() + by, board[c] + by);
+            const QString where = QStringLiteral("Row %1, column %2").arg(c / 4 + 1).arg(c % 4 + 1);
+            QCOMPARE(tile->accessibleDescription() + by, where + by);
+        }
+    }
+}
+
+// The window previews the keys: a control that keeps every key does not
+// stop the arrows, and the menu's access keys still work.
+void TestWordWindow::arrowsWhereverTheFocusIs() {
+    w->ShowForm();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    auto* eater = new KeyEater(w->Client());
+    eater->setGeometry(0, 0, 4, 4);
+    eater->show();
+    eater->setFocus();
+    QCOMPARE(QApplication::focusWidget(), eater);
+
+    QTest::keyClick(eater, Qt::Key_Right);
+    QTest::keyClick(eater, Qt::Key_Down);
+    QCOMPARE(Reading(*w), QString("LESSRAINMO.ESURN"));
+    QCOMPARE(w->Score1->text(), QString("Score: 2"));
+    QCOMPARE(eater->eaten, QList<int>());
+    QTest::keyClick(eater, Qt::Key_Up, Qt::ShiftModifier); // not a move: the control's
+    QCOMPARE(eater->eaten, (QList<int>{Qt::Key_Shift, Qt::Key_Up}));
+    QCOMPARE(w->Score1->text(), QString("Score: 2"));
+
+    // Alt on its own hands the keyboard to the menu bar, whose arrows walk
+    // the menu; Esc gives it back.
+    QTest::keyClick(eater, Qt::Key_Alt);
+    QCOMPARE(QApplication::focusWidget(), w->menuBar());
+    QTest::keyClick(w->menuBar(), Qt::Key_Right);
+    QCOMPARE(w->Score1->text(), QString("Score: 2"));
+    QTest::keyClick(w->menuBar(), Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), eater);
+
+    FixedClock noon(43200000u);
+    QTest::keyClick(eater, Qt::Key_N, Qt::AltModifier); // New Game
+    QCOMPARE(Reading(*w), QString("INAOSRL.RMESESUN"));
+    QCOMPARE(w->Score1->text(), QString("Score: 0"));
 }
 
 QTEST_MAIN(TestWordWindow)

@@ -1,6 +1,6 @@
 // The word board on its own: moves, shuffles and slogan entry.
-#include "testsupport.h"
-#include "word/uword.h"
+#include "platform/random.h"
+#include "word/wordboard.h"
 
 #include <QtTest>
 #include <array>
@@ -35,6 +35,23 @@ QString Reading(const WordBoard& b) {
     return s;
 }
 
+// Keys written one character each: < > ^ v for the arrows, any other
+// character for the key of that code (Qt::Key_A is 'A').
+int KeyOf(QChar c) {
+    switch (c.unicode()) {
+    case '<':
+        return Qt::Key_Left;
+    case '>':
+        return Qt::Key_Right;
+    case '^':
+        return Qt::Key_Up;
+    case 'v':
+        return Qt::Key_Down;
+    default:
+        return c.unicode();
+    }
+}
+
 std::array<int, TileCount> Tags(const WordBoard& b) {
     std::array<int, TileCount> tags;
     std::copy(std::begin(b.Tag), std::end(b.Tag), tags.begin());
@@ -49,6 +66,8 @@ private slots:
     void startPosition();
     void moves_data();
     void moves();
+    void staleMovesRefused();
+    void drawsFromTheGivenSource();
     void newGame_data();
     void newGame();
     void newGameEndsSloganEntry();
@@ -59,11 +78,16 @@ private slots:
     void changeTextAgainStartsOver();
     void noMovesDuringEntry();
     void keysOutsideEntry();
+    void arrowKeys_data();
+    void arrowKeys();
+    void arrowsReachEveryNeighbour();
+    void arrowsDuringEntry();
 };
 
 void TestWordBoard::startPosition() {
     WordBoard b;
-    b.LayOut(90, 90, 10);
+    QVERIFY(b.MoveFrom(14));
+    b.BeginSlogan();
     b.Start();
     QCOMPARE(Reading(b), QString("LESSRAINMORESUN."));
     QCOMPARE(b.GapCell, 15);
@@ -71,11 +95,6 @@ void TestWordBoard::startPosition() {
     QVERIFY(!b.SloganEntry);
     for (int k = 0; k < TileCount; ++k)
         QCOMPARE(b.Tag[k], k);
-    const int starts[4] = {10, 100, 190, 280};
-    for (int c = 0; c < CellCount; ++c) {
-        QCOMPARE(b.CellOrigin[c].x, starts[c % 4]);
-        QCOMPARE(b.CellOrigin[c].y, starts[c / 4]);
-    }
 }
 
 void TestWordBoard::moves_data() {
@@ -108,6 +127,9 @@ void TestWordBoard::moves() {
     const auto before = Tags(b);
     const int tile = b.TileAt(clicked);
 
+    const std::optional<TileSlide> move = b.PressMove(clicked);
+    QCOMPARE(move.has_value(), moves);
+    if (moves) QCOMPARE(*move, (TileSlide{clicked, gap}));
     QCOMPARE(b.MoveFrom(clicked), moves);
     if (moves) {
         QCOMPARE(b.Tag[tile], gap);
@@ -121,12 +143,32 @@ void TestWordBoard::moves() {
     }
 }
 
+// A move is checked against the board it is made on, not the one it was
+// read from.
+void TestWordBoard::staleMovesRefused() {
+    WordBoard b;
+    const TileSlide fromN = *b.PressMove(14);
+    const TileSlide fromE = *b.PressMove(11);
+    QVERIFY(b.Apply(fromE));
+    QVERIFY(!b.Apply(fromN));             // the gap has gone to cell 11
+    QVERIFY(!b.Apply(fromE));             // the same move twice
+    QVERIFY(!b.Apply(TileSlide{6, 11}));  // names the gap, but diagonal to it
+    QVERIFY(!b.Apply(TileSlide{16, 15})); // off the board
+    QCOMPARE(Reading(b), QString("LESSRAINMOR.SUNE"));
+    QCOMPARE(b.MoveCount, 1);
+    b.BeginSlogan();
+    QVERIFY(!b.Apply(TileSlide{7, 11})); // legal on the board, but a slogan is being typed
+    QCOMPARE(b.GapCell, 11);
+    QCOMPARE(b.MoveCount, 1);
+}
+
 void TestWordBoard::newGame_data() {
     QTest::addColumn<quint32>("clock");
     QTest::addColumn<QList<int>>("cells");
     QTest::addColumn<quint32>("seedAfter");
     // Worked out from seed := seed * 134775813 + 1, draw := (seed * 16) >> 32,
-    // drawing again whenever the cell is already taken.
+    // drawing again whenever the cell is already taken; the seed is the
+    // clock New Game re-seeds from.
     QTest::newRow("noon") << 43200000u
                           << QList<int>{6, 12, 4, 11, 8, 2, 0, 15, 9, 3, 5, 10, 13, 14, 1, 7}
                           << 2043948789u;
@@ -142,13 +184,12 @@ void TestWordBoard::newGame() {
     QFETCH(quint32, clock);
     QFETCH(QList<int>, cells);
     QFETCH(quint32, seedAfter);
-    FixedClock fixed(clock);
     WordBoard b;
     QVERIFY(b.MoveFrom(14));
     QVERIFY(b.MoveFrom(13));
-    platform::RandSeed = 99; // must not matter: New Game re-seeds
+    platform::RandSeed = clock;
 
-    b.NewGame();
+    b.NewGame(platform::Random);
     for (int k = 0; k < TileCount; ++k) {
         QCOMPARE(b.StartCell[k], cells[k]);
         QCOMPARE(b.Tag[k], cells[k]);
@@ -159,13 +200,33 @@ void TestWordBoard::newGame() {
     QCOMPARE(platform::RandSeed, seedAfter);
 }
 
+// Every draw is the board's to ask for: a cell already taken is drawn
+// again, and nothing else is drawn.
+void TestWordBoard::drawsFromTheGivenSource() {
+    const QList<int> draws{3, 3, 7, 3, 7, 0, 15, 1, 2, 4, 5, 6, 8, 9, 10, 11, 12, 13, 13, 14};
+    qsizetype next = 0;
+    QList<int> ranges;
+    WordBoard b;
+    b.NewGame([&](std::int32_t n) {
+        ranges.append(n);
+        return next < draws.size() ? draws[next++] : -1;
+    });
+    QCOMPARE(next, draws.size());
+    QCOMPARE(ranges, QList<int>(draws.size(), 16));
+    const int cells[CellCount] = {3, 7, 0, 15, 1, 2, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14};
+    for (int k = 0; k < TileCount; ++k)
+        QCOMPARE(b.Tag[k], cells[k]);
+    QCOMPARE(b.GapCell, 14);
+    QCOMPARE(Reading(b), QString("SRALINMEORESUN.S"));
+}
+
 void TestWordBoard::newGameEndsSloganEntry() {
-    FixedClock fixed(43200000u);
+    platform::RandSeed = 43200000u;
     WordBoard b;
     b.BeginSlogan();
     b.TypeKey(U'x');
     b.TypeKey(U'y');
-    b.NewGame();
+    b.NewGame(platform::Random);
     QVERIFY(!b.SloganEntry);
     QCOMPARE(b.NextLetterCell, 2); // untouched; ChangeText sets it afresh
     // The noon shuffle puts tile 0 in cell 6, tile 1 in cell 12, the gap in 7.
@@ -271,6 +332,92 @@ void TestWordBoard::keysOutsideEntry() {
     QCOMPARE(Reading(b), QString("LESSRAINMORESUN."));
     QCOMPARE(b.NextLetterCell, 0);
     QVERIFY(!b.SloganEntry);
+}
+
+void TestWordBoard::arrowKeys_data() {
+    QTest::addColumn<int>("gap");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("board");
+    QTest::addColumn<int>("score");
+    const Qt::KeyboardModifiers none;
+    // From the start: only Right (N) and Down (E) find a tile.
+    QTest::newRow("start, Left") << 15 << "<" << none << "LESSRAINMORESUN." << 0;
+    QTest::newRow("start, Up") << 15 << "^" << none << "LESSRAINMORESUN." << 0;
+    QTest::newRow("start, Right") << 15 << ">" << none << "LESSRAINMORESU.N" << 1;
+    QTest::newRow("start, Down") << 15 << "v" << none << "LESSRAINMOR.SUNE" << 1;
+    QTest::newRow("there and back") << 15 << "><v^" << none << "LESSRAINMORESUN." << 4;
+    QTest::newRow("round a corner") << 15 << ">v<^" << none << "LESSRAINMOENSUR." << 4;
+    QTest::newRow("along the bottom row and no further")
+        << 15 << ">>>>" << none << "LESSRAINMORE.SUN" << 3;
+    QTest::newRow("up the last column and no further")
+        << 15 << "vvvv" << none << "LES.RAISMORNSUNE" << 3;
+    // In the middle every arrow finds its tile.
+    QTest::newRow("middle, Left") << 5 << "<" << none << "LESSRA.INMORESUN" << 1;
+    QTest::newRow("middle, Right") << 5 << ">" << none << "LESS.RAINMORESUN" << 1;
+    QTest::newRow("middle, Up") << 5 << "^" << none << "LESSRMAIN.ORESUN" << 1;
+    QTest::newRow("middle, Down") << 5 << "v" << none << "L.SSREAINMORESUN" << 1;
+    // No wrap-around from the end of one row to the start of the next.
+    QTest::newRow("start of a row, Right") << 4 << ">" << none << "LESS.RAINMORESUN" << 0;
+    QTest::newRow("end of a row, Left") << 3 << "<" << none << "LES.SRAINMORESUN" << 0;
+    QTest::newRow("keypad arrow") << 15 << ">" << Qt::KeyboardModifiers(Qt::KeypadModifier)
+                                  << "LESSRAINMORESU.N" << 1;
+    QTest::newRow("Shift+arrow") << 15 << ">v" << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                                 << "LESSRAINMORESUN." << 0;
+    QTest::newRow("Ctrl+arrow") << 15 << ">v" << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                << "LESSRAINMORESUN." << 0;
+    QTest::newRow("Alt+arrow") << 15 << ">v" << Qt::KeyboardModifiers(Qt::AltModifier)
+                               << "LESSRAINMORESUN." << 0;
+    QTest::newRow("Meta+arrow") << 15 << ">v" << Qt::KeyboardModifiers(Qt::MetaModifier)
+                                << "LESSRAINMORESUN." << 0;
+    QTest::newRow("Shift+keypad arrow")
+        << 15 << ">" << (Qt::ShiftModifier | Qt::KeypadModifier) << "LESSRAINMORESUN." << 0;
+    QTest::newRow("other keys") << 5 << "A 4" << none << "LESSR.AINMORESUN" << 0;
+}
+
+void TestWordBoard::arrowKeys() {
+    QFETCH(int, gap);
+    QFETCH(QString, keys);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, board);
+    QFETCH(int, score);
+    WordBoard b = BoardWithGap(gap);
+    for (QChar c : keys) {
+        const std::optional<TileSlide> move = b.KeyMove(KeyOf(c), modifiers);
+        if (move) QVERIFY(b.Apply(*move));
+    }
+    QCOMPARE(Reading(b), board);
+    QCOMPARE(b.MoveCount, score);
+}
+
+// Whatever the gap's cell, the arrows reach exactly its neighbours, and an
+// arrow's move is the one a press on that neighbour makes.
+void TestWordBoard::arrowsReachEveryNeighbour() {
+    const int neighbours[CellCount] = {2, 3, 3, 2, 3, 4, 4, 3, 3, 4, 4, 3, 2, 3, 3, 2};
+    for (int gap = 0; gap < CellCount; ++gap) {
+        const WordBoard b = BoardWithGap(gap);
+        QSet<int> reached;
+        for (int key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}) {
+            const std::optional<TileSlide> move = b.KeyMove(key, {});
+            if (!move) continue;
+            QCOMPARE(b.PressMove(move->From), move);
+            reached.insert(move->From);
+        }
+        QCOMPARE(reached.size(), neighbours[gap]);
+    }
+}
+
+// Keys are for typing while a slogan is entered; the arrows come back with
+// play.
+void TestWordBoard::arrowsDuringEntry() {
+    WordBoard b = BoardWithGap(5);
+    b.BeginSlogan();
+    for (int key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down})
+        QCOMPARE(b.KeyMove(key, {}), std::nullopt);
+    for (char32_t c : std::u32string_view(U"lessrainmoresun"))
+        b.TypeKey(c);
+    QVERIFY(!b.SloganEntry);
+    QCOMPARE(b.KeyMove(Qt::Key_Left, {}), (TileSlide{6, 5}));
 }
 
 QTEST_APPLESS_MAIN(TestWordBoard)
