@@ -1,14 +1,12 @@
 #pragma once
+#include "cube/cubegame.h"
 #include "cube/cubelayout.h"
-#include "cube/cubemodel.h"
 #include "platform/control.h"
 #include "platform/form.h"
 
 #include <QWidget>
-#include <functional>
 
 class QAction;
-class QActionGroup;
 class QMenu;
 class QPainter;
 class QTimer;
@@ -16,13 +14,11 @@ namespace platform {
 class DragController;
 }
 
-// The game's state, alive as long as the program.
-extern CubeModel Cube;
-extern CubeLayout Layout;
-extern int DragStartX;
-extern int DragStartY;
-extern int MoveCount;
-extern bool RandomPlay;
+// The cube window's state, alive as long as the program.
+namespace umagiccube {
+extern CubeGame Game;
+extern CubeLayout Layout; // as of the last resize; the hit tests use it too
+} // namespace umagiccube
 
 // Paints the three visible faces (Front, Up, Right) of the model with the
 // given layout. Nothing is cleared: every visible cell is painted over.
