@@ -1,6 +1,7 @@
 #pragma once
 // Helpers for the cube's tests: faces written as colour letters, and moves
-// named in failure messages.
+// and the keyboard's cursor named in failure messages.
+#include "cube/cubeinput.h"
 #include "cube/cubemodel.h"
 
 #include <QString>
@@ -42,4 +43,11 @@ inline char* toString(const CubeMove& move) {
         "ColumnUp",           "ColumnDown", "RowLeft",      "RowRight",     "LayerClockwise",
         "LayerAnticlockwise", "TurnCubeUp", "TurnCubeDown", "TurnCubeLeft", "TurnCubeRight"};
     return QTest::toString(QString("%1(%2)").arg(names[move.kind]).arg(move.index));
+}
+
+inline char* toString(const CubeCursor& cursor) {
+    return QTest::toString(QString("%1%2 %3")
+                               .arg(cursor.Shown ? "" : "hidden ")
+                               .arg(cursor.Columns ? "column" : "row")
+                               .arg(cursor.Index));
 }

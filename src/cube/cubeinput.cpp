@@ -1,5 +1,6 @@
 #include "cube/cubeinput.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 // Each region faces one side of the outline, is as long as that side and
@@ -76,4 +77,49 @@ QList<CubeMove> ReadDrop(const CubeLayout& layout, int startX, int startY, int x
                 add(CubeMove::ColumnDown, c);
         }
     return moves;
+}
+
+CubeKey ReadKey(const CubeCursor& cursor, int key, Qt::KeyboardModifiers modifiers) {
+    // Arrows on the number pad carry the keypad flag; they are the same keys.
+    modifiers &= ~Qt::KeypadModifier;
+    CubeKey result{.used = true, .cursor = cursor};
+    const bool arrow =
+        key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+
+    if (arrow && modifiers == Qt::ControlModifier) {
+        const CubeMove::Kind turn = key == Qt::Key_Up     ? CubeMove::TurnCubeUp
+                                    : key == Qt::Key_Down ? CubeMove::TurnCubeDown
+                                    : key == Qt::Key_Left ? CubeMove::TurnCubeLeft
+                                                          : CubeMove::TurnCubeRight;
+        result.moves.append(CubeMove{turn});
+        return result;
+    }
+    const bool cursorKey =
+        (arrow && (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)) ||
+        (key == Qt::Key_Space && modifiers == Qt::NoModifier);
+    if (!cursorKey) return {.cursor = cursor};
+    if (!cursor.Shown) {
+        result.cursor.Shown = true;
+        return result;
+    }
+    if (key == Qt::Key_Space) {
+        result.cursor.Columns = !cursor.Columns;
+        return result;
+    }
+
+    // Arrows along the line move the layer, arrows across it move the cursor.
+    const bool horizontal = key == Qt::Key_Left || key == Qt::Key_Right;
+    const bool forward = key == Qt::Key_Right || key == Qt::Key_Down;
+    const bool along = horizontal != cursor.Columns;
+    if (modifiers == Qt::ShiftModifier) {
+        if (along) {
+            const CubeMove::Kind kind = cursor.Columns
+                                            ? (forward ? CubeMove::ColumnDown : CubeMove::ColumnUp)
+                                            : (forward ? CubeMove::RowRight : CubeMove::RowLeft);
+            result.moves.append({kind, cursor.Index});
+        }
+    } else if (!along) {
+        result.cursor.Index = std::clamp(cursor.Index + (forward ? 1 : -1), 0, 2);
+    }
+    return result;
 }

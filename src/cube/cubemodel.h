@@ -60,6 +60,9 @@ struct CubeMove {
     Kind kind;
     int index = 0; // column, row or depth 0..2; whole-cube turns leave it 0
 
+    // A turn of the whole cube moves no layer against another: it is no move
+    // of the game and is never counted.
+    bool TurnsWholeCube() const { return kind >= TurnCubeUp; }
     friend bool operator==(const CubeMove&, const CubeMove&) = default;
 };
 

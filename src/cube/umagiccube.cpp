@@ -8,6 +8,7 @@
 #include "platform/random.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPolygon>
@@ -84,6 +85,31 @@ void DrawCube(QPainter& canvas, const CubeModel& cube, const CubeLayout& layout)
     canvas.restore();
 }
 
+// A white arrowhead pointing at the chosen row from the left of Front, or
+// at the chosen column from below it: in the strip beside the outline where
+// no press does anything, so it hides no colour and asks for no new rule.
+void DrawCursor(QPainter& canvas, const CubeCursor& cursor, const CubeLayout& layout) {
+    const int C = layout.CellSize, ox = layout.OriginX, oy = layout.OriginY;
+    // Front's 3-pixel outline reaches one pixel outside it; keep one pixel of
+    // background between the outline and the tip, and stay clear of the
+    // regions beside the cube that begin D out.
+    const int size = layout.CellDepth - 5;
+    if (!cursor.Shown || size < 2) return;
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing, false);
+    canvas.setPen(QPen(ToQColor(clBlack), 1));
+    canvas.setBrush(ToQColor(clWhite));
+    const int middle = cursor.Index * C + C / 2;
+    if (cursor.Columns) {
+        const QPoint tip(ox + middle, oy + 3 * C + 2);
+        canvas.drawPolygon(QPolygon({tip, tip + QPoint(-size, size), tip + QPoint(size, size)}));
+    } else {
+        const QPoint tip(ox - 3, oy + middle);
+        canvas.drawPolygon(QPolygon({tip, tip + QPoint(-size, -size), tip + QPoint(-size, size)}));
+    }
+    canvas.restore();
+}
+
 Tfmagiccube::Tfmagiccube(QWidget* parent) : platform::TForm(parent) {
     setObjectName("fmagiccube");
     setWindowTitle("A Simulation of the Magic Cube");
@@ -100,6 +126,13 @@ Tfmagiccube::Tfmagiccube(QWidget* parent) : platform::TForm(parent) {
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(PaintBox1);
     PaintBox1->OnPaint = [this](QPainter& canvas) { PaintBox1Paint(canvas); };
+    // The paint box takes the keyboard, so that a screen reader names the
+    // layer the cursor is on; it draws no focus frame.
+    PaintBox1->setFocusPolicy(Qt::StrongFocus);
+    PaintBox1->setAccessibleDescription(
+        "Arrow keys choose a row or column of the front face, Space switches between rows and "
+        "columns, Shift with an arrow moves it, Ctrl with an arrow turns the whole cube.");
+    TellCursor();
     // A double click arrives as a second press, so quick clicks beside the
     // cube turn it each time.
     PaintBox1->OnMouseDown = [this](Qt::MouseButton button, Qt::MouseButtons, Qt::KeyboardModifiers,
@@ -171,6 +204,7 @@ void Tfmagiccube::DrawCube() {
 
 void Tfmagiccube::PaintBox1Paint(QPainter& canvas) {
     ::DrawCube(canvas, Game.Cube, Layout);
+    DrawCursor(canvas, Game.Cursor, Layout);
 }
 
 void Tfmagiccube::FormResize() {
@@ -178,7 +212,11 @@ void Tfmagiccube::FormResize() {
     DrawCube();
 }
 
+// Each showing starts afresh, with the keyboard's cursor hidden on the middle
+// row.
 void Tfmagiccube::FormShow() {
+    Game.Cursor = {};
+    TellCursor();
     New1Click(this);
 }
 
@@ -239,6 +277,11 @@ void Tfmagiccube::CountMove() {
 
 void Tfmagiccube::PaintBox1MouseDown(Qt::MouseButton, int X, int Y) {
     if (Game.RandomPlay) return;
+    // The player took the mouse: show the cube as a mouse player sees it.
+    if (Game.Cursor.Shown) {
+        Game.Cursor.Shown = false;
+        DrawCube();
+    }
     const CubePress press = ReadPress(Layout, X, Y);
     if (press.kind == CubePress::BeginDrag) {
         Game.DragStartX = X;
@@ -259,4 +302,43 @@ void Tfmagiccube::PaintBox1DragDrop(int X, int Y) {
         Game.Cube.Apply(move);
         CountMove();
     }
+}
+
+void Tfmagiccube::keyPressEvent(QKeyEvent* event) {
+    int key = event->key();
+    FormKeyDown(this, key, event->modifiers());
+    if (key == 0)
+        event->accept();
+    else
+        platform::TForm::keyPressEvent(event);
+}
+
+// A key makes the same moves as the mouse: a layer moved counts, a whole-cube
+// turn does not, and during random play nothing happens.
+void Tfmagiccube::FormKeyDown(QObject*, int& Key, Qt::KeyboardModifiers Shift) {
+    if (Game.RandomPlay) return;
+    const CubeKey read = ReadKey(Game.Cursor, Key, Shift);
+    if (!read.used) return;
+    Key = 0;
+    if (read.cursor != Game.Cursor) {
+        Game.Cursor = read.cursor;
+        TellCursor();
+        DrawCube();
+    }
+    for (CubeMove move : read.moves) {
+        Game.Cube.Apply(move);
+        if (move.TurnsWholeCube())
+            DrawCube();
+        else
+            CountMove();
+    }
+}
+
+// The paint box's accessible name is the layer under the cursor.
+void Tfmagiccube::TellCursor() {
+    static const char* const rows[] = {"top row", "middle row", "bottom row"};
+    static const char* const columns[] = {"left column", "middle column", "right column"};
+    const CubeCursor& c = Game.Cursor;
+    PaintBox1->setAccessibleName(QString("Front, ") +
+                                 (c.Columns ? columns[c.Index] : rows[c.Index]));
 }

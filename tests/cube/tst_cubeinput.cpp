@@ -7,6 +7,13 @@ using Moves = QList<CubeMove>;
 
 namespace {
 
+CubeCursor Row(int r) {
+    return {.Shown = true, .Columns = false, .Index = r};
+}
+CubeCursor Column(int c) {
+    return {.Shown = true, .Columns = true, .Index = c};
+}
+
 CubeLayout LayoutFor(QSize client) {
     CubeLayout layout;
     layout.Recompute(client.width(), client.height());
@@ -23,6 +30,8 @@ private slots:
     void tinyClientPressesDoNothing();
     void drop_data();
     void drop();
+    void key_data();
+    void key();
 };
 
 void TestCubeInput::press_data() {
@@ -203,6 +212,111 @@ void TestCubeInput::drop() {
     QFETCH(QPoint, to);
     QFETCH(Moves, moves);
     QCOMPARE(ReadDrop(LayoutFor(client), from.x(), from.y(), to.x(), to.y()), moves);
+}
+
+void TestCubeInput::key_data() {
+    QTest::addColumn<CubeCursor>("before");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("used");
+    QTest::addColumn<CubeCursor>("after");
+    QTest::addColumn<Moves>("moves");
+    using M = CubeMove;
+    const CubeCursor hidden; // where every game's cursor starts
+    const Qt::KeyboardModifiers none = Qt::NoModifier, shift = Qt::ShiftModifier,
+                                ctrl = Qt::ControlModifier;
+    const bool used = true, unused = false;
+
+    // The first cursor key only shows the cursor, on the middle row.
+    QTest::newRow("hidden, arrow")
+        << hidden << int(Qt::Key_Up) << none << used << Row(1) << Moves{};
+    QTest::newRow("hidden, Shift+arrow")
+        << hidden << int(Qt::Key_Left) << shift << used << Row(1) << Moves{};
+    QTest::newRow("hidden, Space")
+        << hidden << int(Qt::Key_Space) << none << used << Row(1) << Moves{};
+    QTest::newRow("hidden, Ctrl+Up turns")
+        << hidden << int(Qt::Key_Up) << ctrl << used << hidden << Moves{{M::TurnCubeUp}};
+
+    // Arrows across the line move the cursor and stop at the edges; along
+    // the line they do nothing.
+    QTest::newRow("row 1, Up") << Row(1) << int(Qt::Key_Up) << none << used << Row(0) << Moves{};
+    QTest::newRow("row 1, Down") << Row(1) << int(Qt::Key_Down) << none << used << Row(2)
+                                 << Moves{};
+    QTest::newRow("row 0, Up") << Row(0) << int(Qt::Key_Up) << none << used << Row(0) << Moves{};
+    QTest::newRow("row 2, Down") << Row(2) << int(Qt::Key_Down) << none << used << Row(2)
+                                 << Moves{};
+    QTest::newRow("row 1, Left") << Row(1) << int(Qt::Key_Left) << none << used << Row(1)
+                                 << Moves{};
+    QTest::newRow("column 0, Right")
+        << Column(0) << int(Qt::Key_Right) << none << used << Column(1) << Moves{};
+    QTest::newRow("column 0, Left")
+        << Column(0) << int(Qt::Key_Left) << none << used << Column(0) << Moves{};
+    QTest::newRow("column 2, Right")
+        << Column(2) << int(Qt::Key_Right) << none << used << Column(2) << Moves{};
+    QTest::newRow("column 1, Down")
+        << Column(1) << int(Qt::Key_Down) << none << used << Column(1) << Moves{};
+    QTest::newRow("row 2, Space") << Row(2) << int(Qt::Key_Space) << none << used << Column(2)
+                                  << Moves{};
+    QTest::newRow("column 0, Space")
+        << Column(0) << int(Qt::Key_Space) << none << used << Row(0) << Moves{};
+
+    // Shift with an arrow along the line moves that layer of Front.
+    QTest::newRow("row 0, Shift+Left")
+        << Row(0) << int(Qt::Key_Left) << shift << used << Row(0) << Moves{{M::RowLeft, 0}};
+    QTest::newRow("row 2, Shift+Right")
+        << Row(2) << int(Qt::Key_Right) << shift << used << Row(2) << Moves{{M::RowRight, 2}};
+    QTest::newRow("row 1, Shift+Up")
+        << Row(1) << int(Qt::Key_Up) << shift << used << Row(1) << Moves{};
+    QTest::newRow("column 2, Shift+Up")
+        << Column(2) << int(Qt::Key_Up) << shift << used << Column(2) << Moves{{M::ColumnUp, 2}};
+    QTest::newRow("column 0, Shift+Down") << Column(0) << int(Qt::Key_Down) << shift << used
+                                          << Column(0) << Moves{{M::ColumnDown, 0}};
+    QTest::newRow("column 1, Shift+Right")
+        << Column(1) << int(Qt::Key_Right) << shift << used << Column(1) << Moves{};
+
+    // Ctrl with an arrow turns the whole cube the way the arrow points.
+    QTest::newRow("Ctrl+Down") << Row(1) << int(Qt::Key_Down) << ctrl << used << Row(1)
+                               << Moves{{M::TurnCubeDown}};
+    QTest::newRow("Ctrl+Left") << Column(2) << int(Qt::Key_Left) << ctrl << used << Column(2)
+                               << Moves{{M::TurnCubeLeft}};
+    QTest::newRow("Ctrl+Right") << Row(0) << int(Qt::Key_Right) << ctrl << used << Row(0)
+                                << Moves{{M::TurnCubeRight}};
+
+    // The number pad's arrows are the same keys.
+    QTest::newRow("keypad Up") << Row(1) << int(Qt::Key_Up)
+                               << Qt::KeyboardModifiers(Qt::KeypadModifier) << used << Row(0)
+                               << Moves{};
+    QTest::newRow("keypad Shift+Left")
+        << Row(1) << int(Qt::Key_Left) << (Qt::KeypadModifier | Qt::ShiftModifier) << used << Row(1)
+        << Moves{{M::RowLeft, 1}};
+
+    // Every other key goes on: the menu's access keys, Esc, typing.
+    QTest::newRow("Alt+N") << Row(1) << int(Qt::Key_N) << Qt::KeyboardModifiers(Qt::AltModifier)
+                           << unused << Row(1) << Moves{};
+    QTest::newRow("Alt+Left") << Row(1) << int(Qt::Key_Left)
+                              << Qt::KeyboardModifiers(Qt::AltModifier) << unused << Row(1)
+                              << Moves{};
+    QTest::newRow("Ctrl+Shift+Left")
+        << Row(1) << int(Qt::Key_Left) << (Qt::ControlModifier | Qt::ShiftModifier) << unused
+        << Row(1) << Moves{};
+    QTest::newRow("Shift+Space") << Row(1) << int(Qt::Key_Space) << shift << unused << Row(1)
+                                 << Moves{};
+    QTest::newRow("Esc") << Row(1) << int(Qt::Key_Escape) << none << unused << Row(1) << Moves{};
+    QTest::newRow("a letter, hidden")
+        << hidden << int(Qt::Key_A) << none << unused << hidden << Moves{};
+}
+
+void TestCubeInput::key() {
+    QFETCH(CubeCursor, before);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, used);
+    QFETCH(CubeCursor, after);
+    QFETCH(Moves, moves);
+    const CubeKey read = ReadKey(before, key, modifiers);
+    QCOMPARE(read.used, used);
+    QCOMPARE(read.cursor, after);
+    QCOMPARE(read.moves, moves);
 }
 
 QTEST_GUILESS_MAIN(TestCubeInput)

@@ -4,6 +4,7 @@
 #include "platform/pixelops.h"
 #include "testsupport.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
@@ -62,6 +63,11 @@ private slots:
     void returnAndShowAgain();
     void titleBarCloseLeavesTimerRunning();
     void showingAVisibleWindowStartsNoGame();
+    void keysMatchTheMouse_data();
+    void keysMatchTheMouse();
+    void keyboardCursor();
+    void keysDuringRandomPlayDoNothing();
+    void menuAccessKeysStillWork();
 
 private:
     void Drag(QPoint from, const QList<QPoint>& path, Qt::MouseButton button = Qt::LeftButton);
@@ -567,6 +573,133 @@ void TestMagicCube::showingAVisibleWindowStartsNoGame() {
     w->ShowForm();
     QCOMPARE(Game.MoveCount, 1);
     QVERIFY(SameFaces(Game.Cube, before));
+}
+
+void TestMagicCube::keysMatchTheMouse_data() {
+    QTest::addColumn<QList<QKeyCombination>>("keys");
+    QTest::addColumn<QList<QLine>>("mouse"); // press at the start, release at the end
+    QTest::addColumn<int>("score");
+    const auto shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier;
+    const Qt::Key up = Qt::Key_Up, down = Qt::Key_Down, left = Qt::Key_Left, right = Qt::Key_Right,
+                  space = Qt::Key_Space;
+    // The first key shows the cursor on the middle row and moves nothing.
+    QTest::newRow("rows") << QList<QKeyCombination>{up, shift | left, up, shift | right}
+                          << QList<QLine>{{180, 180, 120, 180}, {100, 140, 130, 140}} << 2;
+    QTest::newRow("columns") << QList<QKeyCombination>{space, space, shift | up, right,
+                                                       shift | down}
+                             << QList<QLine>{{140, 200, 140, 150}, {180, 140, 180, 200}} << 2;
+    QTest::newRow("whole-cube turns")
+        << QList<QKeyCombination>{ctrl | up, ctrl | right, ctrl | down, ctrl | left}
+        << QList<QLine>{{150, 40, 150, 40},
+                        {280, 150, 280, 150},
+                        {150, 280, 150, 280},
+                        {40, 150, 40, 150}}
+        << 0;
+    // The layer behind Front, by turning the cube to reach it: one move, as
+    // a drag down Right's far column is.
+    QTest::newRow("back layer") << QList<QKeyCombination>{ctrl | left, down,         space,
+                                                          right,       shift | down, ctrl | right}
+                                << QList<QLine>{{230, 150, 230, 180}} << 1;
+}
+
+void TestMagicCube::keysMatchTheMouse() {
+    QFETCH(QList<QKeyCombination>, keys);
+    QFETCH(QList<QLine>, mouse);
+    QFETCH(int, score);
+    const QString scramble = Letters(Game.Cube);
+    for (QKeyCombination k : keys)
+        QTest::keyClick(w->PaintBox1, k.key(), k.keyboardModifiers());
+    const QString byKeys = Letters(Game.Cube);
+    QVERIFY(byKeys != scramble);
+    QCOMPARE(Game.MoveCount, score);
+    QCOMPARE(w->Score1->text(), QString("Score: %1").arg(score));
+
+    w->New1->trigger(); // the same clock: the same scramble
+    QCOMPARE(Letters(Game.Cube), scramble);
+    for (QLine line : mouse)
+        Drag(line.p1(), {line.p2()});
+    QCOMPARE(Letters(Game.Cube), byKeys);
+    QCOMPARE(Game.MoveCount, score);
+    QCOMPARE(w->Score1->text(), QString("Score: %1").arg(score));
+}
+
+// The cursor is drawn only once a cursor key was used, beside Front where it
+// covers no cell, leaves nothing behind when it moves, and goes when the
+// player takes the mouse. A screen reader hears the layer it is on.
+void TestMagicCube::keyboardCursor() {
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->PaintBox1));
+    auto name = [this] {
+        return QAccessible::queryAccessibleInterface(w->PaintBox1)->text(QAccessible::Name);
+    };
+    QCOMPARE(name(), QString("Front, middle row"));
+    const QImage mouseView = Grab();
+    // Every pixel that differs from the mouse player's view lies in box.
+    auto onlyDiffersIn = [&](const QImage& img, QRect box) {
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixel(x, y) != mouseView.pixel(x, y) && !box.contains(x, y)) return false;
+        return true;
+    };
+    const QRgb white = qRgb(255, 255, 255);
+
+    // C 40, D 13, ox 80, oy 120: row 1's arrowhead points at (77, 180).
+    QTest::keyClick(w->PaintBox1, Qt::Key_Down);
+    QImage img = Grab();
+    QCOMPARE(img.pixel(75, 180), white);
+    QCOMPARE(img.pixel(77, 180), Black());
+    QCOMPARE(img.pixel(78, 180), Gray());
+    QVERIFY(onlyDiffersIn(img, QRect(QPoint(69, 172), QPoint(77, 188))));
+    QCOMPARE(name(), QString("Front, middle row"));
+
+    QTest::keyClick(w->PaintBox1, Qt::Key_Down);
+    img = Grab();
+    QCOMPARE(img.pixel(75, 180), Gray());
+    QCOMPARE(img.pixel(75, 220), white);
+    QVERIFY(onlyDiffersIn(img, QRect(QPoint(69, 212), QPoint(77, 228))));
+    QCOMPARE(name(), QString("Front, bottom row"));
+
+    // Column 2's arrowhead points up at (180, 242), below Front's outline.
+    QTest::keyClick(w->PaintBox1, Qt::Key_Space);
+    img = Grab();
+    QCOMPARE(img.pixel(180, 244), white);
+    QCOMPARE(img.pixel(180, 241), Gray());
+    QVERIFY(onlyDiffersIn(img, QRect(QPoint(172, 242), QPoint(188, 250))));
+    QCOMPARE(name(), QString("Front, right column"));
+
+    // A layer moved by key counts like a drag; the cells change, the cursor stays.
+    QTest::keyClick(w->PaintBox1, Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(w->Score1->text(), QString("Score: 1"));
+    QCOMPARE(Grab().pixel(180, 244), white);
+
+    // A press, even one that does nothing else, takes the cursor away.
+    QTest::mouseClick(w->PaintBox1, Qt::LeftButton, {}, QPoint(10, 10));
+    img = Grab();
+    for (int y = 242; y <= 250; ++y)
+        for (int x = 172; x <= 188; ++x)
+            QCOMPARE(img.pixel(x, y), Gray());
+    QTest::keyClick(w->PaintBox1, Qt::Key_Down, Qt::ShiftModifier); // only shows it again
+    QCOMPARE(w->Score1->text(), QString("Score: 1"));
+    QCOMPARE(Grab().pixel(180, 244), white);
+}
+
+void TestMagicCube::keysDuringRandomPlayDoNothing() {
+    w->movebyrandom1->trigger();
+    const CubeModel before = Game.Cube;
+    const QImage view = Grab();
+    for (QKeyCombination k : {QKeyCombination(Qt::Key_Up), Qt::ShiftModifier | Qt::Key_Left,
+                              Qt::ControlModifier | Qt::Key_Up, QKeyCombination(Qt::Key_Space)})
+        QTest::keyClick(w->PaintBox1, k.key(), k.keyboardModifiers());
+    QVERIFY(SameFaces(Game.Cube, before));
+    QCOMPARE(Grab(), view); // no cursor either
+    QCOMPARE(w->Score1->text(), QString());
+}
+
+void TestMagicCube::menuAccessKeysStillWork() {
+    QTest::keyClick(w->PaintBox1, Qt::Key_Left);
+    QTest::keyClick(w->PaintBox1, Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(w->Score1->text(), QString("Score: 1"));
+    QTest::keyClick(w->PaintBox1, Qt::Key_N, Qt::AltModifier);
+    QCOMPARE(w->Score1->text(), QString("Score: 0"));
 }
 
 QTEST_MAIN(TestMagicCube)
