@@ -91,15 +91,3 @@ bool CubeLayout::InRightColumn(int c, int x, int y) const {
         return false;
     }
 }
-
-// Each region faces one side of the outline, is as long as that side and
-// keeps more than CellDepth away from it, so a slightly missed drag never
-// turns the whole cube.
-CubeLayout::Turn CubeLayout::TurnRegion(int x, int y) const {
-    const int C = CellSize, D = CellDepth, ox = OriginX, oy = OriginY;
-    if (y < oy - C - D && ox + C < x && x < ox + 4 * C) return Turn::Up;
-    if (y > oy + 3 * C + D && ox < x && x < ox + 3 * C) return Turn::Down;
-    if (x < ox - D && oy < y && y < oy + 3 * C) return Turn::Left;
-    if (x > ox + 4 * C + D && oy - C < y && y < oy + 2 * C) return Turn::Right;
-    return Turn::None;
-}

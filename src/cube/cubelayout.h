@@ -28,8 +28,4 @@ public:
     bool InUpColumn(int c, int x, int y) const;
     bool InRightRow(int r, int x, int y) const;
     bool InRightColumn(int c, int x, int y) const;
-
-    // The four regions beside the cube where a press turns the whole cube.
-    enum class Turn { None, Up, Down, Left, Right };
-    Turn TurnRegion(int x, int y) const;
 };

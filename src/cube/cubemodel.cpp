@@ -1,7 +1,5 @@
 #include "cube/cubemodel.h"
 
-#include "platform/random.h"
-
 void CopyFace(TFace source, TFace& destination) {
     destination = source;
 }
@@ -160,55 +158,70 @@ void CubeModel::TurnCubeRight() {
     TurnClockwise(Down);
 }
 
-void CubeModel::RandomMove() {
-    const int n = platform::Random(18);
-    if (n < 6) {
-        // The layers parallel to Front: turn the cube so that Right faces
-        // the viewer, move the column, turn it back.
-        TurnCubeLeft();
-        if (n < 3)
-            ColumnDown(n);
-        else
-            ColumnUp(n - 3);
-        TurnCubeRight();
-        return;
+void CubeModel::LayerTurn(int k, Rotation rotation) {
+    TurnCubeLeft();
+    if (rotation == Rotation::Clockwise)
+        ColumnDown(k);
+    else
+        ColumnUp(k);
+    TurnCubeRight();
+}
+
+void CubeModel::Apply(CubeMove move) {
+    const int i = move.index;
+    switch (move.kind) {
+    case CubeMove::ColumnUp:
+        return ColumnUp(i);
+    case CubeMove::ColumnDown:
+        return ColumnDown(i);
+    case CubeMove::RowLeft:
+        return RowLeft(i);
+    case CubeMove::RowRight:
+        return RowRight(i);
+    case CubeMove::LayerClockwise:
+        return LayerTurn(i, Rotation::Clockwise);
+    case CubeMove::LayerAnticlockwise:
+        return LayerTurn(i, Rotation::Anticlockwise);
+    case CubeMove::TurnCubeUp:
+        return TurnCubeUp();
+    case CubeMove::TurnCubeDown:
+        return TurnCubeDown();
+    case CubeMove::TurnCubeLeft:
+        return TurnCubeLeft();
+    case CubeMove::TurnCubeRight:
+        return TurnCubeRight();
     }
-    switch (n) {
-    case 6:
-        ColumnUp(0);
-        break;
-    case 7:
-        ColumnDown(0);
-        break;
-    case 8:
-        ColumnUp(1);
-        break;
-    case 9:
-        ColumnDown(1);
-        break;
-    case 10:
-        ColumnUp(2);
-        break;
-    case 11:
-        ColumnDown(2);
-        break;
-    case 12:
-        RowLeft(0);
-        break;
-    case 13:
-        RowRight(0);
-        break;
-    case 14:
-        RowLeft(1);
-        break;
-    case 15:
-        RowRight(1);
-        break;
-    case 16:
-        RowLeft(2);
-        break;
-    default:
-        RowRight(2);
-        break;
-    }
+}
+
+namespace {
+
+// The two directions of each of the nine layers, in the order of the draw;
+// a scramble from a given seed depends on this order.
+constexpr CubeMove RandomMoves[18] = {
+    {CubeMove::LayerClockwise, 0},
+    {CubeMove::LayerClockwise, 1},
+    {CubeMove::LayerClockwise, 2},
+    {CubeMove::LayerAnticlockwise, 0},
+    {CubeMove::LayerAnticlockwise, 1},
+    {CubeMove::LayerAnticlockwise, 2},
+    {CubeMove::ColumnUp, 0},
+    {CubeMove::ColumnDown, 0},
+    {CubeMove::ColumnUp, 1},
+    {CubeMove::ColumnDown, 1},
+    {CubeMove::ColumnUp, 2},
+    {CubeMove::ColumnDown, 2},
+    {CubeMove::RowLeft, 0},
+    {CubeMove::RowRight, 0},
+    {CubeMove::RowLeft, 1},
+    {CubeMove::RowRight, 1},
+    {CubeMove::RowLeft, 2},
+    {CubeMove::RowRight, 2},
+};
+
+} // namespace
+
+CubeMove CubeModel::RandomMove(const RandomSource& random) {
+    const CubeMove move = RandomMoves[random(18)];
+    Apply(move);
+    return move;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 
 // The colours of the 54 visible squares of a 3 by 3 by 3 cube.
 //
@@ -34,6 +35,37 @@ void CopyRow(TFace& destination, TFace source, int r);
 // how a row of Left, Front or Right meets the upside-down Back.
 void CopyRowHalfTurned(TFace& destination, TFace source, int r);
 
+// A number in 0 .. n-1. The game draws through the function it is given, so
+// the window decides which generator plays and a test can script the draws.
+using RandomSource = std::function<int(int n)>;
+
+// Seen from in front of Front.
+enum class Rotation { Clockwise, Anticlockwise };
+
+// One change of the cube as plain data: what a drag, a press or a key asks
+// for, applied by CubeModel::Apply.
+struct CubeMove {
+    enum Kind {
+        ColumnUp,
+        ColumnDown,
+        RowLeft,
+        RowRight,
+        LayerClockwise, // the layer parallel to Front at depth index
+        LayerAnticlockwise,
+        TurnCubeUp,
+        TurnCubeDown,
+        TurnCubeLeft,
+        TurnCubeRight,
+    };
+    Kind kind;
+    int index = 0; // column, row or depth 0..2; whole-cube turns leave it 0
+
+    // A turn of the whole cube moves no layer against another: it is no move
+    // of the game and is never counted.
+    bool TurnsWholeCube() const { return kind >= TurnCubeUp; }
+    friend bool operator==(const CubeMove&, const CubeMove&) = default;
+};
+
 class CubeModel {
 public:
     // All cells are black until the first SetStartColours.
@@ -62,9 +94,16 @@ public:
     void TurnCubeLeft();
     void TurnCubeRight();
 
-    // One of the 18 layer quarter turns, drawn from the process-wide
-    // generator (which is not re-seeded here).
-    void RandomMove();
+    // The layer parallel to Front at depth k (0 holds Front, 2 holds Back).
+    // It has no move of its own: the cube turns so that Right faces the
+    // viewer, column k moves, and the cube turns back.
+    void LayerTurn(int k, Rotation rotation);
+
+    void Apply(CubeMove move);
+
+    // One of the 18 layer quarter turns, each equally likely, with a single
+    // draw of random(18). Returns the move it made.
+    CubeMove RandomMove(const RandomSource& random);
 
     friend bool operator==(const CubeModel&, const CubeModel&) = default;
 

@@ -1,28 +1,27 @@
 #include "cube/umagiccube.h"
 
+#include "cube/cubeinput.h"
 #include "platform/dragdrop.h"
 #include "platform/icons.h"
+#include "platform/menus.h"
 #include "platform/pixelops.h"
 #include "platform/random.h"
 
 #include <QAction>
-#include <QActionGroup>
-#include <QImage>
-#include <QMenu>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPolygon>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cstdlib>
-
-CubeModel Cube;
+namespace umagiccube {
+CubeGame Game;
 CubeLayout Layout;
-int DragStartX = 0;
-int DragStartY = 0;
-int MoveCount = 0;
-bool RandomPlay = false;
+} // namespace umagiccube
+
+using umagiccube::Game;
+using umagiccube::Layout;
 
 namespace {
 
@@ -86,6 +85,31 @@ void DrawCube(QPainter& canvas, const CubeModel& cube, const CubeLayout& layout)
     canvas.restore();
 }
 
+// A white arrowhead pointing at the chosen row from the left of Front, or
+// at the chosen column from below it: in the strip beside the outline where
+// no press does anything, so it hides no colour and asks for no new rule.
+void DrawCursor(QPainter& canvas, const CubeCursor& cursor, const CubeLayout& layout) {
+    const int C = layout.CellSize, ox = layout.OriginX, oy = layout.OriginY;
+    // Front's 3-pixel outline reaches one pixel outside it; keep one pixel of
+    // background between the outline and the tip, and stay clear of the
+    // regions beside the cube that begin D out.
+    const int size = layout.CellDepth - 5;
+    if (!cursor.Shown || size < 2) return;
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing, false);
+    canvas.setPen(QPen(ToQColor(clBlack), 1));
+    canvas.setBrush(ToQColor(clWhite));
+    const int middle = cursor.Index * C + C / 2;
+    if (cursor.Columns) {
+        const QPoint tip(ox + middle, oy + 3 * C + 2);
+        canvas.drawPolygon(QPolygon({tip, tip + QPoint(-size, size), tip + QPoint(size, size)}));
+    } else {
+        const QPoint tip(ox - 3, oy + middle);
+        canvas.drawPolygon(QPolygon({tip, tip + QPoint(-size, -size), tip + QPoint(-size, size)}));
+    }
+    canvas.restore();
+}
+
 Tfmagiccube::Tfmagiccube(QWidget* parent) : platform::TForm(parent) {
     setObjectName("fmagiccube");
     setWindowTitle("A Simulation of the Magic Cube");
@@ -102,6 +126,13 @@ Tfmagiccube::Tfmagiccube(QWidget* parent) : platform::TForm(parent) {
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(PaintBox1);
     PaintBox1->OnPaint = [this](QPainter& canvas) { PaintBox1Paint(canvas); };
+    // The paint box takes the keyboard, so that a screen reader names the
+    // layer the cursor is on; it draws no focus frame.
+    PaintBox1->setFocusPolicy(Qt::StrongFocus);
+    PaintBox1->setAccessibleDescription(
+        "Arrow keys choose a row or column of the front face, Space switches between rows and "
+        "columns, Shift with an arrow moves it, Ctrl with an arrow turns the whole cube.");
+    TellCursor();
     // A double click arrives as a second press, so quick clicks beside the
     // cube turn it each time.
     PaintBox1->OnMouseDown = [this](Qt::MouseButton button, Qt::MouseButtons, Qt::KeyboardModifiers,
@@ -131,36 +162,36 @@ Tfmagiccube::Tfmagiccube(QWidget* parent) : platform::TForm(parent) {
     menuFont.setPointSizeF(menuFont.pointSizeF() - 1);
     MainMenu1->setFont(menuFont);
     MainMenu1->setStyleSheet("QMenuBar { spacing: 0px; } QMenuBar::item { padding: 2px 4px; }");
-    auto item = [this](QAction* action, const char* name, void (Tfmagiccube::*click)(QObject*)) {
-        action->setObjectName(name);
-        if (click)
-            connect(action, &QAction::triggered, this,
-                    [this, action, click] { (this->*click)(action); });
-        return action;
+    using platform::OnClick;
+    auto delay = [](const char* caption, const char* name, std::function<void(QObject*)> click,
+                    QAction** slot) {
+        return platform::MenuItem{.Caption = caption,
+                                  .Name = name,
+                                  .OnClick = std::move(click),
+                                  .Slot = slot,
+                                  .RadioItem = true,
+                                  .GroupIndex = 1};
     };
-    Return1 = item(MainMenu1->addAction("&Return"), "Return1", &Tfmagiccube::Return1Click);
-    New1 = item(MainMenu1->addAction("&New Game"), "New1", &Tfmagiccube::New1Click);
-    movebyrandom1 = item(MainMenu1->addAction("&Random move"), "movebyrandom1",
-                         &Tfmagiccube::movebyrandomClick);
-    options = MainMenu1->addMenu("&Delay");
-    options->setObjectName("options");
-    options->menuAction()->setObjectName("options");
-    auto* delays = new QActionGroup(this);
-    delays->setObjectName("DelayGroup");
-    delays->setExclusive(true);
-    auto delay = [&](const char* caption, const char* name, void (Tfmagiccube::*click)(QObject*)) {
-        QAction* action = item(options->addAction(caption), name, click);
-        action->setCheckable(true);
-        delays->addAction(action);
-        return action;
-    };
-    delay05 = delay("0.5 sec", "delay05", &Tfmagiccube::delay05Click);
-    delay1 = delay("1 sec", "delay1", &Tfmagiccube::delay1Click);
-    delay25 = delay("2.5 sec", "delay25", &Tfmagiccube::delay25Click);
-    delay5 = delay("5 sec", "delay5", &Tfmagiccube::delay5Click);
-    delay10 = delay("10 sec", "delay10", &Tfmagiccube::delay10Click);
+    platform::AddMenuItems(
+        MainMenu1,
+        {
+            {"&Return", "Return1", OnClick(this, &Tfmagiccube::Return1Click), &Return1},
+            {"&New Game", "New1", OnClick(this, &Tfmagiccube::New1Click), &New1},
+            {"&Random move", "movebyrandom1", OnClick(this, &Tfmagiccube::movebyrandomClick),
+             &movebyrandom1},
+            {.Caption = "&Delay",
+             .Name = "options",
+             .Items =
+                 {delay("0.5 sec", "delay05", OnClick(this, &Tfmagiccube::delay05Click), &delay05),
+                  delay("1 sec", "delay1", OnClick(this, &Tfmagiccube::delay1Click), &delay1),
+                  delay("2.5 sec", "delay25", OnClick(this, &Tfmagiccube::delay25Click), &delay25),
+                  delay("5 sec", "delay5", OnClick(this, &Tfmagiccube::delay5Click), &delay5),
+                  delay("10 sec", "delay10", OnClick(this, &Tfmagiccube::delay10Click), &delay10)},
+             .MenuName = "options",
+             .MenuSlot = &options},
+            {"Score: 0", "Score1", {}, &Score1},
+        });
     delay1->setChecked(true);
-    Score1 = item(MainMenu1->addAction("Score: 0"), "Score1", nullptr);
 
     SetBorderStyle(platform::BorderStyle::Sizeable);
     SetClientSize(320, 320);
@@ -172,7 +203,8 @@ void Tfmagiccube::DrawCube() {
 }
 
 void Tfmagiccube::PaintBox1Paint(QPainter& canvas) {
-    ::DrawCube(canvas, Cube, Layout);
+    ::DrawCube(canvas, Game.Cube, Layout);
+    DrawCursor(canvas, Game.Cursor, Layout);
 }
 
 void Tfmagiccube::FormResize() {
@@ -180,33 +212,33 @@ void Tfmagiccube::FormResize() {
     DrawCube();
 }
 
+// Each showing starts afresh, with the keyboard's cursor hidden on the middle
+// row.
 void Tfmagiccube::FormShow() {
+    Game.Cursor = {};
+    TellCursor();
     New1Click(this);
 }
 
 void Tfmagiccube::New1Click(QObject*) {
     Timer1->stop();
     movebyrandom1->setEnabled(true);
-    Cube.SetStartColours();
     platform::Randomize();
-    for (int i = 0; i < 18; ++i)
-        Cube.RandomMove();
-    MoveCount = 0;
+    Game.NewGame(platform::Random);
     Score1->setText("Score: 0");
     DrawCube();
-    RandomPlay = false;
 }
 
 void Tfmagiccube::movebyrandomClick(QObject*) {
     movebyrandom1->setEnabled(false);
     Timer1->start();
-    RandomPlay = true;
+    Game.RandomPlay = true;
     Score1->setText("");
     platform::Randomize();
 }
 
 void Tfmagiccube::Timer1Timer() {
-    Cube.RandomMove();
+    Game.Cube.RandomMove(platform::Random);
     DrawCube();
 }
 
@@ -239,133 +271,74 @@ void Tfmagiccube::delay10Click(QObject*) {
 }
 
 void Tfmagiccube::CountMove() {
-    if (!RandomPlay) {
-        MoveCount = MoveCount + 1;
-        Score1->setText("Score: " + QString::number(MoveCount));
-    }
+    if (Game.CountMove()) Score1->setText("Score: " + QString::number(Game.MoveCount));
     DrawCube();
 }
 
 void Tfmagiccube::PaintBox1MouseDown(Qt::MouseButton, int X, int Y) {
-    if (RandomPlay) return;
-    if (Layout.InCube(X, Y)) {
-        DragStartX = X;
-        DragStartY = Y;
+    if (Game.RandomPlay) return;
+    // The player took the mouse: show the cube as a mouse player sees it.
+    if (Game.Cursor.Shown) {
+        Game.Cursor.Shown = false;
+        DrawCube();
+    }
+    const CubePress press = ReadPress(Layout, X, Y);
+    if (press.kind == CubePress::BeginDrag) {
+        Game.DragStartX = X;
+        Game.DragStartY = Y;
         PaintBox1Drag->BeginDrag(QPoint(X, Y));
-        return;
+    } else if (press.kind == CubePress::Turn) {
+        Game.Cube.Apply(press.turn);
+        DrawCube();
     }
-    switch (Layout.TurnRegion(X, Y)) {
-    case CubeLayout::Turn::Up:
-        Cube.TurnCubeUp();
-        break;
-    case CubeLayout::Turn::Down:
-        Cube.TurnCubeDown();
-        break;
-    case CubeLayout::Turn::Left:
-        Cube.TurnCubeLeft();
-        break;
-    case CubeLayout::Turn::Right:
-        Cube.TurnCubeRight();
-        break;
-    case CubeLayout::Turn::None:
-        return;
-    }
-    DrawCube();
 }
 
 void Tfmagiccube::PaintBox1DragOver(int X, int Y, bool& Accept) {
     Accept = Layout.InCube(X, Y);
 }
 
-namespace {
-
-// A quarter turn of the layer parallel to Front at depth k (0 at the front):
-// turn the cube so that Right faces the viewer, move that column, turn back.
-void LayerTurn(int k, bool columnUp) {
-    Cube.TurnCubeLeft();
-    if (columnUp)
-        Cube.ColumnUp(k);
-    else
-        Cube.ColumnDown(k);
-    Cube.TurnCubeRight();
+void Tfmagiccube::PaintBox1DragDrop(int X, int Y) {
+    for (CubeMove move : ReadDrop(Layout, Game.DragStartX, Game.DragStartY, X, Y)) {
+        Game.Cube.Apply(move);
+        CountMove();
+    }
 }
 
-} // namespace
+void Tfmagiccube::keyPressEvent(QKeyEvent* event) {
+    int key = event->key();
+    FormKeyDown(this, key, event->modifiers());
+    if (key == 0)
+        event->accept();
+    else
+        platform::TForm::keyPressEvent(event);
+}
 
-// Every test is made, whatever the ones before it did: one drop may move
-// two layers and count twice.
-void Tfmagiccube::PaintBox1DragDrop(int X, int Y) {
-    const int C = Layout.CellSize, D = Layout.CellDepth, T = Layout.DragThreshold;
-    const int dx = X - DragStartX, dy = Y - DragStartY;
-    // Moved right, left, up or down by more than t.
-    auto right = [dx](int t) { return dx > t; };
-    auto left = [dx](int t) { return -dx > t; };
-    auto up = [dy](int t) { return -dy > t; };
-    auto down = [dy](int t) { return dy > t; };
-
-    // Front: only the start must lie on it; the drag may end on Up or Right.
-    if (Layout.InFront(DragStartX, DragStartY)) {
-        const int fromTop = DragStartY - Layout.OriginY, fromLeft = DragStartX - Layout.OriginX;
-        const int r = fromTop < C ? 0 : fromTop < 2 * C ? 1 : 2;
-        const int c = fromLeft < C ? 0 : fromLeft < 2 * C ? 1 : 2;
-        if (right(D) && std::abs(dy) < T) {
-            Cube.RowRight(r);
-            CountMove();
-        }
-        if (left(D) && std::abs(dy) < T) {
-            Cube.RowLeft(r);
-            CountMove();
-        }
-        if (up(D) && std::abs(dx) < T) {
-            Cube.ColumnUp(c);
-            CountMove();
-        }
-        if (down(D) && std::abs(dx) < T) {
-            Cube.ColumnDown(c);
-            CountMove();
-        }
+// A key makes the same moves as the mouse: a layer moved counts, a whole-cube
+// turn does not, and during random play nothing happens.
+void Tfmagiccube::FormKeyDown(QObject*, int& Key, Qt::KeyboardModifiers Shift) {
+    if (Game.RandomPlay) return;
+    const CubeKey read = ReadKey(Game.Cursor, Key, Shift);
+    if (!read.used) return;
+    Key = 0;
+    if (read.cursor != Game.Cursor) {
+        Game.Cursor = read.cursor;
+        TellCursor();
+        DrawCube();
     }
+    for (CubeMove move : read.moves) {
+        Game.Cube.Apply(move);
+        if (move.TurnsWholeCube())
+            DrawCube();
+        else
+            CountMove();
+    }
+}
 
-    // The bands of Right and Up: start and drop must lie in the same band.
-    for (int r = 0; r < 3; ++r)
-        if (Layout.InRightRow(r, DragStartX, DragStartY) && Layout.InRightRow(r, X, Y)) {
-            if (right(T)) {
-                Cube.RowRight(r);
-                CountMove();
-            } else if (left(T)) {
-                Cube.RowLeft(r);
-                CountMove();
-            }
-        }
-    // Right column k and Up row 2 - k lie in the layer at depth k.
-    for (int k = 0; k < 3; ++k)
-        if (Layout.InRightColumn(k, DragStartX, DragStartY) && Layout.InRightColumn(k, X, Y)) {
-            if (up(D)) {
-                LayerTurn(k, true);
-                CountMove();
-            } else if (down(D)) {
-                LayerTurn(k, false);
-                CountMove();
-            }
-        }
-    for (int row = 0; row < 3; ++row)
-        if (Layout.InUpRow(row, DragStartX, DragStartY) && Layout.InUpRow(row, X, Y)) {
-            if (right(D)) {
-                LayerTurn(2 - row, false);
-                CountMove();
-            } else if (left(D)) {
-                LayerTurn(2 - row, true);
-                CountMove();
-            }
-        }
-    for (int c = 0; c < 3; ++c)
-        if (Layout.InUpColumn(c, DragStartX, DragStartY) && Layout.InUpColumn(c, X, Y)) {
-            if (up(T)) {
-                Cube.ColumnUp(c);
-                CountMove();
-            } else if (down(T)) {
-                Cube.ColumnDown(c);
-                CountMove();
-            }
-        }
+// The paint box's accessible name is the layer under the cursor.
+void Tfmagiccube::TellCursor() {
+    static const char* const rows[] = {"top row", "middle row", "bottom row"};
+    static const char* const columns[] = {"left column", "middle column", "right column"};
+    const CubeCursor& c = Game.Cursor;
+    PaintBox1->setAccessibleName(QString("Front, ") +
+                                 (c.Columns ? columns[c.Index] : rows[c.Index]));
 }

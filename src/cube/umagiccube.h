@@ -1,14 +1,13 @@
 #pragma once
+#include "cube/cubegame.h"
 #include "cube/cubelayout.h"
-#include "cube/cubemodel.h"
 #include "platform/control.h"
 #include "platform/form.h"
 
 #include <QWidget>
-#include <functional>
 
 class QAction;
-class QActionGroup;
+class QKeyEvent;
 class QMenu;
 class QPainter;
 class QTimer;
@@ -16,20 +15,22 @@ namespace platform {
 class DragController;
 }
 
-// The game's state, alive as long as the program.
-extern CubeModel Cube;
-extern CubeLayout Layout;
-extern int DragStartX;
-extern int DragStartY;
-extern int MoveCount;
-extern bool RandomPlay;
+// The cube window's state, alive as long as the program.
+namespace umagiccube {
+extern CubeGame Game;
+extern CubeLayout Layout; // as of the last resize; the hit tests use it too
+} // namespace umagiccube
 
 // Paints the three visible faces (Front, Up, Right) of the model with the
 // given layout. Nothing is cleared: every visible cell is painted over.
 void DrawCube(QPainter& canvas, const CubeModel& cube, const CubeLayout& layout);
+// Paints the keyboard's cursor, if it is shown, outside the cube's cells.
+void DrawCursor(QPainter& canvas, const CubeCursor& cursor, const CubeLayout& layout);
 
 // The magic cube simulation: rows and columns are dragged, the whole cube
 // turns when the player presses beside it, and a timer can play at random.
+// The keyboard makes the same moves through a cursor on Front's rows and
+// columns.
 class Tfmagiccube : public platform::TForm {
     Q_OBJECT
 public:
@@ -67,11 +68,15 @@ public:
     void PaintBox1MouseDown(Qt::MouseButton Button, int X, int Y);
     void PaintBox1DragOver(int X, int Y, bool& Accept);
     void PaintBox1DragDrop(int X, int Y);
+    // Sets Key to 0 when the cube takes the key.
+    void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
 
 protected:
     void FormShow() override;
     void FormResize() override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void ChooseDelay(QAction* item, int interval);
+    void TellCursor();
 };

@@ -33,8 +33,6 @@ private slots:
     void metrics();
     void hitTests_data();
     void hitTests();
-    void turnRegions_data();
-    void turnRegions();
     void tinyClientHitsNothing();
 };
 
@@ -154,64 +152,13 @@ void TestCubeLayout::hitTests() {
     QCOMPARE(RegionsAt(l, point.x(), point.y()), Sorted(regions));
 }
 
-void TestCubeLayout::turnRegions_data() {
-    QTest::addColumn<QPoint>("point");
-    QTest::addColumn<int>("turn");
-    using T = CubeLayout::Turn;
-    const struct {
-        const char* name;
-        QPoint p;
-        T turn;
-    } rows[] = {
-        {"above", {150, 66}, T::Up},
-        {"above, within D", {150, 67}, T::None},
-        {"above, left end", {120, 50}, T::None},
-        {"above, left end inside", {121, 50}, T::Up},
-        {"above, right end inside", {239, 50}, T::Up},
-        {"above, right end", {240, 50}, T::None},
-        {"below", {150, 254}, T::Down},
-        {"below, within D", {150, 253}, T::None},
-        {"below, left end", {80, 260}, T::None},
-        {"below, left end inside", {81, 260}, T::Down},
-        {"below, right end inside", {199, 260}, T::Down},
-        {"below, right end", {200, 260}, T::None},
-        {"left", {66, 150}, T::Left},
-        {"left, within D", {67, 150}, T::None},
-        {"left, top end", {50, 120}, T::None},
-        {"left, top end inside", {50, 121}, T::Left},
-        {"left, bottom end inside", {50, 239}, T::Left},
-        {"left, bottom end", {50, 240}, T::None},
-        {"right", {254, 150}, T::Right},
-        {"right, within D", {253, 150}, T::None},
-        {"right, top end", {260, 80}, T::None},
-        {"right, top end inside", {260, 81}, T::Right},
-        {"right, bottom end inside", {260, 199}, T::Right},
-        {"right, bottom end", {260, 200}, T::None},
-        {"corner above left", {50, 50}, T::None},
-        {"corner below right", {300, 300}, T::None},
-        {"on the cube", {150, 150}, T::None},
-    };
-    for (const auto& r : rows)
-        QTest::newRow(r.name) << r.p << int(r.turn);
-}
-
-void TestCubeLayout::turnRegions() {
-    QFETCH(QPoint, point);
-    QFETCH(int, turn);
-    CubeLayout l;
-    l.Recompute(320, 320);
-    QCOMPARE(int(l.TurnRegion(point.x(), point.y())), turn);
-}
-
 void TestCubeLayout::tinyClientHitsNothing() {
     for (QSize client : {QSize(7, 7), QSize(7, 300), QSize(300, 0)}) {
         CubeLayout l;
         l.Recompute(client.width(), client.height());
         for (int x = -10; x < client.width() + 10; ++x)
-            for (int y = -10; y < client.height() + 10; ++y) {
+            for (int y = -10; y < client.height() + 10; ++y)
                 QVERIFY(!l.InCube(x, y));
-                QCOMPARE(int(l.TurnRegion(x, y)), int(CubeLayout::Turn::None));
-            }
     }
 }
 

@@ -1,9 +1,9 @@
 #include "cube/cubemodel.h"
+#include "cubesupport.h"
 #include "platform/random.h"
 
 #include <QtTest>
 
-#include <functional>
 #include <map>
 
 namespace {
@@ -46,8 +46,8 @@ CubeModel Labelled() {
 
 struct Operation {
     const char* name;
-    std::function<void(CubeModel&)> apply;
-    // What the operation does, in the notation of the design tables:
+    CubeMove move;
+    // What the operation does, written as in the moves' tables of effects:
     // "Up 0,3,6 <- Front 0,3,6" moves cells in that order, "Up <- Front"
     // moves a whole face, "Right <- Back half" a whole face turned by half a
     // turn, "Left acw" / "Left cw" turns a face a quarter turn. Cells not
@@ -55,77 +55,90 @@ struct Operation {
     const char* effect;
 };
 
-void LayerTurn(CubeModel& cube, int k, bool columnUp) {
-    cube.TurnCubeLeft();
-    if (columnUp)
-        cube.ColumnUp(k);
-    else
-        cube.ColumnDown(k);
-    cube.TurnCubeRight();
-}
-
 const std::vector<Operation>& Operations() {
     static const std::vector<Operation> ops = {
-        {"ColumnUp(0)", [](CubeModel& m) { m.ColumnUp(0); },
+        {"ColumnUp(0)",
+         {CubeMove::ColumnUp, 0},
          "Up 0,3,6 <- Front 0,3,6; Front 0,3,6 <- Down 0,3,6; Down 0,3,6 <- Back 0,3,6; "
          "Back 0,3,6 <- Up 0,3,6; Left acw"},
-        {"ColumnUp(1)", [](CubeModel& m) { m.ColumnUp(1); },
+        {"ColumnUp(1)",
+         {CubeMove::ColumnUp, 1},
          "Up 1,4,7 <- Front 1,4,7; Front 1,4,7 <- Down 1,4,7; Down 1,4,7 <- Back 1,4,7; "
          "Back 1,4,7 <- Up 1,4,7"},
-        {"ColumnUp(2)", [](CubeModel& m) { m.ColumnUp(2); },
+        {"ColumnUp(2)",
+         {CubeMove::ColumnUp, 2},
          "Up 2,5,8 <- Front 2,5,8; Front 2,5,8 <- Down 2,5,8; Down 2,5,8 <- Back 2,5,8; "
          "Back 2,5,8 <- Up 2,5,8; Right cw"},
-        {"ColumnDown(0)", [](CubeModel& m) { m.ColumnDown(0); },
+        {"ColumnDown(0)",
+         {CubeMove::ColumnDown, 0},
          "Front 0,3,6 <- Up 0,3,6; Down 0,3,6 <- Front 0,3,6; Back 0,3,6 <- Down 0,3,6; "
          "Up 0,3,6 <- Back 0,3,6; Left cw"},
-        {"ColumnDown(1)", [](CubeModel& m) { m.ColumnDown(1); },
+        {"ColumnDown(1)",
+         {CubeMove::ColumnDown, 1},
          "Front 1,4,7 <- Up 1,4,7; Down 1,4,7 <- Front 1,4,7; Back 1,4,7 <- Down 1,4,7; "
          "Up 1,4,7 <- Back 1,4,7"},
-        {"ColumnDown(2)", [](CubeModel& m) { m.ColumnDown(2); },
+        {"ColumnDown(2)",
+         {CubeMove::ColumnDown, 2},
          "Front 2,5,8 <- Up 2,5,8; Down 2,5,8 <- Front 2,5,8; Back 2,5,8 <- Down 2,5,8; "
          "Up 2,5,8 <- Back 2,5,8; Right acw"},
-        {"RowLeft(0)", [](CubeModel& m) { m.RowLeft(0); },
+        {"RowLeft(0)",
+         {CubeMove::RowLeft, 0},
          "Left 0,1,2 <- Front 0,1,2; Front 0,1,2 <- Right 0,1,2; Right 0,1,2 <- Back 8,7,6; "
          "Back 6,7,8 <- Left 2,1,0; Up cw"},
-        {"RowLeft(1)", [](CubeModel& m) { m.RowLeft(1); },
+        {"RowLeft(1)",
+         {CubeMove::RowLeft, 1},
          "Left 3,4,5 <- Front 3,4,5; Front 3,4,5 <- Right 3,4,5; Right 3,4,5 <- Back 5,4,3; "
          "Back 3,4,5 <- Left 5,4,3"},
-        {"RowLeft(2)", [](CubeModel& m) { m.RowLeft(2); },
+        {"RowLeft(2)",
+         {CubeMove::RowLeft, 2},
          "Left 6,7,8 <- Front 6,7,8; Front 6,7,8 <- Right 6,7,8; Right 6,7,8 <- Back 2,1,0; "
          "Back 0,1,2 <- Left 8,7,6; Down acw"},
-        {"RowRight(0)", [](CubeModel& m) { m.RowRight(0); },
+        {"RowRight(0)",
+         {CubeMove::RowRight, 0},
          "Right 0,1,2 <- Front 0,1,2; Front 0,1,2 <- Left 0,1,2; Left 0,1,2 <- Back 8,7,6; "
          "Back 6,7,8 <- Right 2,1,0; Up acw"},
-        {"RowRight(1)", [](CubeModel& m) { m.RowRight(1); },
+        {"RowRight(1)",
+         {CubeMove::RowRight, 1},
          "Right 3,4,5 <- Front 3,4,5; Front 3,4,5 <- Left 3,4,5; Left 3,4,5 <- Back 5,4,3; "
          "Back 3,4,5 <- Right 5,4,3"},
-        {"RowRight(2)", [](CubeModel& m) { m.RowRight(2); },
+        {"RowRight(2)",
+         {CubeMove::RowRight, 2},
          "Right 6,7,8 <- Front 6,7,8; Front 6,7,8 <- Left 6,7,8; Left 6,7,8 <- Back 2,1,0; "
          "Back 0,1,2 <- Right 8,7,6; Down cw"},
-        {"TurnCubeUp", [](CubeModel& m) { m.TurnCubeUp(); },
+        {"TurnCubeUp",
+         {CubeMove::TurnCubeUp},
          "Up <- Front; Front <- Down; Down <- Back; Back <- Up; Left acw; Right cw"},
-        {"TurnCubeDown", [](CubeModel& m) { m.TurnCubeDown(); },
+        {"TurnCubeDown",
+         {CubeMove::TurnCubeDown},
          "Back <- Down; Down <- Front; Front <- Up; Up <- Back; Left cw; Right acw"},
-        {"TurnCubeLeft", [](CubeModel& m) { m.TurnCubeLeft(); },
+        {"TurnCubeLeft",
+         {CubeMove::TurnCubeLeft},
          "Left <- Front; Front <- Right; Right <- Back half; Back <- Left half; Up cw; Down acw"},
-        {"TurnCubeRight", [](CubeModel& m) { m.TurnCubeRight(); },
+        {"TurnCubeRight",
+         {CubeMove::TurnCubeRight},
          "Right <- Front; Front <- Left; Left <- Back half; Back <- Right half; Up acw; Down cw"},
-        {"front layer clockwise", [](CubeModel& m) { LayerTurn(m, 0, false); },
+        {"front layer clockwise",
+         {CubeMove::LayerClockwise, 0},
          "Right 0,3,6 <- Up 6,7,8; Down 0,1,2 <- Right 6,3,0; Left 2,5,8 <- Down 0,1,2; "
          "Up 6,7,8 <- Left 8,5,2; Front cw"},
-        {"middle layer clockwise", [](CubeModel& m) { LayerTurn(m, 1, false); },
+        {"middle layer clockwise",
+         {CubeMove::LayerClockwise, 1},
          "Right 1,4,7 <- Up 3,4,5; Down 3,4,5 <- Right 7,4,1; Left 1,4,7 <- Down 3,4,5; "
          "Up 3,4,5 <- Left 7,4,1"},
-        {"back layer clockwise", [](CubeModel& m) { LayerTurn(m, 2, false); },
+        {"back layer clockwise",
+         {CubeMove::LayerClockwise, 2},
          "Right 2,5,8 <- Up 0,1,2; Down 6,7,8 <- Right 8,5,2; Left 0,3,6 <- Down 6,7,8; "
          "Up 0,1,2 <- Left 6,3,0; Back acw"},
-        {"front layer anticlockwise", [](CubeModel& m) { LayerTurn(m, 0, true); },
+        {"front layer anticlockwise",
+         {CubeMove::LayerAnticlockwise, 0},
          "Left 2,5,8 <- Up 8,7,6; Down 0,1,2 <- Left 2,5,8; Right 0,3,6 <- Down 2,1,0; "
          "Up 6,7,8 <- Right 0,3,6; Front acw"},
-        {"middle layer anticlockwise", [](CubeModel& m) { LayerTurn(m, 1, true); },
+        {"middle layer anticlockwise",
+         {CubeMove::LayerAnticlockwise, 1},
          "Left 1,4,7 <- Up 5,4,3; Down 3,4,5 <- Left 1,4,7; Right 1,4,7 <- Down 5,4,3; "
          "Up 3,4,5 <- Right 1,4,7"},
-        {"back layer anticlockwise", [](CubeModel& m) { LayerTurn(m, 2, true); },
+        {"back layer anticlockwise",
+         {CubeMove::LayerAnticlockwise, 2},
          "Left 0,3,6 <- Up 2,1,0; Down 6,7,8 <- Left 0,3,6; Right 2,5,8 <- Down 8,7,6; "
          "Up 0,1,2 <- Right 2,5,8; Back cw"},
     };
@@ -188,19 +201,7 @@ void CompareFaces(const CubeModel& actual, const CubeModel& expected) {
                                      .arg(FaceOf(e, f)[i])));
 }
 
-// The six cube faces only; Scratch means nothing between moves.
-bool SameFaces(const CubeModel& a, const CubeModel& b) {
-    return a.Up == b.Up && a.Front == b.Front && a.Down == b.Down && a.Back == b.Back &&
-           a.Left == b.Left && a.Right == b.Right;
-}
-
-CubeModel Scrambled() {
-    CubeModel cube = Labelled();
-    platform::RandSeed = 20240611u;
-    for (int i = 0; i < 40; ++i)
-        cube.RandomMove();
-    return cube;
-}
+using cubetest::SameFaces;
 
 void addOperationRows() {
     QTest::addColumn<QString>("op");
@@ -334,19 +335,19 @@ void TestCubeModel::netEffect() {
     QFETCH(QString, op);
     const CubeModel before = Labelled();
     CubeModel cube = before;
-    Op(op).apply(cube);
+    cube.Apply(Op(op).move);
     CompareFaces(cube, Expected(before, Op(op).effect));
 }
 
 void TestCubeModel::fourEqualMovesComeBack() {
     QFETCH(QString, op);
-    const CubeModel before = Scrambled();
+    const CubeModel before = Labelled();
     CubeModel cube = before;
     for (int i = 0; i < 3; ++i) {
-        Op(op).apply(cube);
+        cube.Apply(Op(op).move);
         QVERIFY(!SameFaces(cube, before));
     }
-    Op(op).apply(cube);
+    cube.Apply(Op(op).move);
     CompareFaces(cube, before);
 }
 
@@ -373,10 +374,10 @@ void TestCubeModel::inversePairs_data() {
 void TestCubeModel::inversePairs() {
     QFETCH(QString, first);
     QFETCH(QString, second);
-    const CubeModel before = Scrambled();
+    const CubeModel before = Labelled();
     CubeModel cube = before;
-    Op(first).apply(cube);
-    Op(second).apply(cube);
+    cube.Apply(Op(first).move);
+    cube.Apply(Op(second).move);
     CompareFaces(cube, before);
 }
 
@@ -401,16 +402,16 @@ void TestCubeModel::wholeTurnIsThreeLayerMoves() {
     QFETCH(QString, turn);
     QFETCH(QString, layer);
     QFETCH(QList<int>, order);
-    CubeModel turned = Scrambled();
+    CubeModel turned = Labelled();
     CubeModel layered = turned;
-    Op(turn).apply(turned);
+    turned.Apply(Op(turn).move);
     for (int i : order)
-        Op(QString("%1(%2)").arg(layer).arg(i)).apply(layered);
+        layered.Apply(Op(QString("%1(%2)").arg(layer).arg(i)).move);
     CompareFaces(layered, turned);
 }
 
 void TestCubeModel::randomMoveRows_data() {
-    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("draw");
     QTest::addColumn<QString>("op");
     const char* rows[18] = {"front layer clockwise",
                             "middle layer clockwise",
@@ -430,27 +431,22 @@ void TestCubeModel::randomMoveRows_data() {
                             "RowRight(1)",
                             "RowLeft(2)",
                             "RowRight(2)"};
-    // A seed that draws each row.
-    std::map<int, quint32> seedFor;
-    for (quint32 seed = 0; seedFor.size() < 18; ++seed) {
-        platform::RandSeed = seed;
-        seedFor.emplace(platform::Random(18), seed);
-    }
     for (int n = 0; n < 18; ++n)
-        QTest::addRow("%d %s", n, rows[n]) << seedFor[n] << rows[n];
+        QTest::addRow("%d %s", n, rows[n]) << n << rows[n];
 }
 
 void TestCubeModel::randomMoveRows() {
-    QFETCH(quint32, seed);
+    QFETCH(int, draw);
     QFETCH(QString, op);
     const CubeModel before = Labelled();
     CubeModel cube = before;
-    platform::RandSeed = seed;
-    cube.RandomMove();
-    const quint32 after = platform::RandSeed;
-    platform::RandSeed = seed;
-    platform::Random(18);
-    QCOMPARE(after, platform::RandSeed); // exactly one draw
+    QList<int> asked;
+    const CubeMove made = cube.RandomMove([&](int n) {
+        asked.append(n);
+        return draw;
+    });
+    QCOMPARE(asked, QList<int>{18}); // exactly one draw
+    QCOMPARE(made, Op(op).move);
     CompareFaces(cube, Expected(before, Op(op).effect));
 }
 
@@ -459,7 +455,7 @@ void TestCubeModel::randomPlayKeepsNineOfEachColour() {
     cube.SetStartColours();
     platform::RandSeed = 99u;
     for (int i = 0; i < 1000; ++i) {
-        cube.RandomMove();
+        cube.RandomMove(platform::Random);
         switch (platform::Random(6)) { // now and then turn the whole cube too
         case 0:
             cube.TurnCubeUp();

@@ -1,8 +1,10 @@
 #include "cube/umagiccube.h"
+#include "cubesupport.h"
 #include "platform/dragdrop.h"
 #include "platform/pixelops.h"
 #include "testsupport.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
@@ -14,34 +16,11 @@
 
 namespace {
 
-// Applies moves named as in the window's handlers; "layer k cw" and
-// "layer k acw" turn the layer parallel to Front at depth k, as seen from the
-// front.
-void Apply(CubeModel& cube, const QString& move) {
-    const int index = move.at(move.indexOf(QRegularExpression("\\d"))).digitValue();
-    if (move.startsWith("layer")) {
-        cube.TurnCubeLeft();
-        if (move.endsWith(" cw"))
-            cube.ColumnDown(index);
-        else
-            cube.ColumnUp(index);
-        cube.TurnCubeRight();
-    } else if (move.startsWith("ColumnUp"))
-        cube.ColumnUp(index);
-    else if (move.startsWith("ColumnDown"))
-        cube.ColumnDown(index);
-    else if (move.startsWith("RowLeft"))
-        cube.RowLeft(index);
-    else if (move.startsWith("RowRight"))
-        cube.RowRight(index);
-    else
-        qFatal("unknown move %s", qPrintable(move));
-}
-
-bool SameFaces(const CubeModel& a, const CubeModel& b) {
-    return a.Up == b.Up && a.Front == b.Front && a.Down == b.Down && a.Back == b.Back &&
-           a.Left == b.Left && a.Right == b.Right;
-}
+using cubetest::Letters;
+using cubetest::SameFaces;
+using umagiccube::Game;
+using umagiccube::Layout;
+using Moves = QList<CubeMove>;
 
 QRgb Gray() {
     return qRgb(0x80, 0x80, 0x80);
@@ -84,6 +63,11 @@ private slots:
     void returnAndShowAgain();
     void titleBarCloseLeavesTimerRunning();
     void showingAVisibleWindowStartsNoGame();
+    void keysMatchTheMouse_data();
+    void keysMatchTheMouse();
+    void keyboardCursor();
+    void keysDuringRandomPlayDoNothing();
+    void menuAccessKeysStillWork();
 
 private:
     void Drag(QPoint from, const QList<QPoint>& path, Qt::MouseButton button = Qt::LeftButton);
@@ -128,16 +112,16 @@ void TestMagicCube::window() {
     QVERIFY(!w->windowIcon().isNull());
 }
 
+// The scrambles below were worked out apart from this program, from the
+// generator's recurrence and the moves' tables of effects.
 void TestMagicCube::firstShowingScramblesFromTheClock() {
-    CubeModel expected;
-    expected.SetStartColours();
-    platform::RandSeed = 45296789u;
-    for (int i = 0; i < 18; ++i)
-        expected.RandomMove();
-    QVERIFY(SameFaces(Cube, expected));
+    // The clock reads 45296789: draws 8, 4, 6, 0, 12, 8, 1, 9, 14, 1, 2, 17,
+    // 16, 17, 16, 4, 2, 11.
+    QCOMPARE(Letters(Game.Cube), QString("FWWLBWLBY RFWRFLRRY BBBFLBRRR "
+                                         "LLBYYYWYL BWFBRFYLF LFFYWRWWY"));
     CubeModel solved;
     solved.SetStartColours();
-    QVERIFY(!SameFaces(Cube, solved));
+    QVERIFY(!SameFaces(Game.Cube, solved));
 }
 
 void TestMagicCube::resizeRecomputesTheLayout() {
@@ -155,9 +139,9 @@ void TestMagicCube::resizeRecomputesTheLayout() {
 
 void TestMagicCube::drawing() {
     for (int i = 0; i < 9; ++i) {
-        Cube.Front[i] = CellColour(0, i);
-        Cube.Up[i] = CellColour(1, i);
-        Cube.Right[i] = CellColour(2, i);
+        Game.Cube.Front[i] = CellColour(0, i);
+        Game.Cube.Up[i] = CellColour(1, i);
+        Game.Cube.Right[i] = CellColour(2, i);
     }
     w->DrawCube();
     const QImage img = Grab();
@@ -227,85 +211,85 @@ void TestMagicCube::drags_data() {
     QTest::addColumn<QSize>("client");
     QTest::addColumn<QPoint>("from");
     QTest::addColumn<QPoint>("to");
-    QTest::addColumn<QStringList>("moves");
+    QTest::addColumn<Moves>("moves");
+    using M = CubeMove;
     const QSize s(320, 320); // C 40, D 13, T 6, ox 80, oy 120
-    QTest::newRow("press and release")
-        << s << QPoint(100, 140) << QPoint(100, 140) << QStringList{};
+    QTest::newRow("press and release") << s << QPoint(100, 140) << QPoint(100, 140) << Moves{};
     QTest::newRow("Front row right")
-        << s << QPoint(100, 140) << QPoint(114, 145) << QStringList{"RowRight(0)"};
+        << s << QPoint(100, 140) << QPoint(114, 145) << Moves{{M::RowRight, 0}};
     QTest::newRow("Front row, dx not more than D")
-        << s << QPoint(100, 140) << QPoint(113, 140) << QStringList{};
+        << s << QPoint(100, 140) << QPoint(113, 140) << Moves{};
     QTest::newRow("Front row, dy not less than T")
-        << s << QPoint(100, 140) << QPoint(114, 146) << QStringList{};
+        << s << QPoint(100, 140) << QPoint(114, 146) << Moves{};
     QTest::newRow("Front row 2 left")
-        << s << QPoint(190, 230) << QPoint(150, 232) << QStringList{"RowLeft(2)"};
+        << s << QPoint(190, 230) << QPoint(150, 232) << Moves{{M::RowLeft, 2}};
     QTest::newRow("Front row 1 right")
-        << s << QPoint(85, 185) << QPoint(160, 180) << QStringList{"RowRight(1)"};
+        << s << QPoint(85, 185) << QPoint(160, 180) << Moves{{M::RowRight, 1}};
     QTest::newRow("Front column 2 down")
-        << s << QPoint(190, 130) << QPoint(194, 200) << QStringList{"ColumnDown(2)"};
+        << s << QPoint(190, 130) << QPoint(194, 200) << Moves{{M::ColumnDown, 2}};
     QTest::newRow("Front column 0 up onto Up")
-        << s << QPoint(100, 140) << QPoint(100, 100) << QStringList{"ColumnUp(0)"};
+        << s << QPoint(100, 140) << QPoint(100, 100) << Moves{{M::ColumnUp, 0}};
     // (100, 90) lies left of the outline's slanted side: no drop there.
     QTest::newRow("Front column 0 up, beyond the outline")
-        << s << QPoint(100, 140) << QPoint(100, 90) << QStringList{};
+        << s << QPoint(100, 140) << QPoint(100, 90) << Moves{};
     QTest::newRow("Front column 1 up onto Right")
-        << s << QPoint(155, 230) << QPoint(205, 125) << QStringList{};
-    QTest::newRow("diagonal on Front")
-        << s << QPoint(100, 140) << QPoint(150, 190) << QStringList{};
-    QTest::newRow("Up onto Right") << s << QPoint(150, 100) << QPoint(220, 140) << QStringList{};
-    QTest::newRow("Right onto Up") << s << QPoint(210, 130) << QPoint(150, 100) << QStringList{};
+        << s << QPoint(155, 230) << QPoint(205, 125) << Moves{};
+    QTest::newRow("diagonal on Front") << s << QPoint(100, 140) << QPoint(150, 190) << Moves{};
+    QTest::newRow("Up onto Right") << s << QPoint(150, 100) << QPoint(220, 140) << Moves{};
+    QTest::newRow("Right onto Up") << s << QPoint(210, 130) << QPoint(150, 100) << Moves{};
     QTest::newRow("Right row 1 left")
-        << s << QPoint(210, 170) << QPoint(203, 170) << QStringList{"RowLeft(1)"};
+        << s << QPoint(210, 170) << QPoint(203, 170) << Moves{{M::RowLeft, 1}};
     QTest::newRow("Right row, dx not more than T")
-        << s << QPoint(210, 170) << QPoint(204, 170) << QStringList{};
+        << s << QPoint(210, 170) << QPoint(204, 170) << Moves{};
     QTest::newRow("Right column 2 down")
-        << s << QPoint(230, 150) << QPoint(230, 180) << QStringList{"layer 2 cw"};
+        << s << QPoint(230, 150) << QPoint(230, 180) << Moves{{M::LayerClockwise, 2}};
     QTest::newRow("Right column 1 up")
-        << s << QPoint(220, 200) << QPoint(220, 180) << QStringList{"layer 1 acw"};
+        << s << QPoint(220, 200) << QPoint(220, 180) << Moves{{M::LayerAnticlockwise, 1}};
     QTest::newRow("Up row 0 left")
-        << s << QPoint(200, 85) << QPoint(180, 85) << QStringList{"layer 2 acw"};
+        << s << QPoint(200, 85) << QPoint(180, 85) << Moves{{M::LayerAnticlockwise, 2}};
     QTest::newRow("Up row 1 right")
-        << s << QPoint(130, 100) << QPoint(170, 100) << QStringList{"layer 1 cw"};
+        << s << QPoint(130, 100) << QPoint(170, 100) << Moves{{M::LayerClockwise, 1}};
     QTest::newRow("Up column 2 down")
-        << s << QPoint(200, 95) << QPoint(205, 105) << QStringList{"ColumnDown(2)"};
+        << s << QPoint(200, 95) << QPoint(205, 105) << Moves{{M::ColumnDown, 2}};
     QTest::newRow("Right row and column at once")
-        << s << QPoint(202, 150) << QPoint(210, 136) << QStringList{"RowRight(0)", "layer 0 acw"};
-    QTest::newRow("Up row and column at once")
-        << s << QPoint(110, 115) << QPoint(130, 108) << QStringList{"layer 0 cw", "ColumnUp(0)"};
+        << s << QPoint(202, 150) << QPoint(210, 136)
+        << Moves{{M::RowRight, 0}, {M::LayerAnticlockwise, 0}};
+    QTest::newRow("Up row and column at once") << s << QPoint(110, 115) << QPoint(130, 108)
+                                               << Moves{{M::LayerClockwise, 0}, {M::ColumnUp, 0}};
     // C 41, D 13, ox 82, oy 123: y = 109 lies in Up rows 1 and 2.
     QTest::newRow("two Up rows at once (328)")
         << QSize(328, 328) << QPoint(120, 109) << QPoint(140, 109)
-        << QStringList{"layer 1 cw", "layer 0 cw"};
+        << Moves{{M::LayerClockwise, 1}, {M::LayerClockwise, 0}};
     QTest::newRow("Front row right (328)")
-        << QSize(328, 328) << QPoint(100, 140) << QPoint(114, 145) << QStringList{"RowRight(0)"};
+        << QSize(328, 328) << QPoint(100, 140) << QPoint(114, 145) << Moves{{M::RowRight, 0}};
 }
 
 void TestMagicCube::drags() {
     QFETCH(QSize, client);
     QFETCH(QPoint, from);
     QFETCH(QPoint, to);
-    QFETCH(QStringList, moves);
+    QFETCH(Moves, moves);
     if (client != QSize(w->ClientWidth(), w->ClientHeight())) {
         w->SetClientSize(client.width(), client.height());
         QTRY_COMPARE(w->PaintBox1->size(), client);
     }
-    CubeModel expected = Cube;
-    for (const QString& m : moves)
-        Apply(expected, m);
+    CubeModel expected = Game.Cube;
+    for (CubeMove m : moves)
+        expected.Apply(m);
     // Through a point halfway, as a real pointer would pass.
     Drag(from, {(from + to) / 2, to});
     QVERIFY(!w->PaintBox1Drag->Dragging());
-    QVERIFY(SameFaces(Cube, expected));
-    QCOMPARE(MoveCount, int(moves.size()));
+    QVERIFY(SameFaces(Game.Cube, expected));
+    QCOMPARE(Game.MoveCount, int(moves.size()));
     QCOMPARE(w->Score1->text(), QString("Score: %1").arg(moves.size()));
 
     // The button is not looked at.
-    expected = Cube;
-    for (const QString& m : moves)
-        Apply(expected, m);
+    expected = Game.Cube;
+    for (CubeMove m : moves)
+        expected.Apply(m);
     Drag(from, {to}, Qt::RightButton);
-    QVERIFY(SameFaces(Cube, expected));
-    QCOMPARE(MoveCount, 2 * int(moves.size()));
+    QVERIFY(SameFaces(Game.Cube, expected));
+    QCOMPARE(Game.MoveCount, 2 * int(moves.size()));
 }
 
 void TestMagicCube::dropOutsideTheOutlineOrWindowDoesNothing_data() {
@@ -319,11 +303,11 @@ void TestMagicCube::dropOutsideTheOutlineOrWindowDoesNothing_data() {
 
 void TestMagicCube::dropOutsideTheOutlineOrWindowDoesNothing() {
     QFETCH(QList<QPoint>, path);
-    const CubeModel before = Cube;
+    const CubeModel before = Game.Cube;
     Drag(QPoint(100, 140), path);
     QVERIFY(!w->PaintBox1Drag->Dragging());
-    QVERIFY(SameFaces(Cube, before));
-    QCOMPARE(MoveCount, 0);
+    QVERIFY(SameFaces(Game.Cube, before));
+    QCOMPARE(Game.MoveCount, 0);
     QCOMPARE(w->Score1->text(), QString("Score: 0"));
 }
 
@@ -350,19 +334,19 @@ void TestMagicCube::pointerDuringDrag() {
     }
     QTest::mouseRelease(w->PaintBox1, Qt::LeftButton, {}, QPoint(120, 140));
     QVERIFY(!QApplication::overrideCursor());
-    QCOMPARE(MoveCount, 1); // (100, 140) to (120, 140): Front row 0 right
+    QCOMPARE(Game.MoveCount, 1); // (100, 140) to (120, 140): Front row 0 right
 }
 
 void TestMagicCube::escapeCancelsDrag() {
-    const CubeModel before = Cube;
+    const CubeModel before = Game.Cube;
     QTest::mousePress(w->PaintBox1, Qt::LeftButton, {}, QPoint(100, 140));
     QTest::mouseMove(w->PaintBox1, QPoint(130, 140));
     QTest::keyClick(w.get(), Qt::Key_Escape);
     QVERIFY(!w->PaintBox1Drag->Dragging());
     QTest::mouseRelease(w->PaintBox1, Qt::LeftButton, {}, QPoint(130, 140));
-    QVERIFY(SameFaces(Cube, before));
+    QVERIFY(SameFaces(Game.Cube, before));
     QVERIFY(!QApplication::overrideCursor());
-    QCOMPARE(MoveCount, 0);
+    QCOMPARE(Game.MoveCount, 0);
 }
 
 void TestMagicCube::turnPresses_data() {
@@ -394,7 +378,7 @@ void TestMagicCube::turnPresses() {
         w->SetClientSize(client.width(), client.height());
         QTRY_COMPARE(w->PaintBox1->size(), client);
     }
-    CubeModel expected = Cube;
+    CubeModel expected = Game.Cube;
     if (turn == "Up")
         expected.TurnCubeUp();
     else if (turn == "Down")
@@ -405,33 +389,33 @@ void TestMagicCube::turnPresses() {
         expected.TurnCubeRight();
     QTest::mouseClick(w->PaintBox1, Qt::LeftButton, {}, press);
     QVERIFY(!w->PaintBox1Drag->Dragging());
-    QVERIFY(SameFaces(Cube, expected));
-    QCOMPARE(MoveCount, 0); // a turn is no move
+    QVERIFY(SameFaces(Game.Cube, expected));
+    QCOMPARE(Game.MoveCount, 0); // a turn is no move
     QCOMPARE(w->Score1->text(), QString("Score: 0"));
 }
 
 void TestMagicCube::doubleClickBesideTurnsTwice() {
-    CubeModel expected = Cube;
+    CubeModel expected = Game.Cube;
     expected.TurnCubeLeft();
     expected.TurnCubeLeft();
     // A double click: press, release, then the second press as a double click.
     QTest::mouseClick(w->PaintBox1, Qt::LeftButton, {}, QPoint(40, 150));
     QTest::mouseDClick(w->PaintBox1, Qt::LeftButton, {}, QPoint(40, 150));
-    QVERIFY(SameFaces(Cube, expected));
+    QVERIFY(SameFaces(Game.Cube, expected));
 }
 
 void TestMagicCube::tinyClientIgnoresPresses() {
     w->SetClientSize(7, 7);
     QTRY_COMPARE(w->PaintBox1->size(), QSize(7, 7));
     QCOMPARE(Layout.CellSize, 0);
-    const CubeModel before = Cube;
+    const CubeModel before = Game.Cube;
     for (int x = 0; x < 7; ++x)
         for (int y = 0; y < 7; ++y) {
             QTest::mousePress(w->PaintBox1, Qt::LeftButton, {}, QPoint(x, y));
             QVERIFY(!w->PaintBox1Drag->Dragging());
             QTest::mouseRelease(w->PaintBox1, Qt::LeftButton, {}, QPoint(x, y));
         }
-    QVERIFY(SameFaces(Cube, before));
+    QVERIFY(SameFaces(Game.Cube, before));
 }
 
 void TestMagicCube::menu() {
@@ -453,62 +437,56 @@ void TestMagicCube::menu() {
     QCOMPARE(w->Timer1->interval(), 1000);
     QVERIFY(!w->Timer1->isActive());
     QVERIFY(w->movebyrandom1->isEnabled());
-    QVERIFY(!RandomPlay);
+    QVERIFY(!Game.RandomPlay);
 
     // Choosing the score does nothing.
-    const CubeModel before = Cube;
+    const CubeModel before = Game.Cube;
     w->Score1->trigger();
     QCOMPARE(w->Score1->text(), QString("Score: 0"));
-    QVERIFY(SameFaces(Cube, before));
+    QVERIFY(SameFaces(Game.Cube, before));
 
     // A new game scrambles afresh from the clock and forgets the score.
     Drag(QPoint(100, 140), {QPoint(120, 140)});
     QCOMPARE(w->Score1->text(), QString("Score: 1"));
     FixedClock other(1000u);
     w->New1->trigger();
-    CubeModel expected;
-    expected.SetStartColours();
-    platform::RandSeed = 1000u;
-    for (int i = 0; i < 18; ++i)
-        expected.RandomMove();
-    QVERIFY(SameFaces(Cube, expected));
-    QCOMPARE(MoveCount, 0);
+    QCOMPARE(Letters(Game.Cube), QString("FRYWFWBBF RYLLBRRBB BWWFYFLRF "
+                                         "YFWBLYRYL LLYRWYRLF WFWLRWYBB"));
+    QCOMPARE(Game.MoveCount, 0);
     QCOMPARE(w->Score1->text(), QString("Score: 0"));
 }
 
 void TestMagicCube::randomPlay() {
     Drag(QPoint(100, 140), {QPoint(120, 140)});
-    QCOMPARE(MoveCount, 1);
+    QCOMPARE(Game.MoveCount, 1);
     FixedClock playClock(777u);
     w->movebyrandom1->trigger();
-    QVERIFY(RandomPlay);
+    QVERIFY(Game.RandomPlay);
     QVERIFY(w->Timer1->isActive());
     QCOMPARE(w->Timer1->interval(), 1000);
     QVERIFY(!w->movebyrandom1->isEnabled());
     QCOMPARE(w->Score1->text(), QString());
     QCOMPARE(platform::RandSeed, 777u); // re-seeded
 
-    // Each tick makes one random move, never counted.
-    CubeModel expected = Cube;
-    platform::RandSeed = 777u;
-    expected.RandomMove();
-    expected.RandomMove();
-    platform::RandSeed = 777u;
+    // Each tick makes one random move, never counted: from 777 the draws are
+    // 6 and 12, ColumnUp(0) and RowLeft(0), on the first scramble after
+    // RowRight(0).
     w->Timer1Timer();
     w->Timer1Timer();
-    QVERIFY(SameFaces(Cube, expected));
-    QCOMPARE(MoveCount, 1);
+    QCOMPARE(Letters(Game.Cube), QString("RRBLBWLBY RFWFFLRRY LBBYLBFRR "
+                                         "WLBWYYFFW BWFYRLLBY LFFYWRWWY"));
+    QCOMPARE(Game.MoveCount, 1);
 
     // Presses do nothing: no drag on the cube, no turn beside it.
-    const CubeModel before = Cube;
+    const CubeModel before = Game.Cube;
     Drag(QPoint(100, 140), {QPoint(120, 140)});
     QTest::mouseClick(w->PaintBox1, Qt::LeftButton, {}, QPoint(150, 40));
-    QVERIFY(SameFaces(Cube, before));
+    QVERIFY(SameFaces(Game.Cube, before));
     QCOMPARE(w->Score1->text(), QString());
 
     // Only a new game ends it.
     w->New1->trigger();
-    QVERIFY(!RandomPlay);
+    QVERIFY(!Game.RandomPlay);
     QVERIFY(!w->Timer1->isActive());
     QVERIFY(w->movebyrandom1->isEnabled());
     QCOMPARE(w->Score1->text(), QString("Score: 0"));
@@ -553,21 +531,17 @@ void TestMagicCube::returnAndShowAgain() {
     w->Return1->trigger();
     QVERIFY(!w->isVisible());
     QVERIFY(!w->Timer1->isActive());
-    QVERIFY(RandomPlay); // until the next showing
+    QVERIFY(Game.RandomPlay); // until the next showing
 
     FixedClock showClock(4242u);
     w->ShowForm();
     QVERIFY(w->isVisible());
-    QVERIFY(!RandomPlay);
+    QVERIFY(!Game.RandomPlay);
     QVERIFY(!w->Timer1->isActive());
     QVERIFY(w->movebyrandom1->isEnabled());
     QCOMPARE(w->Score1->text(), QString("Score: 0"));
-    CubeModel expected;
-    expected.SetStartColours();
-    platform::RandSeed = 4242u;
-    for (int i = 0; i < 18; ++i)
-        expected.RandomMove();
-    QVERIFY(SameFaces(Cube, expected));
+    QCOMPARE(Letters(Game.Cube), QString("LBWBRBLFY FRWLFFRWR BYBYWYBLL "
+                                         "YRFFYBRRF YFWLLWWRF LYBWBWYLR"));
     // The chosen delay stays in force, and its check mark with it.
     QVERIFY(w->delay25->isChecked());
     w->movebyrandom1->trigger();
@@ -582,7 +556,7 @@ void TestMagicCube::titleBarCloseLeavesTimerRunning() {
     QVERIFY(w->Timer1->isActive());
     w->ShowForm();
     QVERIFY(!w->Timer1->isActive());
-    QVERIFY(!RandomPlay);
+    QVERIFY(!Game.RandomPlay);
 
     // A window closed in the middle of a drag drops nothing and leaves no
     // drag pointer behind.
@@ -595,10 +569,137 @@ void TestMagicCube::titleBarCloseLeavesTimerRunning() {
 
 void TestMagicCube::showingAVisibleWindowStartsNoGame() {
     Drag(QPoint(100, 140), {QPoint(120, 140)});
-    const CubeModel before = Cube;
+    const CubeModel before = Game.Cube;
     w->ShowForm();
-    QCOMPARE(MoveCount, 1);
-    QVERIFY(SameFaces(Cube, before));
+    QCOMPARE(Game.MoveCount, 1);
+    QVERIFY(SameFaces(Game.Cube, before));
+}
+
+void TestMagicCube::keysMatchTheMouse_data() {
+    QTest::addColumn<QList<QKeyCombination>>("keys");
+    QTest::addColumn<QList<QLine>>("mouse"); // press at the start, release at the end
+    QTest::addColumn<int>("score");
+    const auto shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier;
+    const Qt::Key up = Qt::Key_Up, down = Qt::Key_Down, left = Qt::Key_Left, right = Qt::Key_Right,
+                  space = Qt::Key_Space;
+    // The first key shows the cursor on the middle row and moves nothing.
+    QTest::newRow("rows") << QList<QKeyCombination>{up, shift | left, up, shift | right}
+                          << QList<QLine>{{180, 180, 120, 180}, {100, 140, 130, 140}} << 2;
+    QTest::newRow("columns") << QList<QKeyCombination>{space, space, shift | up, right,
+                                                       shift | down}
+                             << QList<QLine>{{140, 200, 140, 150}, {180, 140, 180, 200}} << 2;
+    QTest::newRow("whole-cube turns")
+        << QList<QKeyCombination>{ctrl | up, ctrl | right, ctrl | down, ctrl | left}
+        << QList<QLine>{{150, 40, 150, 40},
+                        {280, 150, 280, 150},
+                        {150, 280, 150, 280},
+                        {40, 150, 40, 150}}
+        << 0;
+    // The layer behind Front, by turning the cube to reach it: one move, as
+    // a drag down Right's far column is.
+    QTest::newRow("back layer") << QList<QKeyCombination>{ctrl | left, down,         space,
+                                                          right,       shift | down, ctrl | right}
+                                << QList<QLine>{{230, 150, 230, 180}} << 1;
+}
+
+void TestMagicCube::keysMatchTheMouse() {
+    QFETCH(QList<QKeyCombination>, keys);
+    QFETCH(QList<QLine>, mouse);
+    QFETCH(int, score);
+    const QString scramble = Letters(Game.Cube);
+    for (QKeyCombination k : keys)
+        QTest::keyClick(w->PaintBox1, k.key(), k.keyboardModifiers());
+    const QString byKeys = Letters(Game.Cube);
+    QVERIFY(byKeys != scramble);
+    QCOMPARE(Game.MoveCount, score);
+    QCOMPARE(w->Score1->text(), QString("Score: %1").arg(score));
+
+    w->New1->trigger(); // the same clock: the same scramble
+    QCOMPARE(Letters(Game.Cube), scramble);
+    for (QLine line : mouse)
+        Drag(line.p1(), {line.p2()});
+    QCOMPARE(Letters(Game.Cube), byKeys);
+    QCOMPARE(Game.MoveCount, score);
+    QCOMPARE(w->Score1->text(), QString("Score: %1").arg(score));
+}
+
+// The cursor is drawn only once a cursor key was used, beside Front where it
+// covers no cell, leaves nothing behind when it moves, and goes when the
+// player takes the mouse. A screen reader hears the layer it is on.
+void TestMagicCube::keyboardCursor() {
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->PaintBox1));
+    auto name = [this] {
+        return QAccessible::queryAccessibleInterface(w->PaintBox1)->text(QAccessible::Name);
+    };
+    QCOMPARE(name(), QString("Front, middle row"));
+    const QImage mouseView = Grab();
+    // Every pixel that differs from the mouse player's view lies in box.
+    auto onlyDiffersIn = [&](const QImage& img, QRect box) {
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixel(x, y) != mouseView.pixel(x, y) && !box.contains(x, y)) return false;
+        return true;
+    };
+    const QRgb white = qRgb(255, 255, 255);
+
+    // C 40, D 13, ox 80, oy 120: row 1's arrowhead points at (77, 180).
+    QTest::keyClick(w->PaintBox1, Qt::Key_Down);
+    QImage img = Grab();
+    QCOMPARE(img.pixel(75, 180), white);
+    QCOMPARE(img.pixel(77, 180), Black());
+    QCOMPARE(img.pixel(78, 180), Gray());
+    QVERIFY(onlyDiffersIn(img, QRect(QPoint(69, 172), QPoint(77, 188))));
+    QCOMPARE(name(), QString("Front, middle row"));
+
+    QTest::keyClick(w->PaintBox1, Qt::Key_Down);
+    img = Grab();
+    QCOMPARE(img.pixel(75, 180), Gray());
+    QCOMPARE(img.pixel(75, 220), white);
+    QVERIFY(onlyDiffersIn(img, QRect(QPoint(69, 212), QPoint(77, 228))));
+    QCOMPARE(name(), QString("Front, bottom row"));
+
+    // Column 2's arrowhead points up at (180, 242), below Front's outline.
+    QTest::keyClick(w->PaintBox1, Qt::Key_Space);
+    img = Grab();
+    QCOMPARE(img.pixel(180, 244), white);
+    QCOMPARE(img.pixel(180, 241), Gray());
+    QVERIFY(onlyDiffersIn(img, QRect(QPoint(172, 242), QPoint(188, 250))));
+    QCOMPARE(name(), QString("Front, right column"));
+
+    // A layer moved by key counts like a drag; the cells change, the cursor stays.
+    QTest::keyClick(w->PaintBox1, Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(w->Score1->text(), QString("Score: 1"));
+    QCOMPARE(Grab().pixel(180, 244), white);
+
+    // A press, even one that does nothing else, takes the cursor away.
+    QTest::mouseClick(w->PaintBox1, Qt::LeftButton, {}, QPoint(10, 10));
+    img = Grab();
+    for (int y = 242; y <= 250; ++y)
+        for (int x = 172; x <= 188; ++x)
+            QCOMPARE(img.pixel(x, y), Gray());
+    QTest::keyClick(w->PaintBox1, Qt::Key_Down, Qt::ShiftModifier); // only shows it again
+    QCOMPARE(w->Score1->text(), QString("Score: 1"));
+    QCOMPARE(Grab().pixel(180, 244), white);
+}
+
+void TestMagicCube::keysDuringRandomPlayDoNothing() {
+    w->movebyrandom1->trigger();
+    const CubeModel before = Game.Cube;
+    const QImage view = Grab();
+    for (QKeyCombination k : {QKeyCombination(Qt::Key_Up), Qt::ShiftModifier | Qt::Key_Left,
+                              Qt::ControlModifier | Qt::Key_Up, QKeyCombination(Qt::Key_Space)})
+        QTest::keyClick(w->PaintBox1, k.key(), k.keyboardModifiers());
+    QVERIFY(SameFaces(Game.Cube, before));
+    QCOMPARE(Grab(), view); // no cursor either
+    QCOMPARE(w->Score1->text(), QString());
+}
+
+void TestMagicCube::menuAccessKeysStillWork() {
+    QTest::keyClick(w->PaintBox1, Qt::Key_Left);
+    QTest::keyClick(w->PaintBox1, Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(w->Score1->text(), QString("Score: 1"));
+    QTest::keyClick(w->PaintBox1, Qt::Key_N, Qt::AltModifier);
+    QCOMPARE(w->Score1->text(), QString("Score: 0"));
 }
 
 QTEST_MAIN(TestMagicCube)

@@ -1,0 +1,45 @@
+#pragma once
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QObject;
+class QWidget;
+
+// Menus described as tables. Every window builds its menu bar and popup
+// menus the same way: one row per item, in the order shown.
+namespace platform {
+
+struct MenuItem {
+    QString Caption = {}; // an ampersand marks the access key: "&New Game"
+    QString Name = {};    // the item's object name
+    // Called with the item as Sender; without it, choosing the item does nothing.
+    std::function<void(QObject* Sender)> OnClick = {};
+    QAction** Slot = nullptr; // where the window keeps the item, if it does
+    bool Checkable = false;
+    bool Checked = false;
+    // Radio items of one menu with the same group index uncheck each other;
+    // a radio item is always checkable.
+    bool RadioItem = false;
+    int GroupIndex = 0;
+    bool Separator = false;
+    // A submenu: its items, and the object name and slot of the menu itself
+    // (the item's own name and slot stay with the item in the parent).
+    std::vector<MenuItem> Items = {};
+    QString MenuName = {};
+    QMenu** MenuSlot = nullptr;
+};
+
+// Appends the items to a menu bar or a menu. The actions, radio groups and
+// submenus are children of menu.
+void AddMenuItems(QWidget* menu, const std::vector<MenuItem>& items);
+
+// A form's handler as an OnClick: OnClick(this, &Tfsome::New1Click).
+template <class Form>
+std::function<void(QObject*)> OnClick(Form* form, void (Form::*handler)(QObject*)) {
+    return [form, handler](QObject* sender) { (form->*handler)(sender); };
+}
+
+} // namespace platform

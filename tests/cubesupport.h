@@ -1,0 +1,53 @@
+#pragma once
+// Helpers for the cube's tests: faces written as colour letters, and moves
+// and the keyboard's cursor named in failure messages.
+#include "cube/cubeinput.h"
+#include "cube/cubemodel.h"
+
+#include <QString>
+#include <QTest>
+
+namespace cubetest {
+
+// Each face as nine letters, cell 0 first, in the order Up, Front, Down,
+// Back, Left, Right: Y yellow, R red, F fuchsia, W white, L lime, B blue,
+// ? anything else.
+inline QString Letters(const CubeModel& cube) {
+    QString text;
+    for (const TFace* face :
+         {&cube.Up, &cube.Front, &cube.Down, &cube.Back, &cube.Left, &cube.Right}) {
+        if (!text.isEmpty()) text += ' ';
+        for (Colour c : *face)
+            text += c == clYellow    ? 'Y'
+                    : c == clRed     ? 'R'
+                    : c == clFuchsia ? 'F'
+                    : c == clWhite   ? 'W'
+                    : c == clLime    ? 'L'
+                    : c == clBlue    ? 'B'
+                                     : '?';
+    }
+    return text;
+}
+
+// The six cube faces only; Scratch means nothing between moves.
+inline bool SameFaces(const CubeModel& a, const CubeModel& b) {
+    return a.Up == b.Up && a.Front == b.Front && a.Down == b.Down && a.Back == b.Back &&
+           a.Left == b.Left && a.Right == b.Right;
+}
+
+} // namespace cubetest
+
+// Found by QCOMPARE through argument-dependent lookup.
+inline char* toString(const CubeMove& move) {
+    static const char* const names[] = {
+        "ColumnUp",           "ColumnDown", "RowLeft",      "RowRight",     "LayerClockwise",
+        "LayerAnticlockwise", "TurnCubeUp", "TurnCubeDown", "TurnCubeLeft", "TurnCubeRight"};
+    return QTest::toString(QString("%1(%2)").arg(names[move.kind]).arg(move.index));
+}
+
+inline char* toString(const CubeCursor& cursor) {
+    return QTest::toString(QString("%1%2 %3")
+                               .arg(cursor.Shown ? "" : "hidden ")
+                               .arg(cursor.Columns ? "column" : "row")
+                               .arg(cursor.Index));
+}
