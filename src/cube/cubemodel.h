@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/random.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -35,9 +37,7 @@ void CopyRow(TFace& destination, TFace source, int r);
 // how a row of Left, Front or Right meets the upside-down Back.
 void CopyRowHalfTurned(TFace& destination, TFace source, int r);
 
-// A number in 0 .. n-1. The game draws through the function it is given, so
-// the window decides which generator plays and a test can script the draws.
-using RandomSource = std::function<int(int n)>;
+using platform::RandomSource;
 
 // Seen from in front of Front.
 enum class Rotation { Clockwise, Anticlockwise };

@@ -9,6 +9,11 @@ namespace platform {
 // Current seed; tests may set it directly.
 extern std::uint32_t RandSeed;
 
+// A draw in 0 .. n-1. A game's core is handed the generator instead of
+// reaching for one, so that a test can script the draws and the window
+// decides when the process-wide generator is re-seeded.
+using RandomSource = std::function<std::int32_t(std::int32_t n)>;
+
 // A number in 0 .. n-1: step the linear congruence, then take the upper
 // 32 bits of seed * n. n <= 0 gives 0.
 std::int32_t Random(std::int32_t n);

@@ -25,7 +25,7 @@ void WordBoard::PlaceTiles() {
         Tag[k] = StartCell[k];
 }
 
-void WordBoard::NewGame(const DrawFunction& random) {
+void WordBoard::NewGame(const RandomSource& random) {
     SloganEntry = false;
     // Draw again until the cell is a new one: a uniformly random
     // permutation, and the exact sequence of draws the seed decides.

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/random.h"
+
 #include <Qt>
 #include <cstdint>
 #include <functional>
@@ -12,10 +14,7 @@ constexpr int TileCount = 15;
 // The letters the board starts with, tile k carrying letter k.
 extern const char StartSlogan[TileCount + 1];
 
-// A draw in 0 .. n-1. The board is handed the generator instead of
-// reaching for one, so that a test can script the draws and the window
-// decides when the process-wide generator is re-seeded.
-using DrawFunction = std::function<std::int32_t(std::int32_t)>;
+using platform::RandomSource;
 
 // One move: the tile in cell From slides into the gap in cell To. A move
 // read from a board is legal on that board as it stands.
@@ -52,7 +51,7 @@ struct WordBoard {
     void PlaceTiles();
     // Shuffles every tile and the gap with draws from random; ends slogan
     // entry and the score goes back to 0. Re-seeding is the caller's.
-    void NewGame(const DrawFunction& random);
+    void NewGame(const RandomSource& random);
     // The tile standing in cell c, or -1 for the gap and cells off the board.
     int TileAt(int cell) const;
     // Whether cell t is the left, right, upper or lower neighbour of the gap.
