@@ -782,7 +782,7 @@ void TestPicture::openKeepsTheGridCounts() {
 }
 
 void TestPicture::dialogFilters() {
-    QFileDialog* d = w->Op1;
+    QFileDialog* d = w->Op1();
     QCOMPARE(d->windowTitle(), QString("Select Picture"));
     QVERIFY(d->testOption(QFileDialog::DontUseNativeDialog));
     const QStringList filters = d->nameFilters();
@@ -838,12 +838,12 @@ void TestPicture::dialogShowsAndClosesThePreview() {
     QTimer::singleShot(0, this, [&] {
         // Whatever fails below, the dialog must not stay open.
         const auto closeDialog = qScopeGuard([&] {
-            if (w->Op1->isVisible()) w->Op1->reject();
+            if (w->Op1()->isVisible()) w->Op1()->reject();
         });
         previewShown = preview.isVisible();
         previewCaption = preview.windowTitle();
         if (accept) {
-            auto* edit = w->Op1->findChild<QLineEdit*>("fileNameEdit");
+            auto* edit = w->Op1()->findChild<QLineEdit*>("fileNameEdit");
             QVERIFY(edit);
             edit->setText(path);
             QTest::keyClick(edit, Qt::Key_Return);
@@ -863,15 +863,15 @@ void TestPicture::selectionInTheDialogLoadsThePreview() {
     QTemporaryDir folder;
     QVERIFY(Quadrants(641, 479).save(folder.filePath("a.bmp"), "BMP"));
     QVERIFY(Quadrants(100, 60).save(folder.filePath("b.bmp"), "BMP"));
-    w->Op1->setDirectory(folder.path());
+    w->Op1()->setDirectory(folder.path());
     QString firstCaption, afterCloseBox;
     bool visibleAfterCloseBox = true;
     QTimer::singleShot(0, this, [&] {
         // Whatever fails below, the dialog must not stay open.
         const auto closeDialog = qScopeGuard([&] {
-            if (w->Op1->isVisible()) w->Op1->reject();
+            if (w->Op1()->isVisible()) w->Op1()->reject();
         });
-        auto* list = w->Op1->findChild<QListView*>("listView");
+        auto* list = w->Op1()->findChild<QListView*>("listView");
         QVERIFY(list);
         // Asking the model for a path reads that entry at once, whatever the
         // background listing of the folder has reached.
