@@ -388,26 +388,38 @@ void Tfpicture::messMouseDown(QObject*, Qt::MouseButton Button, Qt::MouseButtons
         return;
     }
     if (Button != Qt::LeftButton) return;
+    const int gapBefore = Board.GapLocation();
     const PressResult result = Board.Press(picture, X, Y, Level2->isChecked());
     switch (result) {
     case PressResult::Ignored:
         return;
     case PressResult::Messed:
-        break;
+        PuzzleImage->Changed();
+        return;
     case PressResult::GapOpened:
         Options->setEnabled(false);
-        break;
+        repaintChip(Board.GapLocation());
+        return;
     case PressResult::Moved:
         showScore(Board.LastScore);
-        break;
+        // A move changes two chips: the one it filled and the new gap.
+        repaintChip(gapBefore);
+        repaintChip(Board.GapLocation());
+        return;
     case PressResult::Solved:
         showScore(Board.LastScore);
-        PuzzleImage->Changed();
+        repaintChip(gapBefore);
+        repaintChip(Board.GapLocation());
         platform::ShowMessage("Game over - Score: " + QString::number(Board.LastScore), this);
         Options->setEnabled(true);
         return;
     }
-    PuzzleImage->Changed();
+}
+
+void Tfpicture::repaintChip(int location) {
+    if (!PuzzleImage || location < 1 || location > Board.Count()) return;
+    const platform::TRect& r = Board.ChipRects[location];
+    PuzzleImage->Changed(QRect(r.Left, r.Top, r.Width(), r.Height()));
 }
 
 void Tfpicture::FormKeyPress(QObject*, QChar Key) {

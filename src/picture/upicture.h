@@ -108,4 +108,5 @@ private:
     void freePicture();
     void keepOnScreen();
     void showScore(int score);
+    void repaintChip(int location);
 };

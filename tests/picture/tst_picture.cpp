@@ -157,6 +157,16 @@ void CompareSnapshot(const GameSnapshot& a, const GameSnapshot& b) {
     QCOMPARE(a.optionsEnabled, b.optionsEnabled);
 }
 
+// The regions a widget is asked to paint.
+class PaintRecorder : public QObject {
+public:
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+
 void SetClipboardImage(const QImage& image) {
     QGuiApplication::clipboard()->setImage(image);
 }
@@ -177,6 +187,7 @@ private slots:
     void launcherPressDuringAGameStartsAfresh();
     void closingFreesThePicture();
     void seededGameToGameOver();
+    void pressesRepaintOnlyTheChipsTheyChange();
     void captionByWidth_data();
     void captionByWidth();
     void levelsRadioGroup();
@@ -406,6 +417,37 @@ void TestPicture::seededGameToGameOver() {
     // The next press messes the chips up for a new game.
     Press(QPoint(120, 30));
     QCOMPARE(Board.PlayState, 1);
+}
+
+// A move changes two chips and opening the gap one; on a large picture,
+// repainting all of it for them is what made each press slow.
+void TestPicture::pressesRepaintOnlyTheChipsTheyChange() {
+    w->LoadStartPicture(Button("btncircles"));
+    FixedClock clock(1234567u);
+    Press(QPoint(5, 5)); // the mess
+    // Let the previous picture's control go and everything be painted.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    PaintRecorder recorder;
+    PuzzleImage->installEventFilter(&recorder);
+    auto chip = [](int location) {
+        const platform::TRect& r = Board.ChipRects[location];
+        return QRect(r.Left, r.Top, r.Width(), r.Height());
+    };
+
+    Press(QPoint(5, 5)); // the gap
+    QTRY_VERIFY(!recorder.painted.isEmpty());
+    QCOMPARE(recorder.painted, QRegion(chip(Board.GapLocation())));
+
+    recorder.painted = QRegion();
+    const int G = Board.GapLocation();
+    const int L = G == 16 ? 1 : 16;
+    PressLocation(L);
+    QCOMPARE(Board.PlayState, 3);
+    QTRY_VERIFY(!recorder.painted.isEmpty());
+    QCOMPARE(recorder.painted, QRegion(chip(G)) + QRegion(chip(L)));
+    // What is on the screen is the picture.
+    QCOMPARE(PuzzleImage->grab().toImage().convertToFormat(QImage::Format_RGB32), Picture());
 }
 
 void TestPicture::captionByWidth_data() {
