@@ -15,6 +15,8 @@
 //   bench_shell_startup [runs] [program] [floor]
 //
 // Defaults: 15 runs, the program and the floor from this benchmark's folder.
+#include "privatex.h"
+
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -49,44 +51,6 @@ std::string folderOfSelf() {
     std::string path(exe, std::size_t(n));
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
-// Starts Xvfb on a display it chooses itself; returns its pid and fills
-// display, or -1.
-pid_t startXvfb(std::string& display) {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, STDOUT_FILENO);
-            dup2(null, STDERR_FILENO);
-        }
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    char buf[32] = {};
-    std::size_t got = 0;
-    while (got < sizeof buf - 1) {
-        const ssize_t n = read(fds[0], buf + got, sizeof buf - 1 - got);
-        if (n <= 0) break;
-        got += std::size_t(n);
-        if (std::memchr(buf, '\n', got)) break;
-    }
-    close(fds[0]);
-    const int number = std::atoi(buf);
-    if (got == 0 || buf[0] < '0' || buf[0] > '9') {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        return -1;
-    }
-    display = ":" + std::to_string(number);
-    return pid;
 }
 
 // CPU time of every live thread of the process, in nanoseconds.
@@ -227,9 +191,9 @@ int main(int argc, char** argv) {
             return 1;
         }
 
-    std::string display;
-    const pid_t xvfb = startXvfb(display);
-    if (xvfb < 0) {
+    const PrivateX server("1280x1024x24");
+    const std::string& display = server.Display();
+    if (display.empty()) {
         std::fprintf(stderr, "cannot start Xvfb (Debian package xvfb)\n");
         return 1;
     }
@@ -237,8 +201,6 @@ int main(int argc, char** argv) {
     xcb_connection_t* conn = xcb_connect(display.c_str(), &screenNumber);
     if (xcb_connection_has_error(conn)) {
         std::fprintf(stderr, "cannot connect to the private X server\n");
-        kill(xvfb, SIGTERM);
-        waitpid(xvfb, nullptr, 0);
         return 1;
     }
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
@@ -264,8 +226,6 @@ int main(int argc, char** argv) {
         }
     }
     xcb_disconnect(conn);
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
     if (failed) {
         std::fprintf(stderr, "%d starts never mapped a window\n", failed);
         return 1;
