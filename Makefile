@@ -3,13 +3,17 @@ PACKAGES := build-essential cmake qt6-base-dev libjpeg62-turbo-dev fonts-liberat
 JOBS     ?= $(shell nproc)
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build run test test-sanitize bench format clean
+.PHONY: all deps bench-deps build run test test-sanitize bench format clean
 
 all: build
 
+# The benchmarks start the program under a private X server (xvfb), talk to
+# it through libxcb, and set the JPEG decode against djpeg.
+BENCH_PACKAGES := xvfb xdotool libjpeg-turbo-progs libxcb1-dev pkg-config
+
 # Installs only what is missing; an installed package is left alone.
-deps:
-	@missing=""; for p in $(PACKAGES); do \
+define install_missing
+	@missing=""; for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -17,6 +21,13 @@ deps:
 	  $(SUDO) apt-get update && \
 	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
 	fi
+endef
+
+deps:
+	$(call install_missing,$(PACKAGES))
+
+bench-deps: deps
+	$(call install_missing,$(BENCH_PACKAGES))
 
 build: deps
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -37,9 +48,23 @@ test-sanitize: deps
 	cd build-sanitize && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-bench: build
+# Each benchmark prints its details and the rows of the table, which come
+# together at the end.
+bench: build bench-deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build -j $(JOBS) --target benches
-	@for b in build/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done
+	@rm -f build/bench-table.md
+	@for b in build/bench_*; do \
+	  [ -f "$$b" ] && [ -x "$$b" ] || continue; \
+	  echo "== $${b#build/}"; \
+	  "$$b" > build/bench-out.txt || { cat build/bench-out.txt; exit 1; }; \
+	  grep -v '^| ' build/bench-out.txt; \
+	  grep '^| ' build/bench-out.txt >> build/bench-table.md; \
+	  echo; \
+	done
+	@echo "| Measure | BRIMZEL | Floor | Ratio | Goal | Met |"
+	@echo "|---|---|---|---|---|---|"
+	@cat build/bench-table.md
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

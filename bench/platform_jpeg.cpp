@@ -1,6 +1,9 @@
 // What opening a large JPEG costs: cropped to a 1280x1024 screen against a
 // whole decode, and the preview's quarter-scale decode against a full one.
 // Each case runs in a fresh process so that its peak memory is its own.
+// When djpeg is on the PATH, each whole decode is also set against djpeg
+// decoding the same file in the same run (to /dev/null, as a process of its
+// own, so its time includes starting up), by wall-clock and by CPU time.
 //
 //   bench_platform_jpeg [folder]   (default: a temporary folder)
 #include "platform/picturefile.h"
@@ -12,8 +15,12 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,13 +72,25 @@ bool writePhoto(const QString& path, int w, int h, bool progressive) {
     return true;
 }
 
-// Child: decode kRuns times, print the median time in ms.
+double cpuMsNow() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[v.size() / 2];
+}
+
+// Child: decode kRuns times, print the median wall-clock and CPU time in ms.
 int runCase(const char* mode, const char* path) {
-    std::vector<double> times;
+    std::vector<double> times, cpu;
     QImage img;
     for (int i = 0; i < kRuns; ++i) {
         QElapsedTimer t;
         t.start();
+        const double cpu0 = cpuMsNow();
         bool ok = true;
         if (std::strcmp(mode, "whole") == 0)
             ok = platform::DecodeJpeg(path, img);
@@ -84,15 +103,16 @@ int runCase(const char* mode, const char* path) {
             return 1;
         }
         times.push_back(t.nsecsElapsed() / 1e6);
+        cpu.push_back(cpuMsNow() - cpu0);
         img = QImage();
     }
-    std::sort(times.begin(), times.end());
-    std::printf("%.1f\n", times[times.size() / 2]);
+    std::printf("%.1f %.1f\n", median(times), median(cpu));
     return 0;
 }
 
 struct Result {
     double ms = -1;
+    double cpuMs = -1;
     long peakMb = -1;
 };
 
@@ -115,8 +135,40 @@ Result spawn(const char* self, const char* mode, const QString& path) {
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     Result r;
-    if (n > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) r.ms = std::atof(buf);
+    if (n > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        std::sscanf(buf, "%lf %lf", &r.ms, &r.cpuMs);
     r.peakMb = usage.ru_maxrss / 1024;
+    return r;
+}
+
+// djpeg decoding the file kRuns times, each a process of its own: the
+// median wall-clock and CPU time. ms stays -1 when djpeg cannot be run.
+Result djpeg(const QString& path) {
+    const QByteArray file = QFile::encodeName(path);
+    std::vector<double> times, cpu;
+    for (int i = 0; i < kRuns; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int null = open("/dev/null", O_WRONLY);
+            if (null >= 0) dup2(null, STDERR_FILENO);
+            execlp("djpeg", "djpeg", "-outfile", "/dev/null", file.constData(),
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        wait4(pid, &status, 0, &usage);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count());
+        cpu.push_back((usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                      (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
+    }
+    Result r;
+    r.ms = median(times);
+    r.cpuMs = median(cpu);
     return r;
 }
 
@@ -143,10 +195,12 @@ int main(int argc, char** argv) {
     if (readlink(self, exe, sizeof exe - 1) > 0) self = exe;
 
     const Result idle = spawn(self, "none", QString());
-    std::printf("Each case in a fresh process; time is the median of %d decodes, peak is\n"
-                "the process's maximum resident set (an idle process: %ld MB).\n\n",
+    std::printf("Each case in a fresh process; time is the median of %d decodes (wall-clock,\n"
+                "then CPU), peak is the process's maximum resident set (an idle process: %ld "
+                "MB).\n\n",
                 kRuns, idle.peakMb);
-    std::printf("%-24s %-28s %10s %10s\n", "file", "decode", "time ms", "peak MB");
+    std::printf("%-24s %-28s %10s %10s %10s\n", "file", "decode", "time ms", "CPU ms", "peak MB");
+    std::vector<std::string> rows;
     for (const File& f : files) {
         const QString path = QDir(folder).filePath(
             QString("bench-%1x%2%3.jpg").arg(f.w).arg(f.h).arg(f.progressive ? "-prog" : ""));
@@ -161,16 +215,43 @@ int main(int argc, char** argv) {
         } cases[] = {{"whole", "whole picture"},
                      {"screen", "top-left 1280x1024 (open)"},
                      {"quarter", "quarter scale (preview)"}};
+        Result whole;
         for (const auto& c : cases) {
             const Result r = spawn(self, c.mode, path);
-            char label[64];
-            std::snprintf(label, sizeof label, "%s", f.name);
+            if (std::strcmp(c.mode, "whole") == 0) whole = r;
             if (r.ms < 0)
-                std::printf("%-24s %-28s %10s %10ld\n", label, c.label, "refused", r.peakMb);
+                std::printf("%-24s %-28s %10s %10s %10ld\n", f.name, c.label, "refused", "",
+                            r.peakMb);
             else
-                std::printf("%-24s %-28s %10.1f %10ld\n", label, c.label, r.ms, r.peakMb);
+                std::printf("%-24s %-28s %10.1f %10.1f %10ld\n", f.name, c.label, r.ms, r.cpuMs,
+                            r.peakMb);
+        }
+        const Result ref = djpeg(path);
+        if (ref.ms > 0)
+            std::printf("%-24s %-28s %10.1f %10.1f\n", "", "djpeg, whole (process)", ref.ms,
+                        ref.cpuMs);
+        if (ref.ms > 0 && whole.ms > 0)
+            std::printf("%-24s whole / djpeg: %.2fx wall-clock, %.2fx CPU\n", "", whole.ms / ref.ms,
+                        whole.cpuMs / ref.cpuMs);
+        // The table carries the measure the goal is set for: a baseline photograph.
+        if (ref.ms > 0 && whole.ms > 0 && !f.progressive) {
+            char row[256];
+            for (int k = 0; k < 2; ++k) {
+                const double ours = k == 0 ? whole.ms : whole.cpuMs;
+                const double theirs = k == 0 ? ref.ms : ref.cpuMs;
+                std::snprintf(row, sizeof row,
+                              "| whole-picture JPEG decode, %s (%s) | %.0f ms | djpeg %.0f ms | "
+                              "%.2fx | <= 1.20x | %s |",
+                              f.name, k == 0 ? "wall-clock" : "CPU", ours, theirs, ours / theirs,
+                              ours / theirs <= 1.2 ? "yes" : "no");
+                rows.push_back(row);
+            }
         }
         std::printf("%-24s (file %.1f MB)\n", "", mb);
     }
+    // The lines make bench gathers into its table.
+    std::printf("\n");
+    for (const std::string& row : rows)
+        std::printf("%s\n", row.c_str());
     return 0;
 }

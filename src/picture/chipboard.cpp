@@ -3,6 +3,7 @@
 #include "platform/random.h"
 
 #include <QtGlobal>
+#include <utility>
 
 using platform::CopyRect;
 using platform::TRect;
@@ -50,6 +51,14 @@ bool ChipBoard::TargetTaken(int k) const {
 
 void ChipBoard::ApplyArrangement(QImage& picture) {
     const int n = Count();
+    // The swaps are made on the records alone, noting for each location
+    // which location's image it is to hold; the pixels then move once.
+    // Swapping them one by one through ChipBuffer copied most of a large
+    // picture three times over.
+    std::array<int, MaxChips> from{};
+    for (int L = 0; L < n; ++L)
+        from[size_t(L)] = L;
+    bool moved = false;
     for (int k = 1; k <= n; ++k) {
         const int T = Chips[k].Target;
         const int C = Chips[k].Location;
@@ -57,12 +66,12 @@ void ChipBoard::ApplyArrangement(QImage& picture) {
         // A Target outside the grid would be a broken arrangement: leave that chip.
         if (T < 1 || T > n || C < 1 || C > n) continue;
         const int j = ChipAt(T);
-        CopyRect(ChipBuffer, ChipRects[1], picture, ChipRects[T]);
-        CopyRect(picture, ChipRects[T], picture, ChipRects[C]);
-        CopyRect(picture, ChipRects[C], ChipBuffer, ChipRects[1]);
+        std::swap(from[size_t(T - 1)], from[size_t(C - 1)]);
         Chips[j].Location = C;
         Chips[k].Location = T;
+        moved = true;
     }
+    if (moved) platform::MoveRects(picture, &ChipRects[1], from.data(), n);
 }
 
 int ChipBoard::ChipAt(int L) const {

@@ -127,15 +127,26 @@ Tfpicture::Tfpicture(QWidget* parent) : platform::TForm(parent) {
     bind(Fullview, &Tfpicture::FullviewClick);
     bind(FullView1, &Tfpicture::FullviewClick);
 
-    Op1 = new QFileDialog(this, "Select Picture");
-    Op1->setObjectName("Op1");
-    Op1->setOption(QFileDialog::DontUseNativeDialog);
+    SetClientSize(306, 210);
+}
+
+Tfpicture::~Tfpicture() {
+    // The picture control dies with the window; forget it.
+    PuzzleImage = nullptr;
+    Board.ChipBuffer = QImage();
+}
+
+QFileDialog* Tfpicture::Op1() {
+    if (op1_) return op1_;
+    op1_ = new QFileDialog(this, "Select Picture");
+    op1_->setObjectName("Op1");
+    op1_->setOption(QFileDialog::DontUseNativeDialog);
     // Show each filter by its description alone; the patterns travel behind it.
-    Op1->setOption(QFileDialog::HideNameFilterDetails);
-    Op1->setFileMode(QFileDialog::ExistingFile);
-    Op1->setAcceptMode(QFileDialog::AcceptOpen);
+    op1_->setOption(QFileDialog::HideNameFilterDetails);
+    op1_->setFileMode(QFileDialog::ExistingFile);
+    op1_->setAcceptMode(QFileDialog::AcceptOpen);
     // Window-modal, so that the preview beside it keeps its own close box.
-    Op1->setWindowModality(Qt::WindowModal);
+    op1_->setWindowModality(Qt::WindowModal);
     static const char* const filters[][2] = {
         {"JPG and Bitmaps (*.jpg *.bmp)", "*.jpg;*.bmp"},
         {"JPG (*.jpg)", "*.jpg"},
@@ -147,20 +158,14 @@ Tfpicture::Tfpicture(QWidget* parent) : platform::TForm(parent) {
         nameFilters << QString::fromLatin1(f[0]) + " (" +
                            QString::fromLatin1(f[1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
                            ")";
-    Op1->setNameFilters(nameFilters);
-    Op1->selectNameFilter(nameFilters.first());
-    connect(Op1, &QFileDialog::currentChanged, this, [this](const QString& path) {
+    op1_->setNameFilters(nameFilters);
+    op1_->selectNameFilter(nameFilters.first());
+    connect(op1_, &QFileDialog::currentChanged, this, [this](const QString& path) {
         op1Current_ = path;
-        Op1SelectionChange(Op1);
+        Op1SelectionChange(op1_);
     });
 
-    SetClientSize(306, 210);
-}
-
-Tfpicture::~Tfpicture() {
-    // The picture control dies with the window; forget it.
-    PuzzleImage = nullptr;
-    Board.ChipBuffer = QImage();
+    return op1_;
 }
 
 // ---- Picture sources ----
@@ -257,15 +262,16 @@ void Tfpicture::ClampToScreen() {
 }
 
 QString Tfpicture::ChooseOpenFile() {
-    Op1Show(Op1);
-    const int result = Op1->exec();
+    QFileDialog* dialog = Op1();
+    Op1Show(dialog);
+    const int result = dialog->exec();
     // Enter in the name completer's list accepts the dialog but leaves
     // that list on the screen.
-    for (QCompleter* completer : Op1->findChildren<QCompleter*>())
+    for (QCompleter* completer : dialog->findChildren<QCompleter*>())
         if (completer->popup()) completer->popup()->hide();
-    Op1Close(Op1);
+    Op1Close(dialog);
     if (result != QDialog::Accepted) return QString();
-    return Op1->selectedFiles().value(0);
+    return dialog->selectedFiles().value(0);
 }
 
 void Tfpicture::Open1Click(QObject*) {
@@ -382,26 +388,38 @@ void Tfpicture::messMouseDown(QObject*, Qt::MouseButton Button, Qt::MouseButtons
         return;
     }
     if (Button != Qt::LeftButton) return;
+    const int gapBefore = Board.GapLocation();
     const PressResult result = Board.Press(picture, X, Y, Level2->isChecked());
     switch (result) {
     case PressResult::Ignored:
         return;
     case PressResult::Messed:
-        break;
+        PuzzleImage->Changed();
+        return;
     case PressResult::GapOpened:
         Options->setEnabled(false);
-        break;
+        repaintChip(Board.GapLocation());
+        return;
     case PressResult::Moved:
         showScore(Board.LastScore);
-        break;
+        // A move changes two chips: the one it filled and the new gap.
+        repaintChip(gapBefore);
+        repaintChip(Board.GapLocation());
+        return;
     case PressResult::Solved:
         showScore(Board.LastScore);
-        PuzzleImage->Changed();
+        repaintChip(gapBefore);
+        repaintChip(Board.GapLocation());
         platform::ShowMessage("Game over - Score: " + QString::number(Board.LastScore), this);
         Options->setEnabled(true);
         return;
     }
-    PuzzleImage->Changed();
+}
+
+void Tfpicture::repaintChip(int location) {
+    if (!PuzzleImage || location < 1 || location > Board.Count()) return;
+    const platform::TRect& r = Board.ChipRects[location];
+    PuzzleImage->Changed(QRect(r.Left, r.Top, r.Width(), r.Height()));
 }
 
 void Tfpicture::FormKeyPress(QObject*, QChar Key) {

@@ -52,7 +52,10 @@ public:
     QAction* newgame;
     QAction* FullView1;
 
-    QFileDialog* Op1;
+    // The open dialog. It is made the first time it is asked for: building
+    // a file dialog (its model, its watcher thread) is a large part of what
+    // the program would otherwise do before the launcher shows.
+    QFileDialog* Op1();
 
     // Starts afresh on the start picture of the pressed launcher button:
     // the circles for "btncircles", the built-in picture otherwise.
@@ -99,9 +102,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QFileDialog* op1_ = nullptr;
     QString op1Current_;
 
     void freePicture();
     void keepOnScreen();
     void showScore(int score);
+    void repaintChip(int location);
 };

@@ -30,6 +30,19 @@ void TForm::SetClientSize(int width, int height) {
 
 void TForm::fixSize() {
     if (!clientSize_.isValid()) return;
+    // Sizing the window around its menu bar measures the menu's texts,
+    // which loads fonts: a hidden window with a menu does it when it is
+    // shown. Its client area takes the size at once, for whoever asks.
+    if (!isVisible() && menuWidget() && MenuShown()) {
+        sizePending_ = true;
+        client_->resize(clientSize_);
+        return;
+    }
+    layOut();
+}
+
+void TForm::layOut() {
+    sizePending_ = false;
     const QPoint topLeft = pos();
     const bool menu = menuWidget() && MenuShown();
     // A fixed-size window can be asked for a client a few pixels wide (a
@@ -54,8 +67,8 @@ void TForm::fixSize() {
     }
     move(topLeft);
     // A hidden window lays itself out only when shown; do it now so that the
-    // client size is right from the start. Its resize event still waits for
-    // the show.
+    // client size is right before it is mapped. Its resize event still waits
+    // for the show.
     if (!isVisible() && layout()) layout()->activate();
 }
 
@@ -111,8 +124,15 @@ void TForm::SetMenuShown(bool shown) {
     fixSize();
 }
 
+void TForm::setVisible(bool visible) {
+    // Sized while still hidden, so that it is mapped at its size.
+    if (visible && sizePending_) layOut();
+    QMainWindow::setVisible(visible);
+}
+
 void TForm::ShowForm() {
     if (!isVisible()) {
+        if (sizePending_) layOut();
         if (centreOnFirstShow_ && !shownOnce_) {
             const QSize screen = ScreenSize();
             const QSize outer = frameGeometry().size();

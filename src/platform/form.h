@@ -46,6 +46,7 @@ protected:
     // Runs when the client area changes size.
     virtual void FormResize() {}
 
+    void setVisible(bool visible) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,6 +54,7 @@ protected:
 private:
     void applyFlags();
     void fixSize();
+    void layOut();
 
     QWidget* client_;
     BorderStyle border_ = BorderStyle::Single;
@@ -60,6 +62,8 @@ private:
     bool centreOnFirstShow_ = false;
     bool shownOnce_ = false;
     QSize clientSize_;
+    // The window's own size waits for its first show (see fixSize).
+    bool sizePending_ = false;
 };
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/imagecontrol.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace platform {
@@ -18,10 +19,19 @@ void TImage::Changed() {
     update();
 }
 
-void TImage::paintEvent(QPaintEvent*) {
+void TImage::Changed(const QRect& r) {
+    update(r);
+}
+
+void TImage::paintEvent(QPaintEvent* event) {
     if (picture_.isNull()) return;
     QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), picture_);
+    // Only what needs painting: the rest of a large picture is on the
+    // screen already.
+    for (const QRect& r : event->region()) {
+        const QRect part = r & picture_.rect();
+        if (!part.isEmpty()) painter.drawImage(part.topLeft(), picture_, part);
+    }
 }
 
 } // namespace platform

@@ -20,6 +20,10 @@ public:
     void SetPicture(const QImage& picture);
     // Repaint after the picture was changed in place.
     void Changed();
+    // Repaint only the part r (in picture pixels) after a change inside it:
+    // on a large picture, repainting the whole of it for a few changed
+    // pixels costs far more than the change.
+    void Changed(const QRect& r);
 
     void SetAutoSize(bool on) { autoSize_ = on; }
     bool AutoSize() const { return autoSize_; }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <sys/mman.h>
 
 namespace platform {
 
@@ -78,6 +79,41 @@ inline QRgb cmykToRgb(const JSAMPLE* p, bool inverted) {
     return qRgb((c * k + 127) / 255, (m * k + 127) / 255, (y * k + 127) / 255);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+void unmapPicture(void* info) {
+    auto* mapping = static_cast<std::pair<void*, std::size_t>*>(info);
+    munmap(mapping->first, mapping->second);
+    delete mapping;
+}
+
+// A picture of many megabytes is written once, row by row, into memory the
+// kernel hands out a page at a time: ask for large pages, so that a
+// 100 MB picture takes a few dozen page faults instead of tens of thousands.
+QImage largePicture(int width, int height) {
+    const qsizetype stride = qsizetype(width) * 4;
+    const std::size_t bytes = std::size_t(stride) * std::size_t(height);
+    // Under AddressSanitizer the picture stays on the guarded heap, so that
+    // a row written past its end is caught.
+    if (bytes < (std::size_t(8) << 20) || kAddressSanitizer)
+        return QImage(width, height, QImage::Format_RGB32);
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return QImage();
+    madvise(p, bytes, MADV_HUGEPAGE);
+    return QImage(static_cast<uchar*>(p), width, height, stride, QImage::Format_RGB32, unmapPicture,
+                  new std::pair<void*, std::size_t>(p, bytes));
+}
+
 // Runs the decode; every failure, libjpeg's own included, ends in a false
 // return. No object with a destructor may live in this frame after setjmp.
 bool runJpeg(JpegJob& job) {
@@ -135,7 +171,7 @@ bool runJpeg(JpegJob& job) {
             std::min<JDIMENSION>(keepHeight, JDIMENSION(std::max(1, job.maxSize.height())));
     }
     if (qint64(keepWidth) * keepHeight > kMaxPicturePixels) return false;
-    job.image = QImage(int(keepWidth), int(keepHeight), QImage::Format_RGB32);
+    job.image = largePicture(int(keepWidth), int(keepHeight));
     if (job.image.isNull()) return false;
 
     jpeg_start_decompress(c);
@@ -148,19 +184,37 @@ bool runJpeg(JpegJob& job) {
         JDIMENSION w = std::min<JDIMENSION>(c->output_width, keepWidth + 32);
         jpeg_crop_scanline(c, &x, &w);
     }
-    job.row.resize(std::size_t(c->output_width) * 4);
     const bool inverted = c->saw_Adobe_marker;
-    while (c->output_scanline < keepHeight) {
-        JSAMPROW rowPtr = job.row.data();
-        if (jpeg_read_scanlines(c, &rowPtr, 1) != 1) return false;
-        uchar* line = job.image.scanLine(int(c->output_scanline - 1));
-        if (cmyk) {
-            QRgb* out = reinterpret_cast<QRgb*>(line);
-            const JSAMPLE* in = job.row.data();
-            for (JDIMENSION x = 0; x < keepWidth; ++x, in += 4)
-                out[x] = cmykToRgb(in, inverted);
-        } else {
-            std::copy_n(job.row.data(), std::size_t(keepWidth) * 4, line);
+    uchar* const bits = job.image.bits();
+    const qsizetype stride = job.image.bytesPerLine();
+    if (!cmyk && c->output_width == keepWidth) {
+        // Each decoded row is already a Format_RGB32 row of the picture's
+        // width: let libjpeg write it in place, as many rows a call as it
+        // produces at once.
+        JSAMPROW rows[16];
+        while (c->output_scanline < keepHeight) {
+            const JDIMENSION first = c->output_scanline;
+            const JDIMENSION count = std::min<JDIMENSION>(keepHeight - first, 16);
+            for (JDIMENSION i = 0; i < count; ++i)
+                rows[i] = bits + qsizetype(first + i) * stride;
+            if (jpeg_read_scanlines(c, rows, count) == 0) return false;
+        }
+    } else {
+        // A cropped row is wider than what we keep, and CMYK needs
+        // converting: both go through one row of libjpeg's width.
+        job.row.resize(std::size_t(c->output_width) * 4);
+        while (c->output_scanline < keepHeight) {
+            JSAMPROW rowPtr = job.row.data();
+            if (jpeg_read_scanlines(c, &rowPtr, 1) != 1) return false;
+            uchar* line = bits + qsizetype(c->output_scanline - 1) * stride;
+            if (cmyk) {
+                QRgb* out = reinterpret_cast<QRgb*>(line);
+                const JSAMPLE* in = job.row.data();
+                for (JDIMENSION x = 0; x < keepWidth; ++x, in += 4)
+                    out[x] = cmykToRgb(in, inverted);
+            } else {
+                std::copy_n(job.row.data(), std::size_t(keepWidth) * 4, line);
+            }
         }
     }
     // Below the crop there is nothing we need: stop without reading on.

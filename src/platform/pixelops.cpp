@@ -45,17 +45,79 @@ void CopyRect(QImage& dest, const TRect& dstIn, const QImage& source, const TRec
     TRect dst = dstIn;
     TRect s = srcIn;
     if (!clipPair(dest, dst, from, s)) return;
-    const int w = dst.Width();
     const int h = dst.Height();
+    const size_t rowBytes = size_t(dst.Width()) * 4;
+    // Taking the bits first detaches dest if it shares them, so that the
+    // source rows read below are the ones being written.
+    uchar* const to = dest.bits();
+    const qsizetype toStride = dest.bytesPerLine();
+    const uchar* const fromBits = same ? to : from.constBits();
+    const qsizetype fromStride = same ? toStride : from.bytesPerLine();
+    // Within one image the rectangles may overlap: copying down the rows
+    // from the bottom (and up from the top) reads each source row before
+    // it is overwritten, and memmove copes with overlap inside a row.
+    const bool bottomUp = same && dst.Top > s.Top;
+    for (int i = 0; i < h; ++i) {
+        const int y = bottomUp ? h - 1 - i : i;
+        std::memmove(to + (dst.Top + y) * toStride + dst.Left * 4,
+                     fromBits + (s.Top + y) * fromStride + s.Left * 4, rowBytes);
+    }
+}
+
+void MoveRects(QImage& image, const TRect* rects, const int* from, int n) {
+    if (image.isNull() || n <= 0) return;
+    if (image.format() != QImage::Format_RGB32) image = ToWorkFormat(image);
+    const int w = rects[0].Width(), h = rects[0].Height();
+    bool usable = w > 0 && h > 0;
+    std::vector<bool> seen(size_t(n), false);
+    for (int k = 0; k < n && usable; ++k) {
+        const TRect& r = rects[k];
+        usable = r.Width() == w && r.Height() == h && r.Left >= 0 && r.Top >= 0 &&
+                 r.Right <= image.width() && r.Bottom <= image.height() && from[k] >= 0 &&
+                 from[k] < n && !seen[size_t(from[k])];
+        if (usable) seen[size_t(from[k])] = true;
+    }
+    if (!usable) {
+        // Not pieces of one grid inside the picture: copy each from a
+        // snapshot, clipped as CopyRect clips.
+        const QImage before = image.copy();
+        for (int k = 0; k < n; ++k)
+            CopyRect(image, rects[k], before, rects[from[k]]);
+        return;
+    }
+    // The permutation as cycles k, from[k], from[from[k]], ...: the piece
+    // at each place of a cycle takes what the next place holds, and the
+    // last takes what the first held.
+    std::vector<int> order;
+    std::vector<size_t> ends;
+    std::fill(seen.begin(), seen.end(), false);
+    for (int k = 0; k < n; ++k) {
+        if (seen[size_t(k)] || from[k] == k) continue;
+        for (int c = k; !seen[size_t(c)]; c = from[c]) {
+            seen[size_t(c)] = true;
+            order.push_back(c);
+        }
+        ends.push_back(order.size());
+    }
+    if (order.empty()) return;
+    // One pixel row of every piece at a time: all pieces' rows at the same
+    // height lie in a few scanlines, which stay in the cache while they are
+    // read and written, and every pixel is read and written once.
     const size_t rowBytes = size_t(w) * 4;
-    // Copy the source rows out first: the rectangles may overlap.
-    std::vector<uchar> rows(rowBytes * size_t(h));
-    for (int y = 0; y < h; ++y)
-        std::memcpy(rows.data() + rowBytes * size_t(y), from.constScanLine(s.Top + y) + s.Left * 4,
-                    rowBytes);
-    for (int y = 0; y < h; ++y)
-        std::memcpy(dest.scanLine(dst.Top + y) + dst.Left * 4, rows.data() + rowBytes * size_t(y),
-                    rowBytes);
+    std::vector<uchar> saved(rowBytes);
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    auto row = [&](int k, int y) { return bits + (rects[k].Top + y) * stride + rects[k].Left * 4; };
+    for (int y = 0; y < h; ++y) {
+        size_t first = 0;
+        for (const size_t end : ends) {
+            std::memcpy(saved.data(), row(order[first], y), rowBytes);
+            for (size_t i = first; i + 1 < end; ++i)
+                std::memcpy(row(order[i], y), row(order[i + 1], y), rowBytes);
+            std::memcpy(row(order[end - 1], y), saved.data(), rowBytes);
+            first = end;
+        }
+    }
 }
 
 bool IsHatchPixel(int x, int y) {

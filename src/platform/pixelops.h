@@ -37,6 +37,12 @@ QImage ToWorkFormat(const QImage& image);
 // rectangles may overlap). Parts outside either image are left out.
 void CopyRect(QImage& dest, const TRect& dst, const QImage& source, const TRect& src);
 
+// Moves equal-sized rectangles of one image among themselves: afterwards
+// rects[k] holds what rects[from[k]] held before, for k from 0 to n - 1
+// (from is a permutation of 0 .. n - 1). The rectangles must not overlap.
+// Every pixel is copied once, with no buffer larger than one pixel row.
+void MoveRects(QImage& image, const TRect* rects, const int* from, int n);
+
 // The diagonal cross-hatch: pixel (x, y) of the image is a hatch pixel when
 // (x + y) or (x - y) is a multiple of 8, anchored to the image origin.
 bool IsHatchPixel(int x, int y);

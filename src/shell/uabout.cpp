@@ -94,7 +94,6 @@ Tfabout::Tfabout(QWidget* parent) : platform::TForm(parent) {
     url = new QLabel(HomePage, Client());
     url->setObjectName("url");
     url->setTextFormat(Qt::PlainText);
-    url->setTextInteractionFlags(Qt::TextSelectableByMouse);
     url->move(221, 19);
     url->adjustSize();
 
@@ -134,6 +133,12 @@ Tfabout::Tfabout(QWidget* parent) : platform::TForm(parent) {
 
     connect(Okbtn, &QPushButton::clicked, this, [this] { OkbtnClick(Okbtn); });
     connect(btncopy, &QPushButton::clicked, this, [this] { btncopyClick(btncopy); });
+}
+
+// A selectable label carries a whole text editing engine; it is made when
+// the address is first on the screen, not while the program starts.
+void Tfabout::FormShow() {
+    url->setTextInteractionFlags(Qt::TextSelectableByMouse);
 }
 
 void Tfabout::btncopyClick(QObject*) {

@@ -21,6 +21,9 @@ public:
 
     void btncopyClick(QObject* Sender);
     void OkbtnClick(QObject* Sender);
+
+protected:
+    void FormShow() override;
 };
 
 // The home-page address shown in the About window; "Copy URL" copies it.

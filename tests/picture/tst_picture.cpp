@@ -157,6 +157,16 @@ void CompareSnapshot(const GameSnapshot& a, const GameSnapshot& b) {
     QCOMPARE(a.optionsEnabled, b.optionsEnabled);
 }
 
+// The regions a widget is asked to paint.
+class PaintRecorder : public QObject {
+public:
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+
 void SetClipboardImage(const QImage& image) {
     QGuiApplication::clipboard()->setImage(image);
 }
@@ -177,6 +187,7 @@ private slots:
     void launcherPressDuringAGameStartsAfresh();
     void closingFreesThePicture();
     void seededGameToGameOver();
+    void pressesRepaintOnlyTheChipsTheyChange();
     void captionByWidth_data();
     void captionByWidth();
     void levelsRadioGroup();
@@ -406,6 +417,37 @@ void TestPicture::seededGameToGameOver() {
     // The next press messes the chips up for a new game.
     Press(QPoint(120, 30));
     QCOMPARE(Board.PlayState, 1);
+}
+
+// A move changes two chips and opening the gap one; on a large picture,
+// repainting all of it for them is what made each press slow.
+void TestPicture::pressesRepaintOnlyTheChipsTheyChange() {
+    w->LoadStartPicture(Button("btncircles"));
+    FixedClock clock(1234567u);
+    Press(QPoint(5, 5)); // the mess
+    // Let the previous picture's control go and everything be painted.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    PaintRecorder recorder;
+    PuzzleImage->installEventFilter(&recorder);
+    auto chip = [](int location) {
+        const platform::TRect& r = Board.ChipRects[location];
+        return QRect(r.Left, r.Top, r.Width(), r.Height());
+    };
+
+    Press(QPoint(5, 5)); // the gap
+    QTRY_VERIFY(!recorder.painted.isEmpty());
+    QCOMPARE(recorder.painted, QRegion(chip(Board.GapLocation())));
+
+    recorder.painted = QRegion();
+    const int G = Board.GapLocation();
+    const int L = G == 16 ? 1 : 16;
+    PressLocation(L);
+    QCOMPARE(Board.PlayState, 3);
+    QTRY_VERIFY(!recorder.painted.isEmpty());
+    QCOMPARE(recorder.painted, QRegion(chip(G)) + QRegion(chip(L)));
+    // What is on the screen is the picture.
+    QCOMPARE(PuzzleImage->grab().toImage().convertToFormat(QImage::Format_RGB32), Picture());
 }
 
 void TestPicture::captionByWidth_data() {
@@ -782,7 +824,7 @@ void TestPicture::openKeepsTheGridCounts() {
 }
 
 void TestPicture::dialogFilters() {
-    QFileDialog* d = w->Op1;
+    QFileDialog* d = w->Op1();
     QCOMPARE(d->windowTitle(), QString("Select Picture"));
     QVERIFY(d->testOption(QFileDialog::DontUseNativeDialog));
     const QStringList filters = d->nameFilters();
@@ -838,12 +880,12 @@ void TestPicture::dialogShowsAndClosesThePreview() {
     QTimer::singleShot(0, this, [&] {
         // Whatever fails below, the dialog must not stay open.
         const auto closeDialog = qScopeGuard([&] {
-            if (w->Op1->isVisible()) w->Op1->reject();
+            if (w->Op1()->isVisible()) w->Op1()->reject();
         });
         previewShown = preview.isVisible();
         previewCaption = preview.windowTitle();
         if (accept) {
-            auto* edit = w->Op1->findChild<QLineEdit*>("fileNameEdit");
+            auto* edit = w->Op1()->findChild<QLineEdit*>("fileNameEdit");
             QVERIFY(edit);
             edit->setText(path);
             QTest::keyClick(edit, Qt::Key_Return);
@@ -863,15 +905,15 @@ void TestPicture::selectionInTheDialogLoadsThePreview() {
     QTemporaryDir folder;
     QVERIFY(Quadrants(641, 479).save(folder.filePath("a.bmp"), "BMP"));
     QVERIFY(Quadrants(100, 60).save(folder.filePath("b.bmp"), "BMP"));
-    w->Op1->setDirectory(folder.path());
+    w->Op1()->setDirectory(folder.path());
     QString firstCaption, afterCloseBox;
     bool visibleAfterCloseBox = true;
     QTimer::singleShot(0, this, [&] {
         // Whatever fails below, the dialog must not stay open.
         const auto closeDialog = qScopeGuard([&] {
-            if (w->Op1->isVisible()) w->Op1->reject();
+            if (w->Op1()->isVisible()) w->Op1()->reject();
         });
-        auto* list = w->Op1->findChild<QListView*>("listView");
+        auto* list = w->Op1()->findChild<QListView*>("listView");
         QVERIFY(list);
         // Asking the model for a path reads that entry at once, whatever the
         // background listing of the folder has reached.

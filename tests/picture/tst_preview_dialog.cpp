@@ -71,7 +71,7 @@ void TestPreviewDialog::init() {
     picture_->ShowForm();
     QVERIFY(QTest::qWaitForWindowExposed(picture_.get()));
     picture_->LoadStartPicture(nullptr);
-    picture_->Op1->setDirectory(dir_.path());
+    picture_->Op1()->setDirectory(dir_.path());
 }
 
 void TestPreviewDialog::cleanup() {
@@ -85,7 +85,7 @@ void TestPreviewDialog::cleanup() {
 
 void TestPreviewDialog::RunDialog(const std::function<void()>& drive,
                                   QDialogButtonBox::StandardButton finish) {
-    QFileDialog* dialog = picture_->Op1;
+    QFileDialog* dialog = picture_->Op1();
     bool ran = false;
     QTimer::singleShot(0, this, [&] {
         ran = true;
@@ -104,7 +104,7 @@ void TestPreviewDialog::RunDialog(const std::function<void()>& drive,
 }
 
 void TestPreviewDialog::Select(const QString& name) {
-    auto* list = picture_->Op1->findChild<QListView*>("listView");
+    auto* list = picture_->Op1()->findChild<QListView*>("listView");
     QVERIFY(list);
     auto* model = qobject_cast<QFileSystemModel*>(list->model());
     QVERIFY(model);
@@ -154,7 +154,7 @@ void TestPreviewDialog::previewFollowsTheSelectionUntilCancel() {
 
             // The keyboard moves the selection too.
             Select("a.bmp");
-            auto* list = picture_->Op1->findChild<QListView*>("listView");
+            auto* list = picture_->Op1()->findChild<QListView*>("listView");
             QTest::keyClick(list, Qt::Key_Down);
             QCOMPARE(fpreview->windowTitle(), QString(" (644 x 480) "));
         },

@@ -350,26 +350,36 @@ void TestPictureFile::jpegColours() {
 
 void TestPictureFile::jpegCropIsTheTopLeftOfTheWhole_data() {
     QTest::addColumn<int>("kind");
+    QTest::addColumn<QSize>("source");
     QTest::addColumn<QSize>("maxSize");
     QTest::addColumn<QSize>("expected");
+    const QSize small(300, 203);
     QTest::newRow("4:2:0, odd corner")
-        << int(Kind::Baseline420) << QSize(101, 37) << QSize(101, 37);
-    QTest::newRow("4:4:4, one row") << int(Kind::Baseline444) << QSize(400, 1) << QSize(300, 1);
-    QTest::newRow("4:2:0, one column") << int(Kind::Baseline420) << QSize(1, 500) << QSize(1, 203);
-    QTest::newRow("progressive") << int(Kind::Progressive) << QSize(150, 100) << QSize(150, 100);
-    QTest::newRow("greyscale") << int(Kind::Grey) << QSize(17, 9) << QSize(17, 9);
-    QTest::newRow("CMYK") << int(Kind::CmykAdobe) << QSize(299, 202) << QSize(299, 202);
+        << int(Kind::Baseline420) << small << QSize(101, 37) << QSize(101, 37);
+    QTest::newRow("4:4:4, one row")
+        << int(Kind::Baseline444) << small << QSize(400, 1) << QSize(300, 1);
+    QTest::newRow("4:2:0, one column")
+        << int(Kind::Baseline420) << small << QSize(1, 500) << QSize(1, 203);
+    QTest::newRow("progressive") << int(Kind::Progressive) << small << QSize(150, 100)
+                                 << QSize(150, 100);
+    QTest::newRow("greyscale") << int(Kind::Grey) << small << QSize(17, 9) << QSize(17, 9);
+    QTest::newRow("CMYK") << int(Kind::CmykAdobe) << small << QSize(299, 202) << QSize(299, 202);
     QTest::newRow("larger than the picture")
-        << int(Kind::Baseline420) << QSize(1280, 1024) << QSize(300, 203);
+        << int(Kind::Baseline420) << small << QSize(1280, 1024) << QSize(300, 203);
+    // A whole picture of this size (over 8 MB) is decoded into memory of
+    // its own; the crop goes through a row buffer. Both must agree.
+    QTest::newRow("large, one column short")
+        << int(Kind::Baseline420) << QSize(1601, 1400) << QSize(1600, 1400) << QSize(1600, 1400);
 }
 
 // Cropping must not change a single pixel of what survives it, edges
 // included, whatever the chroma subsampling.
 void TestPictureFile::jpegCropIsTheTopLeftOfTheWhole() {
     QFETCH(int, kind);
+    QFETCH(QSize, source);
     QFETCH(QSize, maxSize);
     QFETCH(QSize, expected);
-    QImage src = gradient(300, 203);
+    QImage src = gradient(source.width(), source.height());
     for (int y = 0; y < src.height(); y += 7) // some detail for the chroma filters
         for (int x = (y * 3) % 11; x < src.width(); x += 11)
             src.setPixel(x, y, qRgb(250, 10, 40));

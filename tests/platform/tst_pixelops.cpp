@@ -7,7 +7,19 @@ class TestPixelOps : public QObject {
 private slots:
     void invertOutline_data();
     void invertOutline();
+    void copyRectWithinOneImage_data();
+    void copyRectWithinOneImage();
 };
+
+namespace {
+QImage Numbered(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb(x * 23 + 5, y * 29 + 7, (x * 13) ^ (y * 17)));
+    return image;
+}
+} // namespace
 
 void TestPixelOps::invertOutline_data() {
     QTest::addColumn<QRect>("corners"); // left, top and right, bottom, both inclusive
@@ -57,6 +69,48 @@ void TestPixelOps::invertOutline() {
     platform::InvertOutline(image, corners.left(), corners.top(), corners.right(),
                             corners.bottom());
     QCOMPARE(image, before);
+}
+
+void TestPixelOps::copyRectWithinOneImage_data() {
+    QTest::addColumn<QRect>("src");
+    QTest::addColumn<QPoint>("to");       // the destination's top left
+    QTest::addColumn<bool>("sharedCopy"); // source is another QImage sharing the pixels
+    QTest::newRow("down, overlapping") << QRect(1, 1, 6, 5) << QPoint(1, 3) << false;
+    QTest::newRow("up, overlapping") << QRect(2, 3, 6, 5) << QPoint(2, 1) << false;
+    QTest::newRow("right, same rows") << QRect(0, 2, 7, 3) << QPoint(3, 2) << false;
+    QTest::newRow("left, same rows") << QRect(3, 2, 7, 3) << QPoint(1, 2) << false;
+    QTest::newRow("down and left") << QRect(4, 0, 6, 6) << QPoint(2, 2) << false;
+    QTest::newRow("up and right") << QRect(0, 3, 6, 6) << QPoint(3, 1) << false;
+    QTest::newRow("onto itself") << QRect(2, 2, 5, 4) << QPoint(2, 2) << false;
+    QTest::newRow("disjoint") << QRect(0, 0, 4, 3) << QPoint(6, 5) << false;
+    QTest::newRow("partly off the image") << QRect(5, 4, 6, 5) << QPoint(7, 6) << false;
+    QTest::newRow("down, through a shared copy") << QRect(1, 1, 6, 5) << QPoint(1, 3) << true;
+}
+
+// An exact copy whatever the overlap, as if the source had been lifted out
+// first; nothing outside the destination changes.
+void TestPixelOps::copyRectWithinOneImage() {
+    QFETCH(QRect, src);
+    QFETCH(QPoint, to);
+    QFETCH(bool, sharedCopy);
+    QImage image = Numbered(11, 9);
+    const QImage before = image.copy();
+    const QImage shared = image;
+    const platform::TRect s =
+        platform::Rect(src.left(), src.top(), src.left() + src.width(), src.top() + src.height());
+    const platform::TRect d =
+        platform::Rect(to.x(), to.y(), to.x() + src.width(), to.y() + src.height());
+    platform::CopyRect(image, d, sharedCopy ? shared : image, s);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const int sx = x - to.x() + src.left(), sy = y - to.y() + src.top();
+            const bool inDest = x >= to.x() && x < to.x() + src.width() && y >= to.y() &&
+                                y < to.y() + src.height() && sx < before.width() &&
+                                sy < before.height();
+            QCOMPARE(image.pixel(x, y), inDest ? before.pixel(sx, sy) : before.pixel(x, y));
+        }
+    // A copy that shared the pixels keeps what it had.
+    if (sharedCopy) QCOMPARE(shared, before);
 }
 
 QTEST_GUILESS_MAIN(TestPixelOps)
