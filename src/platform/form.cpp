@@ -1,5 +1,6 @@
 #include "platform/form.h"
 
+#include "platform/dragdrop.h"
 #include "platform/screen.h"
 
 #include <QCloseEvent>
@@ -85,6 +86,7 @@ void TForm::applyFlags() {
     }
     if (style_ == FormStyle::StayOnTop) flags |= Qt::WindowStaysOnTopHint;
     if (flags == windowFlags()) return;
+    const ReshowingWindow reshow(this);
     setWindowFlags(flags);
     move(topLeft);
     if (wasVisible) show();
