@@ -46,6 +46,7 @@ protected:
     // Runs when the client area changes size.
     virtual void FormResize() {}
 
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,6 +54,7 @@ protected:
 private:
     void applyFlags();
     void fixSize();
+    void publishEmptyTitle();
 
     QWidget* client_;
     BorderStyle border_ = BorderStyle::Single;
