@@ -7,6 +7,7 @@
 #include "platform/random.h"
 
 #include <QAction>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <cstdlib>
@@ -213,6 +214,11 @@ void Tfword::ShowBoard() {
         if (tile->accessibleName() != caption) tile->setAccessibleName(caption);
     }
     Score1->setText(QStringLiteral("Score: %1").arg(Word.MoveCount));
+    // Input methods only while a slogan is typed: at other times a dead key
+    // or a Compose sequence has nothing to fill. Qt tells the input method
+    // itself when the window holds the keyboard.
+    if (testAttribute(Qt::WA_InputMethodEnabled) != Word.SloganEntry)
+        setAttribute(Qt::WA_InputMethodEnabled, Word.SloganEntry);
 }
 
 void Tfword::PlaceTiles() {
@@ -278,4 +284,34 @@ void Tfword::keyPressEvent(QKeyEvent* event) {
     }
     FormKeyPress(this, key);
     event->accept();
+}
+
+void Tfword::inputMethodEvent(QInputMethodEvent* event) {
+    // Each committed character fills the next cell as the same character
+    // typed on a key would. A letter and its combining accent are one.
+    const QString text = event->commitString().normalized(QString::NormalizationForm_C);
+    for (const char32_t c : text.toUcs4()) {
+        const QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
+                              QString::fromUcs4(&c, 1));
+        if (const char32_t key = TypedCharacter(&typed)) FormKeyPress(this, key);
+    }
+    event->accept();
+}
+
+QVariant Tfword::inputMethodQuery(Qt::InputMethodQuery query) const {
+    switch (query) {
+    case Qt::ImEnabled:
+        return Word.SloganEntry;
+    case Qt::ImCursorRectangle: {
+        // Where the next letter goes, for an input method's candidate list.
+        int cell = Word.NextLetterCell;
+        if (cell == Word.GapCell) ++cell; // passed over, as typing does
+        cell = qBound(0, cell, CellCount - 1);
+        const TCellOrigin& origin = Word.CellOrigin[cell];
+        const QPoint topLeft = Panel->mapTo(this, QPoint(origin.x, origin.y));
+        return QRect(topLeft, QSize(Word.TileWidth, Word.TileHeight));
+    }
+    default:
+        return platform::TForm::inputMethodQuery(query);
+    }
 }
