@@ -1,5 +1,8 @@
 # All set-up on a fresh Debian 12 machine: `make run` or `make test`.
-PACKAGES := build-essential cmake qt6-base-dev libjpeg62-turbo-dev fonts-liberation
+# libxcb1-dev: the title bar of a window without a caption. xvfb, xdotool
+# and x11-xkb-utils (setxkbmap): the tests that need a real X server.
+PACKAGES := build-essential cmake qt6-base-dev libjpeg62-turbo-dev fonts-liberation libxcb1-dev \
+            xvfb xdotool x11-xkb-utils
 JOBS     ?= $(shell nproc)
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

@@ -151,7 +151,9 @@ QFileDialog* Tfpicture::Op1() {
         {"JPG and Bitmaps (*.jpg *.bmp)", "*.jpg;*.bmp"},
         {"JPG (*.jpg)", "*.jpg"},
         {"Bitmaps (*.bmp)", "*bmp"},
-        {"All Files (*.*)", "*.*"},
+        // A player reads "*.*" as every file, as it is on Windows; Qt takes
+        // the pattern literally and would hide the names without a dot.
+        {"All Files (*.*)", "*"},
     };
     QStringList nameFilters;
     for (const auto& f : filters)

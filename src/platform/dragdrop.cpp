@@ -4,8 +4,28 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
+#include <QWindow>
 
 namespace platform {
+
+namespace {
+ReshowingWindow* innermostReshow = nullptr;
+}
+
+ReshowingWindow::ReshowingWindow(QWidget* window) : window_(window), outer_(innermostReshow) {
+    innermostReshow = this;
+}
+
+ReshowingWindow::~ReshowingWindow() {
+    innermostReshow = outer_;
+}
+
+bool ReshowingWindow::Covers(const QWidget* control) {
+    const QWidget* window = control->window();
+    for (const ReshowingWindow* r = innermostReshow; r; r = r->outer_)
+        if (r->window_ == window) return true;
+    return false;
+}
 
 DragController::DragController(QWidget* control) : QObject(control), control_(control) {
     control_->installEventFilter(this);
@@ -49,6 +69,9 @@ void DragController::over(QPoint pos, DragState state) {
 void DragController::finish(bool drop, QPoint pos) {
     if (!dragging_) return;
     dragging_ = false;
+    regrab_ = false;
+    if (grabbed_) control_->releaseMouse();
+    grabbed_ = false;
     qApp->removeEventFilter(this);
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
@@ -79,12 +102,29 @@ bool DragController::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
+    // The re-shown window is on the screen again: only now can it take the
+    // pointer, so that a release anywhere still comes to us.
+    if (event->type() == QEvent::Expose && regrab_ &&
+        watched == control_->window()->windowHandle() &&
+        control_->window()->windowHandle()->isExposed()) {
+        regrab_ = false;
+        control_->grabMouse();
+        grabbed_ = true;
+        return false;
+    }
     if (watched != control_) return false;
     switch (event->type()) {
     // A control hidden in the middle of a drag (its window closed, its
-    // picture replaced) would never see the release.
+    // picture replaced) would never see the release. A window that is only
+    // re-flagged comes back within the same call, and its drag goes on.
     case QEvent::Hide:
-        if (dragging_) CancelDrag();
+        if (!dragging_) return false;
+        if (ReshowingWindow::Covers(control_))
+            // The pointer grab that the press gave us went with the hidden
+            // window: take it again once the window is back.
+            regrab_ = true;
+        else
+            CancelDrag();
         return false;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {

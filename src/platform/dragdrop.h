@@ -57,6 +57,26 @@ private:
     bool dragging_ = false;
     bool accepted_ = false;
     bool inside_ = false;
+    bool regrab_ = false;
+    bool grabbed_ = false;
+};
+
+// Giving a shown window other flags (border, stay-on-top) makes Qt hide it
+// and show it again at once. Such a hide is no reason to end a drag inside
+// that window: while one of these lives, drags in its window go on through it.
+class ReshowingWindow {
+public:
+    explicit ReshowingWindow(QWidget* window);
+    ~ReshowingWindow();
+    ReshowingWindow(const ReshowingWindow&) = delete;
+    ReshowingWindow& operator=(const ReshowingWindow&) = delete;
+
+    // Whether the window of control is being hidden and shown again.
+    static bool Covers(const QWidget* control);
+
+private:
+    QWidget* window_;
+    ReshowingWindow* outer_;
 };
 
 } // namespace platform

@@ -1,11 +1,18 @@
 #include "platform/form.h"
 
+#include "platform/dragdrop.h"
 #include "platform/screen.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QMenuBar>
 #include <QShowEvent>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <cstdlib>
+#include <xcb/xcb.h>
 
 namespace platform {
 
@@ -98,6 +105,7 @@ void TForm::applyFlags() {
     }
     if (style_ == FormStyle::StayOnTop) flags |= Qt::WindowStaysOnTopHint;
     if (flags == windowFlags()) return;
+    const ReshowingWindow reshow(this);
     setWindowFlags(flags);
     move(topLeft);
     if (wasVisible) show();
@@ -149,6 +157,50 @@ void TForm::ShowForm() {
     // A window that must leave the keyboard where it is (a preview beside
     // a dialog) is only brought to the front.
     if (!windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus)) activateWindow();
+}
+
+bool TForm::event(QEvent* event) {
+    const bool result = QMainWindow::event(event);
+    // Qt has just written the title to a new native window, or a new
+    // caption to the one there is.
+    if (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::WinIdChange ||
+        event->type() == QEvent::Show)
+        publishEmptyTitle();
+    return result;
+}
+
+namespace {
+
+xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(qstrlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+} // namespace
+
+// A window whose caption is empty gets, from Qt's X11 plugin, the
+// application's name as its title, and a window manager shows that. The
+// caption says the title bar is to be empty: write it so.
+void TForm::publishEmptyTitle() {
+    if (!windowTitle().isEmpty()) return;
+    const QWindow* handle = windowHandle();
+    if (!handle || !handle->handle()) return; // no native window yet
+    // Only Qt's own X11 plugin does this; others (offscreen) may still offer
+    // the interface, without a connection.
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c) return;
+    static const xcb_atom_t netWmName = internAtom(c, "_NET_WM_NAME");
+    static const xcb_atom_t utf8String = internAtom(c, "UTF8_STRING");
+    const auto id = xcb_window_t(handle->winId());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, netWmName, utf8String, 8, 0, nullptr);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0,
+                        nullptr);
+    xcb_flush(c);
 }
 
 void TForm::showEvent(QShowEvent* event) {

@@ -47,6 +47,7 @@ protected:
     virtual void FormResize() {}
 
     void setVisible(bool visible) override;
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -55,6 +56,7 @@ private:
     void applyFlags();
     void fixSize();
     void layOut();
+    void publishEmptyTitle();
 
     QWidget* client_;
     BorderStyle border_ = BorderStyle::Single;

@@ -9,6 +9,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <jpeglib.h>
@@ -360,6 +361,114 @@ QImage toOpaqueRgb32(QImage image) {
     return image;
 }
 
+// Whether every pixel of an indexed picture names an entry of its colour
+// table. Qt shows the others as black, which no colour of the file says.
+bool indicesInTable(const QImage& image) {
+    if (image.format() != QImage::Format_Indexed8) return true;
+    const int colours = image.colorCount();
+    if (colours >= 256) return true;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            if (line[x] >= colours) return false;
+    }
+    return true;
+}
+
+// One colour channel of a bitfield pixel: where it sits and how its values
+// map onto 0..255.
+struct BitfieldChannel {
+    int shift = 0;
+    int bits = 0;             // 0: the channel is absent and reads as 0
+    std::vector<uchar> table; // value -> 0..255, for channels of up to 16 bits
+
+    bool set(quint32 mask) {
+        if (mask == 0) return true;
+        while (!(mask & 1)) {
+            mask >>= 1;
+            ++shift;
+        }
+        while (mask & 1) {
+            mask >>= 1;
+            ++bits;
+        }
+        // A mask with a hole in it gives no level we could scale.
+        if (mask != 0) return false;
+        if (bits <= 16) {
+            table.resize(std::size_t(1) << bits);
+            for (quint32 v = 0; v < table.size(); ++v)
+                table[v] = scale(v);
+        }
+        return true;
+    }
+    uchar scale(quint64 v) const {
+        const quint64 top = (quint64(1) << bits) - 1;
+        return uchar((v * 255 + top / 2) / top);
+    }
+    uchar operator()(quint32 pixel) const {
+        if (bits == 0) return 0;
+        const quint32 v = quint32((quint64(pixel) >> shift) & ((quint64(1) << bits) - 1));
+        return bits <= 16 ? table[v] : scale(v);
+    }
+};
+
+// 16- and 32-bit pixels whose channels are given by masks. Qt's reader
+// shifts each channel into 8 bits, which is only right for 8-bit channels:
+// 10-, 11- or 16-bit ones come out black or in wrong colours and 5-bit ones
+// too dark (31 becomes 248). Each channel is scaled to 0..255 here instead;
+// an alpha channel is ignored, as everywhere. Returns nothing for a file
+// that is not of this kind, so that Qt's reader takes it.
+std::optional<bool> loadBitfieldBmp(QIODevice& dev, const BmpLayout& layout, QImage& out) {
+    const bool masked =
+        layout.compression == kBmpBitfields || layout.compression == kBmpAlphaBitfields;
+    if (layout.bitCount != 16 && layout.bitCount != 32) return std::nullopt;
+    if (!masked && !(layout.compression == kBmpRgb && layout.bitCount == 16)) return std::nullopt;
+    if (!dev.seek(0)) return false;
+    const QByteArray head = dev.read(14 + 40 + 12);
+    if (head.size() < 14 + 40) return false;
+    const auto* p = reinterpret_cast<const uchar*>(head.constData());
+    const quint32 infoSize = le32(p + 14);
+    // In OS/2 headers the same compression numbers mean other things.
+    if (infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 108 && infoSize != 124)
+        return std::nullopt;
+    const bool topDown = qint32(le32(p + 22)) < 0;
+
+    // The masks follow a 40-byte header and open the longer ones, at the
+    // same place either way. Without masks, 16-bit pixels are 5-5-5.
+    quint32 masks[3] = {0x7C00, 0x03E0, 0x001F};
+    if (masked) {
+        if (head.size() < 14 + 40 + 12) return false;
+        for (int c = 0; c < 3; ++c)
+            masks[c] = le32(p + 14 + 40 + 4 * c);
+    }
+    const quint64 pixelBits = (quint64(1) << layout.bitCount) - 1;
+    if ((masks[0] | masks[1] | masks[2]) == 0) return false;
+    if ((masks[0] | masks[1] | masks[2]) & ~pixelBits) return false;
+    if ((masks[0] & masks[1]) || (masks[1] & masks[2]) || (masks[0] & masks[2])) return false;
+    BitfieldChannel red, green, blue;
+    if (!red.set(masks[0]) || !green.set(masks[1]) || !blue.set(masks[2])) return false;
+
+    // loadBmp has checked that every row is in the file.
+    const int width = int(layout.width), height = int(layout.height);
+    const qint64 stride = (layout.width * layout.bitCount + 31) / 32 * 4;
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull()) return false;
+    const int bytes = layout.bitCount / 8;
+    for (int row = 0; row < height; ++row) {
+        if (!dev.seek(layout.dataStart + stride * row)) return false;
+        const QByteArray data = dev.read(stride);
+        if (data.size() != stride) return false;
+        const auto* in = reinterpret_cast<const uchar*>(data.constData());
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(topDown ? row : height - 1 - row));
+        for (int x = 0; x < width; ++x, in += bytes) {
+            const quint32 pixel = bytes == 2 ? le16(in) : le32(in);
+            line[x] = qRgb(red(pixel), green(pixel), blue(pixel));
+        }
+    }
+    out = image;
+    return true;
+}
+
 bool loadBmp(QIODevice& dev, QImage& out) {
     BmpLayout layout;
     if (!readBmpLayout(dev, layout)) return false;
@@ -373,6 +482,7 @@ bool loadBmp(QIODevice& dev, QImage& out) {
     } else if (comp == kBmpRle8 || comp == kBmpRle4) {
         if (!rleComplete(dev, layout)) return false;
     }
+    if (const std::optional<bool> bitfields = loadBitfieldBmp(dev, layout, out)) return *bitfields;
     if (!dev.seek(0)) return false;
 
     QImageReader reader(&dev, "bmp");
@@ -395,6 +505,7 @@ bool loadBmp(QIODevice& dev, QImage& out) {
     const uchar* const bits = image.constBits();
     if (!reader.read(&image)) return false;
     if (image.constBits() != bits || image.size() != size) return false;
+    if (!indicesInTable(image)) return false;
 
     QImage result = toOpaqueRgb32(std::move(image));
     if (result.isNull()) return false;

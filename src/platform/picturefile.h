@@ -41,8 +41,10 @@ bool DecodeJpegQuarter(const QString& path, QImage& out);
 bool DecodeJpegQuarterData(const QByteArray& data, QImage& out);
 
 // Reads a BMP file whole. Truncated or implausible files, files above
-// kMaxPicturePixels and files that are not BMPs whatever their name fail.
-// An alpha channel is ignored: the stored colours are shown.
+// kMaxPicturePixels, pixels that name no colour of the file's table and
+// files that are not BMPs whatever their name fail. Channels given by masks
+// are scaled to 8 bits from whatever width they have. An alpha channel is
+// ignored: the stored colours are shown.
 bool LoadBmp(const QString& path, QImage& out);
 bool LoadBmpData(const QByteArray& data, QImage& out);
 

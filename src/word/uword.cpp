@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <algorithm>
@@ -143,6 +144,11 @@ void Tfword::ShowBoard() {
     const QString gap = CellText(QStringLiteral("Gap in row"), Board.GapCell);
     if (Panel->accessibleDescription() != gap) Panel->setAccessibleDescription(gap);
     Score1->setText(QStringLiteral("Score: %1").arg(Board.MoveCount));
+    // Input methods only while a slogan is typed: at other times a dead key
+    // or a Compose sequence has nothing to fill. Qt tells the input method
+    // itself when the window holds the keyboard.
+    if (testAttribute(Qt::WA_InputMethodEnabled) != Board.SloganEntry)
+        setAttribute(Qt::WA_InputMethodEnabled, Board.SloganEntry);
 }
 
 void Tfword::PlaceTiles() {
@@ -233,4 +239,34 @@ bool Tfword::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return platform::TForm::eventFilter(watched, event);
+}
+
+void Tfword::inputMethodEvent(QInputMethodEvent* event) {
+    // Each committed character fills the next cell as the same character
+    // typed on a key would. A letter and its combining accent are one.
+    const QString text = event->commitString().normalized(QString::NormalizationForm_C);
+    for (const char32_t c : text.toUcs4()) {
+        const QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
+                              QString::fromUcs4(&c, 1));
+        if (const char32_t key = TypedCharacter(&typed)) FormKeyPress(this, key);
+    }
+    event->accept();
+}
+
+QVariant Tfword::inputMethodQuery(Qt::InputMethodQuery query) const {
+    switch (query) {
+    case Qt::ImEnabled:
+        return Board.SloganEntry;
+    case Qt::ImCursorRectangle: {
+        // Where the next letter goes, for an input method's candidate list.
+        int cell = Board.NextLetterCell;
+        if (cell == Board.GapCell) ++cell; // passed over, as typing does
+        cell = qBound(0, cell, CellCount - 1);
+        const TCellOrigin& origin = CellOrigin[cell];
+        const QPoint topLeft = Panel->mapTo(this, QPoint(origin.x, origin.y));
+        return QRect(topLeft, QSize(TileWidth, TileHeight));
+    }
+    default:
+        return platform::TForm::inputMethodQuery(query);
+    }
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QAction;
+class QInputMethodEvent;
 class QKeyEvent;
 
 struct TCellOrigin {
@@ -65,9 +66,16 @@ public:
     // The character a key event types, or 0 when it types none the board takes.
     static char32_t TypedCharacter(const QKeyEvent* event);
 
+    // Input methods are on only during slogan entry; the next cell is where
+    // their candidate lists belong.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Text composed by an input method (a dead key, Compose, IBus) comes
+    // here rather than as keys.
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
     // Brings the tiles and the score item in line with the board.

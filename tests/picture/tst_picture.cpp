@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -210,6 +211,8 @@ private slots:
     void openKeepsTheGridCounts();
     void tinyPictureKeepsTheMenuReachable();
     void dialogFilters();
+    void dialogFilterLists_data();
+    void dialogFilterLists();
     void dialogShowsAndClosesThePreview_data();
     void dialogShowsAndClosesThePreview();
     void selectionInTheDialogLoadsThePreview();
@@ -827,40 +830,58 @@ void TestPicture::dialogFilters() {
     QFileDialog* d = w->Op1();
     QCOMPARE(d->windowTitle(), QString("Select Picture"));
     QVERIFY(d->testOption(QFileDialog::DontUseNativeDialog));
-    const QStringList filters = d->nameFilters();
-    QCOMPARE(filters.size(), 4);
-    // Each shown by its description, matching by its pattern.
+    QCOMPARE(d->nameFilters().size(), 4);
+    // Each shown by its description alone; what each lists is below.
+    auto* combo = d->findChild<QComboBox*>("fileTypeCombo");
+    QVERIFY(combo);
+    QCOMPARE(combo->count(), 4);
     const QStringList descriptions = {"JPG and Bitmaps (*.jpg *.bmp)", "JPG (*.jpg)",
                                       "Bitmaps (*.bmp)", "All Files (*.*)"};
-    const QStringList patterns = {"*.jpg *.bmp", "*.jpg", "*bmp", "*.*"};
     for (int i = 0; i < 4; ++i)
-        QCOMPARE(filters[i], descriptions[i] + " (" + patterns[i] + ")");
-    QVERIFY(d->testOption(QFileDialog::HideNameFilterDetails));
+        QCOMPARE(combo->itemText(i), descriptions[i]);
     QCOMPARE(d->selectedNameFilter(), descriptions.first());
+    QCOMPARE(combo->currentIndex(), 0);
+}
 
-    // What the first filter lists, whatever the case of the extension.
+void TestPicture::dialogFilterLists_data() {
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QStringList>("listed");
+    // Whatever the case of the extension; the third pattern has no dot.
+    QTest::newRow("JPG and Bitmaps") << 0 << QStringList{"B.JPG", "D.Bmp", "a.jpg", "c.bmp"};
+    QTest::newRow("JPG") << 1 << QStringList{"B.JPG", "a.jpg"};
+    QTest::newRow("Bitmaps") << 2 << QStringList{"D.Bmp", "c.bmp", "gbmp"};
+    // Every file, names without a dot included.
+    QTest::newRow("All Files") << 3 << QStringList{"B.JPG", "D.Bmp", "README", "a.jpg",
+                                                   "c.bmp", "e.txt", "f.jpeg", "gbmp"};
+}
+
+void TestPicture::dialogFilterLists() {
+    QFETCH(int, filter);
+    QFETCH(QStringList, listed);
+    // The folder first: a dialog made while the last folder it visited (an
+    // earlier row's) is already gone would not follow setDirectory.
     QTemporaryDir folder;
-    for (const char* name : {"a.jpg", "B.JPG", "c.bmp", "D.Bmp", "e.txt", "f.jpeg", "gbmp"}) {
-        QFile f(folder.filePath(name));
+    QFileDialog* d = w->Op1();
+    for (const char* name :
+         {"a.jpg", "B.JPG", "c.bmp", "D.Bmp", "e.txt", "f.jpeg", "gbmp", "README"}) {
+        QFile f(folder.filePath(QString::fromLatin1(name)));
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
     d->setDirectory(folder.path());
+    d->selectNameFilter(d->nameFilters().at(filter));
     d->show();
+    const auto hide = qScopeGuard([d] { d->hide(); });
     auto* list = d->findChild<QListView*>("listView");
     QVERIFY(list);
-    QStringList listed;
-    QTRY_VERIFY((listed =
-                     [&] {
-                         QStringList names;
-                         const QModelIndex root = list->rootIndex();
-                         for (int r = 0; r < list->model()->rowCount(root); ++r)
-                             names << list->model()->index(r, 0, root).data().toString();
-                         names.sort();
-                         return names;
-                     }())
-                    .size() >= 4);
-    QCOMPARE(listed, QStringList({"B.JPG", "D.Bmp", "a.jpg", "c.bmp"}));
-    d->hide();
+    const auto names = [list] {
+        QStringList names;
+        const QModelIndex root = list->rootIndex();
+        for (int r = 0; r < list->model()->rowCount(root); ++r)
+            names << list->model()->index(r, 0, root).data().toString();
+        names.sort();
+        return names;
+    };
+    QTRY_COMPARE(names(), listed);
 }
 
 void TestPicture::dialogShowsAndClosesThePreview_data() {

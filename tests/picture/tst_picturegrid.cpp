@@ -97,6 +97,8 @@ private slots:
     void fullViewDuringAGame();
     void newBoardLeavesFullView();
     void noFullViewOfAnEmptyPicture();
+    void chipSizeDragFromFullView_data();
+    void chipSizeDragFromFullView();
     void closingMidDragEndsTheDrag();
 
 private:
@@ -480,6 +482,55 @@ void TestPictureGrid::noFullViewOfAnEmptyPicture() {
     // Nor a chip-size mode on it.
     w->ChangeGrid1->trigger();
     QCOMPARE(PuzzleImage->Drag().Mode(), platform::DragMode::Manual);
+}
+
+void TestPictureGrid::chipSizeDragFromFullView_data() {
+    QTest::addColumn<bool>("grid");
+    QTest::addColumn<QString>("item");
+    QTest::newRow("grid hidden, Options menu") << false << "Fullview";
+    QTest::newRow("grid hidden, popup") << false << "FullView1";
+    QTest::newRow("grid shown, Options menu") << true << "Fullview";
+    QTest::newRow("grid shown, popup") << true << "FullView1";
+}
+
+// The first change of chip size leaves full view, which gives the window its
+// border back and so hides and shows it again under the drag: the drag and
+// its outline must come through that unharmed.
+void TestPictureGrid::chipSizeDragFromFullView() {
+    QFETCH(bool, grid);
+    QFETCH(QString, item);
+    const QImage plain = Picture();
+    if (grid) w->Showgrid->trigger();
+    enterChipSizeMode();
+    w->findChild<QAction*>(item)->trigger();
+    QCOMPARE(w->Border(), platform::BorderStyle::None);
+    QCOMPARE(Picture(), Inverted(plain, FirstChipOutline(40, 28)));
+
+    startDrag(QPoint(60, 40));
+    dragTo(QPoint(40, 40)); // 20 left: four columns of 30, and full view is left
+    QCOMPARE(Board.GridCols, 4);
+    QVERIFY(!w->Fullview->isChecked());
+    QVERIFY(!w->FullView1->isChecked());
+    QCOMPARE(w->Border(), platform::BorderStyle::Single);
+    QVERIFY(w->isVisible());
+    QVERIFY(PuzzleImage->Drag().Dragging());
+    QCOMPARE(PuzzleImage->Drag().Mode(), platform::DragMode::Automatic);
+    QCOMPARE(Picture(), Inverted(plain, FirstChipOutline(30, 28)));
+
+    dragTo(QPoint(29, 40)); // 11 more: more than 30 div 3
+    QCOMPARE(Board.GridCols, 5);
+    QCOMPARE(Picture(), Inverted(plain, FirstChipOutline(24, 28)));
+    drop(QPoint(29, 40));
+    QCOMPARE(PuzzleImage->Drag().Mode(), platform::DragMode::Manual);
+    QCOMPARE(Picture(), grid ? Inverted(plain, GridLines(5, 3, 24, 28)) : plain);
+    if (grid) {
+        w->Showgrid->trigger();
+        QCOMPARE(Picture(), plain);
+    }
+    // The mode is over: the next left press plays.
+    FixedClock clock(7u);
+    Click(QPoint(60, 40));
+    QCOMPARE(Board.PlayState, 1);
 }
 
 // Closing the window frees the picture in the middle of a drag; the drag must

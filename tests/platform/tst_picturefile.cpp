@@ -162,6 +162,53 @@ QByteArray bmpRle8(int w, int h, bool endOfBitmap = true, int rows = -1) {
     return b + data;
 }
 
+// A BMP of 16- or 32-bit pixels given by masks (red, green, blue and, from
+// a 56-byte header on or with BI_ALPHABITFIELDS, alpha). The masks follow a
+// 40-byte header and sit inside the longer ones. pixels: the picture's rows
+// from the top, each pixel as stored.
+QByteArray bmpMasked(int w, int h, int bitCount, int infoSize, int compression,
+                     const QList<quint32>& masks, const QList<quint32>& pixels,
+                     bool topDown = false) {
+    const int maskBytes = infoSize == 40 && compression == 3   ? 12
+                          : infoSize == 40 && compression == 6 ? 16
+                                                               : 0;
+    const int stride = (w * bitCount + 31) / 32 * 4;
+    QByteArray b(14 + infoSize + maskBytes, '\0');
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(b, 2, b.size() + qint64(stride) * h);
+    put32(b, 10, b.size());
+    put32(b, 14, infoSize);
+    put32(b, 18, w);
+    put32(b, 22, topDown ? -h : h);
+    put16(b, 26, 1);
+    put16(b, 28, bitCount);
+    put32(b, 30, compression);
+    put32(b, 34, qint64(stride) * h);
+    const int maskCount = infoSize == 40 ? maskBytes / 4 : infoSize >= 56 ? 4 : 3;
+    for (int i = 0; i < maskCount && i < masks.size(); ++i)
+        put32(b, 54 + 4 * i, masks[i]);
+    for (int row = 0; row < h; ++row) {
+        const int y = topDown ? row : h - 1 - row;
+        QByteArray line(stride, '\0');
+        for (int x = 0; x < w; ++x) {
+            const quint32 v = pixels[y * w + x];
+            for (int i = 0; i < bitCount / 8; ++i)
+                line[x * bitCount / 8 + i] = char((v >> (8 * i)) & 0xff);
+        }
+        b += line;
+    }
+    return b;
+}
+
+QImage pictureOf(int w, int h, const QList<QRgb>& colours) {
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, colours[y * w + x]);
+    return img;
+}
+
 // The largest difference of any channel between two pictures of one size.
 int maxDiff(const QImage& a, const QImage& b) {
     int worst = 0;
@@ -181,6 +228,13 @@ bool allOpaque(const QImage& img) {
             if (qAlpha(line[x]) != 255) return false;
     }
     return true;
+}
+
+int bmpBitCount(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray head = f.read(30);
+    return head.size() < 30 ? 0 : uchar(head[28]) | uchar(head[29]) << 8;
 }
 
 // A picture that no decoder would produce: failures must leave it alone.
@@ -211,10 +265,14 @@ int decodeCorpus(const QString& root) {
             loaded = platform::LoadBmp(path, img);
             if (loaded) {
                 if (img.format() != QImage::Format_RGB32 || !allOpaque(img)) notes << "not RGB32";
-                // Complete files without alpha must look as Qt shows them.
+                // Complete files without alpha must look as Qt shows them,
+                // but for the 16-bit ones: Qt shifts their 5- and 6-bit
+                // channels into 8 bits (31 gives 248), where we scale them.
                 const QImage qt = QImage(path);
+                const int tolerance = bmpBitCount(path) == 16 ? 7 : 0;
                 if (rel.startsWith("bmpsuite/good/") && !qt.hasAlphaChannel() &&
-                    qt.convertToFormat(QImage::Format_RGB32) != img)
+                    (qt.size() != img.size() ||
+                     maxDiff(qt.convertToFormat(QImage::Format_RGB32), img) > tolerance))
                     notes << "differs from Qt";
             }
         } else {
@@ -267,6 +325,10 @@ private slots:
     void bmpReadsWhatWasWritten_data();
     void bmpReadsWhatWasWritten();
     void bmpRunLengthGapsAreColourZero();
+    void bmpBitfields_data();
+    void bmpBitfields();
+    void bmpSuiteBitfields_data();
+    void bmpSuiteBitfields();
     void bmpAdmitsAn8KScreenshot();
     void bmpFailures_data();
     void bmpFailures();
@@ -508,6 +570,110 @@ void TestPictureFile::bmpRunLengthGapsAreColourZero() {
             QCOMPARE(img.pixel(x, y), qRgb(0x33, 0x66, 0x99));
 }
 
+// Each channel scaled from its own width to 0..255, rounded: v * 255 / max.
+// The expected colours were worked out by hand.
+void TestPictureFile::bmpBitfields_data() {
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QImage>("expected");
+    // 2-10-10-10 with alpha, in a 124-byte header. 0x20040001: red 512,
+    // green 256, blue 1, alpha 0 -> 128, 64, 0.
+    QTest::newRow("10-bit channels")
+        << bmpMasked(3, 1, 32, 124, 3, {0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000},
+                     {0xFFFFFFFF, 0x20040001, 0xC0000000})
+        << pictureOf(3, 1, {qRgb(255, 255, 255), qRgb(128, 64, 0), qRgb(0, 0, 0)});
+    // 11-11-10 behind a 40-byte header: red 1024, green 2047, blue 0.
+    QTest::newRow("11-bit channels")
+        << bmpMasked(2, 1, 32, 40, 3, {0xFFE00000, 0x001FFC00, 0x000003FF}, {0x801FFC00, 0x3FF})
+        << pictureOf(2, 1, {qRgb(128, 255, 0), qRgb(0, 0, 255)});
+    // Red 0x8000 of 0xFFFF -> 128; green 32 of 63 -> 129.5 -> 130.
+    QTest::newRow("16-bit and 6-bit channels")
+        << bmpMasked(1, 1, 32, 56, 3, {0xFFFF0000, 0x0000FC00, 0x000003FF, 0}, {0x80008000})
+        << pictureOf(1, 1, {qRgb(128, 130, 0)});
+    // 1-9-2 with 4 bits of alpha: 0xFB00 is red 1, green 256, blue 1, alpha 15.
+    QTest::newRow("1- and 2-bit channels")
+        << bmpMasked(2, 1, 16, 124, 3, {0x0800, 0x01FF, 0x0600, 0xF000}, {0xFB00, 0x07FF})
+        << pictureOf(2, 1, {qRgb(255, 128, 85), qRgb(0, 255, 255)});
+    QTest::newRow("5-6-5")
+        << bmpMasked(4, 1, 16, 40, 3, {0xF800, 0x07E0, 0x001F}, {0xF800, 0x07E0, 0x001F, 0x0821})
+        << pictureOf(4, 1, {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(8, 4, 8)});
+    // Without masks 16-bit pixels are 5-5-5; 16 of 31 -> 132.
+    QTest::newRow("16 bit, 5-5-5 without masks")
+        << bmpMasked(3, 1, 16, 40, 0, {}, {0x7FFF, 0x4210, 0x0001})
+        << pictureOf(3, 1, {qRgb(255, 255, 255), qRgb(132, 132, 132), qRgb(0, 0, 8)});
+    QTest::newRow("alpha bitfields after a 40-byte header")
+        << bmpMasked(2, 1, 32, 40, 6, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
+                     {0x00123456, 0x80ABCDEF})
+        << pictureOf(2, 1, {qRgb(0x12, 0x34, 0x56), qRgb(0xAB, 0xCD, 0xEF)});
+    // A missing channel reads as 0.
+    QTest::newRow("no blue mask") << bmpMasked(1, 1, 16, 40, 3, {0xFF00, 0x00FF, 0}, {0x8040})
+                                  << pictureOf(1, 1, {qRgb(0x80, 0x40, 0)});
+    for (bool topDown : {false, true})
+        QTest::newRow(topDown ? "rows top-down" : "rows bottom-up")
+            << bmpMasked(2, 2, 16, 40, 3, {0x7C00, 0x03E0, 0x001F}, {0x7C00, 0x03E0, 0x001F, 0},
+                         topDown)
+            << pictureOf(2, 2, {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(0, 0, 0)});
+}
+
+void TestPictureFile::bmpBitfields() {
+    QFETCH(QByteArray, data);
+    QFETCH(QImage, expected);
+    QImage img;
+    QVERIFY(platform::LoadBmpData(data, img));
+    QCOMPARE(img.format(), QImage::Format_RGB32);
+    QCOMPARE(img, expected);
+    QVERIFY(platform::LoadBmp(writeFile(dir_, "masked.bmp", data), img));
+    QCOMPARE(img, expected);
+}
+
+// BMP Suite's pictures with masked channels against the same picture stored
+// with 8 bits a channel, as ImageMagick reads that (tests/data/bmp/). A
+// channel of n < 8 bits may be a step of 255 / (2^n - 1) away from it, as
+// the suite's generator quantised it; a wider one, 1 for rounding.
+void TestPictureFile::bmpSuiteBitfields_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QList<int>>("tolerance");
+    const QString opaque = "rgb24.png", alpha = "rgba32-1.png";
+    QTest::newRow("11-11-10") << "rgb32-111110.bmp" << opaque << QList<int>{1, 1, 1};
+    QTest::newRow("10-10-10-2") << "rgba32-1010102.bmp" << alpha << QList<int>{1, 1, 1};
+    QTest::newRow("3-10-3") << "rgb16-3103.bmp" << opaque << QList<int>{37, 1, 37};
+    QTest::newRow("7-18-7") << "rgb32-7187.bmp" << opaque << QList<int>{3, 1, 3};
+    // The 1-bit red channel is all or nothing: it is checked by hand above.
+    QTest::newRow("1-9-2-4") << "rgba16-1924.bmp" << alpha << QList<int>{255, 1, 85};
+    QTest::newRow("6-17-5-4") << "rgba32-61754.bmp" << alpha << QList<int>{5, 1, 9};
+    QTest::newRow("8-12-8-4") << "rgba32-81284.bmp" << alpha << QList<int>{1, 1, 1};
+    QTest::newRow("5-6-5") << "rgb16-565.bmp" << opaque << QList<int>{9, 5, 9};
+    QTest::newRow("masks in a 52-byte header") << "rgb32h52.bmp" << opaque << QList<int>{1, 1, 1};
+    QTest::newRow("alpha bitfields") << "rgba32abf.bmp" << alpha << QList<int>{1, 1, 1};
+}
+
+void TestPictureFile::bmpSuiteBitfields() {
+    QFETCH(QString, file);
+    QFETCH(QString, reference);
+    QFETCH(QList<int>, tolerance);
+    const QString path = QFINDTESTDATA("../data/bmp/" + file);
+    const QString refPath = QFINDTESTDATA("../data/bmp/" + reference);
+    QVERIFY2(!path.isEmpty() && !refPath.isEmpty(), qPrintable(file + " or " + reference));
+    const QImage expected = QImage(refPath).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(expected.size(), QSize(127, 64));
+    QImage img;
+    QVERIFY(platform::LoadBmp(path, img));
+    QCOMPARE(img.size(), expected.size());
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb p = img.pixel(x, y), q = expected.pixel(x, y);
+            const int off[3] = {qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)),
+                                qAbs(qBlue(p) - qBlue(q))};
+            for (int c = 0; c < 3; ++c)
+                if (off[c] > tolerance[c])
+                    QFAIL(qPrintable(QString("channel %1 at %2,%3: %4, expected %5")
+                                         .arg(c)
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(QColor(p).name(), QColor(q).name())));
+        }
+}
+
 // 7680 x 4320 at 4 bytes a pixel is over Qt's default allocation limit.
 void TestPictureFile::bmpAdmitsAn8KScreenshot() {
     const int w = 7680, h = 4320;
@@ -544,6 +710,19 @@ void TestPictureFile::bmpFailures_data() {
     QByteArray zero = good;
     put32(zero, 18, 0);
     QTest::newRow("zero width") << zero;
+    // Colour 7 of a table of 2: there is no right colour to show.
+    QByteArray badIndex = bmpHeader(4, 1, 8, 0, 2, 4);
+    put32(badIndex, 14 + 40, 0x00FF0000);
+    put32(badIndex, 14 + 40 + 4, 0x0000FF00);
+    badIndex += QByteArray("\x00\x01\x07\x01", 4);
+    QTest::newRow("palette index beyond the table") << badIndex;
+    // Masks that give no channel to scale.
+    QTest::newRow("mask with a hole")
+        << bmpMasked(1, 1, 32, 40, 3, {0x00FF00FF, 0x0000FF00, 0}, {0});
+    QTest::newRow("masks overlap") << bmpMasked(1, 1, 16, 40, 3, {0xFF00, 0x0FF0, 0x000F}, {0});
+    QTest::newRow("mask beyond 16 bits")
+        << bmpMasked(1, 1, 16, 40, 3, {0x1F0000, 0x07E0, 0x001F}, {0});
+    QTest::newRow("no masks at all") << bmpMasked(1, 1, 32, 40, 3, {0, 0, 0}, {0});
     QTest::newRow("PNG data") << imageBytes(gradient(20, 20), "PNG");
     QTest::newRow("JPEG data") << encodeJpeg(gradient(20, 20), Kind::Baseline444);
     QTest::newRow("empty") << QByteArray();

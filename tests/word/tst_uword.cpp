@@ -4,6 +4,7 @@
 #include "word/uword.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QtTest>
@@ -94,6 +95,9 @@ private slots:
     void keys_data();
     void keys();
     void keysOutsideEntry();
+    void composedText_data();
+    void composedText();
+    void inputMethodOnlyDuringEntry();
     void hidingKeepsEverything();
     void keysMatchClicks_data();
     void keysMatchClicks();
@@ -334,6 +338,75 @@ void TestWordWindow::keysOutsideEntry() {
     QTest::keyClicks(uword::Tiles[0], "x");
     QCOMPARE(Reading(*w), QString("LESSRAINMORESUN."));
     QVERIFY(!uword::Board.SloganEntry);
+}
+
+// What an input method commits (a letter composed with a dead key or
+// Compose, a word from IBus) fills the cells as typed keys would.
+void TestWordWindow::composedText_data() {
+    QTest::addColumn<QString>("commit");
+    QTest::addColumn<QString>("preedit");
+    QTest::addColumn<QString>("board");
+    const QString e = QString(QChar(0xE9)); // e acute
+    QTest::newRow("e acute") << e << "" << e + "______________.";
+    QTest::newRow("e and a combining acute")
+        << QString("e") + QChar(0x301) << "" << e + "______________.";
+    QTest::newRow("circumflex alone") << "^"
+                                      << ""
+                                      << "^______________.";
+    QTest::newRow("small letter") << "a"
+                                  << ""
+                                  << "A______________.";
+    QTest::newRow("several characters") << "ab c"
+                                        << ""
+                                        << "AB C___________.";
+    QTest::newRow("control characters left out") << "\t\nx\x7f"
+                                                 << ""
+                                                 << "X______________.";
+    QTest::newRow("composing, nothing committed")
+        << "" << QString(QChar(0xB4)) << "_______________.";
+    QTest::newRow("more than the board holds") << "abcdefghijklmnopq"
+                                               << ""
+                                               << "ABCDEFGHIJKLMNO.";
+}
+
+void TestWordWindow::composedText() {
+    QFETCH(QString, commit);
+    QFETCH(QString, preedit);
+    QFETCH(QString, board);
+    MessageRecorder boxes(true);
+    w->Edit1->trigger();
+    QInputMethodEvent event(preedit, {});
+    event.setCommitString(commit);
+    QApplication::sendEvent(w, &event);
+    QCOMPARE(Reading(*w), board);
+    if (!uword::Board.SloganEntry) return;
+    // Keys go on where the committed text stopped.
+    QTest::keyClick(w, Qt::Key_Z);
+    QCOMPARE(Reading(*w), QString(board).replace(board.indexOf('_'), 1, 'Z'));
+}
+
+// The window takes text from an input method only while a slogan is typed;
+// at other times keys stay plain keys.
+void TestWordWindow::inputMethodOnlyDuringEntry() {
+    MessageRecorder boxes(true);
+    const auto enabled = [this] {
+        return w->testAttribute(Qt::WA_InputMethodEnabled) &&
+               w->inputMethodQuery(Qt::ImEnabled).toBool();
+    };
+    QVERIFY(!enabled());
+    QInputMethodEvent event;
+    event.setCommitString("x");
+    QApplication::sendEvent(w, &event);
+    QCOMPARE(Reading(*w), QString("LESSRAINMORESUN."));
+    w->Edit1->trigger();
+    QVERIFY(enabled());
+    QTest::keyClicks(w, "fifteen letters");
+    QVERIFY(!uword::Board.SloganEntry);
+    QVERIFY(!enabled());
+    w->Edit1->trigger();
+    QVERIFY(enabled());
+    w->New1->trigger();
+    QVERIFY(!enabled());
 }
 
 void TestWordWindow::hidingKeepsEverything() {
