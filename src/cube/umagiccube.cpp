@@ -1,7 +1,7 @@
 #include "cube/umagiccube.h"
 
+#include "platform/artwork.h"
 #include "platform/dragdrop.h"
-#include "platform/icons.h"
 #include "platform/pixelops.h"
 #include "platform/random.h"
 
@@ -89,7 +89,7 @@ void DrawCube(QPainter& canvas, const CubeModel& cube, const CubeLayout& layout)
 Tfmagiccube::Tfmagiccube(QWidget* parent) : platform::TForm(parent) {
     setObjectName("fmagiccube");
     setWindowTitle("A Simulation of the Magic Cube");
-    setWindowIcon(CubeIcon());
+    setWindowIcon(platform::IconFromArtwork(QStringLiteral(":/cube/icon")));
 
     QPalette background = Client()->palette();
     background.setColor(QPalette::Window, ToQColor(clGray));

@@ -1,7 +1,7 @@
 #include "word/uword.h"
 
+#include "platform/artwork.h"
 #include "platform/fonts.h"
-#include "platform/icons.h"
 #include "platform/messages.h"
 #include "platform/pixelops.h"
 #include "platform/random.h"
@@ -136,7 +136,7 @@ QString CaptionOf(char32_t letter) {
 Tfword::Tfword(QWidget* parent) : platform::TForm(parent) {
     setObjectName("fword");
     setWindowTitle("WENDLO - A Word puzzle");
-    setWindowIcon(WordIcon());
+    setWindowIcon(platform::IconFromArtwork(QStringLiteral(":/word/icon")));
 
     struct Item {
         QAction** slot;
