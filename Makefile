@@ -1,9 +1,10 @@
 # All set-up on a fresh Debian 12 machine: `make run` or `make test`.
-PACKAGES := build-essential cmake qt6-base-dev libjpeg62-turbo-dev fonts-liberation
+PACKAGES := build-essential cmake qt6-base-dev libjpeg62-turbo-dev fonts-liberation file \
+            desktop-file-utils appstream groff-base
 JOBS     ?= $(shell nproc)
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build run test test-sanitize bench format clean
+.PHONY: all deps build run test test-sanitize package screenshots bench format clean
 
 all: build
 
@@ -36,6 +37,16 @@ test-sanitize: deps
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# The Debian package, brimzel_<version>_<arch>.deb in build/.
+package: build
+	cmake --build build --target package
+
+# Remakes data/screenshots/ from the program under Xvfb.
+SHOT_PACKAGES := xvfb xauth xdotool x11-utils imagemagick
+screenshots: build
+	@$(MAKE) --no-print-directory deps PACKAGES="$(SHOT_PACKAGES)"
+	tools/screenshots.sh build/brimzel data/screenshots
 
 bench: build
 	cmake --build build -j $(JOBS) --target benches
