@@ -43,7 +43,7 @@ package: build
 	cmake --build build --target package
 
 # Remakes data/screenshots/ from the program under Xvfb.
-SHOT_PACKAGES := xvfb xauth xdotool x11-utils imagemagick
+SHOT_PACKAGES := xvfb xdotool imagemagick openbox
 screenshots: build
 	@$(MAKE) --no-print-directory deps PACKAGES="$(SHOT_PACKAGES)"
 	tools/screenshots.sh build/brimzel data/screenshots
