@@ -2,9 +2,11 @@
 // a person runs it: the real binary, in an environment with no display.
 #include "shell/startup.h"
 
+#include <QApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
+#include <memory>
 
 namespace {
 
@@ -49,6 +51,7 @@ private slots:
     void withoutDisplay();
     void choosePlatform_data();
     void choosePlatform();
+    void applicationIdentity();
 };
 
 void TestCommandLine::withoutDisplay_data() {
@@ -165,5 +168,25 @@ void TestCommandLine::choosePlatform() {
     QCOMPARE(startup::ChoosePlatform(d), chosen);
 }
 
-QTEST_GUILESS_MAIN(TestCommandLine)
+// This process's application was made by the program's own start-up (see
+// main below): the desktop matches windows to the installed entry by these.
+void TestCommandLine::applicationIdentity() {
+    QCOMPARE(QGuiApplication::desktopFileName(), QString("org.example.brimzel"));
+    QCOMPARE(QCoreApplication::applicationName(), QString("brimzel"));
+    QCOMPARE(QCoreApplication::applicationVersion(), QString("1.0.0"));
+    QCOMPARE(QGuiApplication::platformName(), QString("offscreen"));
+}
+
+int main(int argc, char** argv) {
+    // The test's own options are not the program's: start-up sees only a
+    // platform, as a person would give it.
+    static int startArgc = 3;
+    static char platform[] = "-platform", offscreen[] = "offscreen";
+    static char* startArgv[] = {argv[0], platform, offscreen, nullptr};
+    int exitCode = 0;
+    std::unique_ptr<QApplication> app(startup::CreateApplication(startArgc, startArgv, &exitCode));
+    if (!app) return 100 + exitCode;
+    TestCommandLine test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_commandline.moc"
