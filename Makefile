@@ -1,12 +1,13 @@
 # All set-up on a fresh Debian 12 machine: `make run` or `make test`.
 # libxcb1-dev: the title bar of a window without a caption. xvfb, xdotool
 # and x11-xkb-utils (setxkbmap): the tests that need a real X server.
+# desktop-file-utils, appstream, groff-base and file: the install check.
 PACKAGES := build-essential cmake qt6-base-dev libjpeg62-turbo-dev fonts-liberation libxcb1-dev \
-            xvfb xdotool x11-xkb-utils
+            xvfb xdotool x11-xkb-utils file desktop-file-utils appstream groff-base
 JOBS     ?= $(shell nproc)
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps bench-deps build run test test-sanitize bench format clean
+.PHONY: all deps bench-deps build run test test-sanitize package screenshots bench format clean
 
 all: build
 
@@ -50,6 +51,16 @@ test-sanitize: deps
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# The Debian package, brimzel_<version>_<arch>.deb in build/.
+package: build
+	cmake --build build --target package
+
+# Remakes data/screenshots/ from the program under Xvfb.
+SHOT_PACKAGES := xvfb xdotool imagemagick openbox
+screenshots: build
+	$(call install_missing,$(SHOT_PACKAGES))
+	tools/screenshots.sh build/brimzel data/screenshots
 
 # Each benchmark prints its details and the rows of the table, which come
 # together at the end.

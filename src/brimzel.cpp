@@ -1,12 +1,19 @@
 #include "platform/formrefs.h"
 #include "shell/forms.h"
+#include "shell/startup.h"
 #include "shell/ustart.h"
 
 #include <QApplication>
+#include <memory>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("brimzel");
+    // The command line, the display check and the platform choice all come
+    // before the window system is touched: --help and --version work
+    // without a display, and a missing display is one plain line.
+    int exitCode = 0;
+    std::unique_ptr<QApplication> app(startup::CreateApplication(argc, argv, &exitCode));
+    if (!app) return exitCode;
+
     // The launcher ends the program; hiding the last game window must not.
     QApplication::setQuitOnLastWindowClosed(false);
     CreateForms();

@@ -1,8 +1,8 @@
 #include "cube/umagiccube.h"
 
 #include "cube/cubeinput.h"
+#include "platform/artwork.h"
 #include "platform/dragdrop.h"
-#include "platform/icons.h"
 #include "platform/menus.h"
 #include "platform/pixelops.h"
 #include "platform/random.h"
@@ -113,7 +113,7 @@ void DrawCursor(QPainter& canvas, const CubeCursor& cursor, const CubeLayout& la
 Tfmagiccube::Tfmagiccube(QWidget* parent) : platform::TForm(parent) {
     setObjectName("fmagiccube");
     setWindowTitle("A Simulation of the Magic Cube");
-    setWindowIcon(CubeIcon());
+    setWindowIcon(platform::IconFromArtwork(QStringLiteral(":/cube/icon")));
 
     QPalette background = Client()->palette();
     background.setColor(QPalette::Window, ToQColor(clGray));

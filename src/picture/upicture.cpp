@@ -1,13 +1,13 @@
 #include "picture/upicture.h"
 
+#include "picture/quirloglyph.h"
 #include "picture/upreview.h"
+#include "platform/artwork.h"
 #include "platform/formrefs.h"
-#include "platform/icons.h"
 #include "platform/imagecontrol.h"
 #include "platform/messages.h"
 #include "platform/picturefile.h"
 #include "platform/pixelops.h"
-#include "platform/quirloglyph.h"
 #include "platform/random.h"
 #include "platform/screen.h"
 
@@ -68,7 +68,7 @@ void DrawFirstChipOutline() {
 Tfpicture::Tfpicture(QWidget* parent) : platform::TForm(parent) {
     setObjectName("fpicture");
     SetScreenCenter(true);
-    setWindowIcon(PictureIcon());
+    setWindowIcon(platform::IconFromArtwork(QStringLiteral(":/picture/icon")));
 
     MainMenu1 = menuBar();
     MainMenu1->setObjectName("MainMenu1");
@@ -213,7 +213,7 @@ void Tfpicture::LoadStartPicture(QObject* Sender) {
         Board.GridCols = 4;
         Board.GridRows = 4;
     } else {
-        const QImage& glyph = platform::QuirloGlyph();
+        const QImage& glyph = QuirloGlyph();
         QImage picture(glyph.width() * 4, glyph.height() * 4, QImage::Format_RGB32);
         platform::StretchDraw(picture, platform::Rect(0, 0, picture.width(), picture.height()),
                               glyph);

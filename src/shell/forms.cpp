@@ -4,7 +4,7 @@
 #include "picture/upicture.h"
 #include "picture/upreview.h"
 #include "platform/formrefs.h"
-#include "platform/icons.h"
+#include "shell/artwork.h"
 #include "shell/uabout.h"
 #include "shell/ustart.h"
 #include "word/uword.h"

@@ -1,7 +1,8 @@
 #include "shell/uabout.h"
 
+#include "shell/artwork.h"
+
 #include "platform/fonts.h"
-#include "platform/icons.h"
 
 #include <QApplication>
 #include <QClipboard>

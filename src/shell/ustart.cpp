@@ -1,11 +1,11 @@
 #include "shell/ustart.h"
 
 #include "cube/umagiccube.h"
+#include "picture/quirloglyph.h"
 #include "picture/upicture.h"
 #include "platform/fonts.h"
 #include "platform/formrefs.h"
-#include "platform/quirloglyph.h"
-#include "platform/icons.h"
+#include "shell/artwork.h"
 #include "shell/uabout.h"
 #include "word/uword.h"
 
@@ -68,7 +68,7 @@ Tfstart::Tfstart(QWidget* parent) : platform::TForm(parent) {
     btnresetclock->SetFontColor(CaptionBlue);
     btnresetclock->SetCaption("00:00:00");
 
-    btnquirlo->SetGlyph(platform::QuirloGlyph());
+    btnquirlo->SetGlyph(QuirloGlyph());
     btncircles->SetGlyph(CirclesGlyph());
     btnword->SetGlyph(WordGlyph());
     btnmagic->SetGlyph(MagicGlyph());

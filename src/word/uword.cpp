@@ -1,7 +1,7 @@
 #include "word/uword.h"
 
+#include "platform/artwork.h"
 #include "platform/fonts.h"
-#include "platform/icons.h"
 #include "platform/messages.h"
 #include "platform/pixelops.h"
 #include "platform/random.h"
@@ -48,7 +48,7 @@ QString CellText(const QString& row, int cell) {
 Tfword::Tfword(QWidget* parent) : platform::TForm(parent) {
     setObjectName("fword");
     setWindowTitle("WENDLO - A Word puzzle");
-    setWindowIcon(WordIcon());
+    setWindowIcon(platform::IconFromArtwork(QStringLiteral(":/word/icon")));
 
     struct Item {
         QAction** slot;

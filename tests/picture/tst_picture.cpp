@@ -1,9 +1,9 @@
+#include "picture/quirloglyph.h"
 #include "picture/upicture.h"
 #include "picture/upreview.h"
 #include "platform/formrefs.h"
 #include "platform/imagecontrol.h"
 #include "platform/pixelops.h"
-#include "platform/quirloglyph.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -304,7 +304,7 @@ void TestPicture::startPictures() {
 
 void TestPicture::builtInPictureIsTheGlyphEnlarged() {
     const QImage picture = Picture();
-    const QImage glyph = platform::QuirloGlyph();
+    const QImage glyph = QuirloGlyph();
     for (int y = 0; y < 84; ++y)
         for (int x = 0; x < 120; ++x)
             QCOMPARE(picture.pixel(x, y), glyph.pixel(x / 4, y / 4));

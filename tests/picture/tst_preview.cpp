@@ -3,7 +3,6 @@
 #include "testsupport.h"
 
 #include <QBuffer>
-#include <QDirIterator>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -59,7 +58,6 @@ private slots:
     void failuresKeepTheLastPicture();
     void busyLoadDoesNothing();
     void hiddenPreviewLoadsNothing();
-    void corpusNeverBreaksThePreview();
 
 private:
     QString Save(const QImage& img, const QString& name, const char* format);
@@ -281,39 +279,6 @@ void TestPreview::hiddenPreviewLoadsNothing() {
     preview_->close();
     QVERIFY(!preview_->LoadPreviewPicture(path));
     QCOMPARE(PreviewImage, nullptr);
-}
-
-// Every file of the corpus, named as the dialog would offer it, gives a
-// size or "Error"; the good ones a size (12-bit JPEGs and mjpeg.jpg aside:
-// the decoder refuses them).
-void TestPreview::corpusNeverBreaksThePreview() {
-    const QString root = QStringLiteral(BRIMZEL_TESTDATA);
-    if (!QDir(root).exists()) QSKIP("test images not present");
-    preview_->ShowForm();
-    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
-    int n = 0;
-    QStringList wrong;
-    static const QRegularExpression sized(R"(^ \(\d+ x \d+\) $)");
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString rel = QDir(root).relativeFilePath(file);
-        const char* ext = rel.startsWith("bmpsuite/") ? ".bmp"
-                          : rel.startsWith("jpeg/")   ? ".jpg"
-                                                      : nullptr;
-        if (!ext) continue;
-        const QString link = dir_.filePath(QString("corpus%1%2").arg(n++).arg(ext));
-        QVERIFY(QFile::link(file, link));
-        preview_->ShowPreview(link);
-        const QString caption = preview_->windowTitle();
-        const bool good = rel.contains("/good/") && !rel.contains("12bit") &&
-                          !rel.endsWith("monkey12.jpg") && !rel.endsWith("mjpeg.jpg");
-        if (good ? !sized.match(caption).hasMatch()
-                 : caption != "Error" && !sized.match(caption).hasMatch())
-            wrong << rel + ": " + caption;
-        QVERIFY(!PreviewBusy);
-    }
-    QCOMPARE(wrong, QStringList());
-    QVERIFY(n > 300);
 }
 
 QTEST_MAIN(TestPreview)

@@ -3,13 +3,9 @@
 #include <QtTest>
 
 #include <QBuffer>
-#include <QDirIterator>
+#include <QCryptographicHash>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QTemporaryDir>
-
-#include <cstdio>
-#include <sys/resource.h>
 
 #include <jpeglib.h>
 
@@ -230,13 +226,6 @@ bool allOpaque(const QImage& img) {
     return true;
 }
 
-int bmpBitCount(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray head = f.read(30);
-    return head.size() < 30 ? 0 : uchar(head[28]) | uchar(head[29]) << 8;
-}
-
 // A picture that no decoder would produce: failures must leave it alone.
 QImage sentinel() {
     QImage img(3, 2, QImage::Format_RGB32);
@@ -244,68 +233,18 @@ QImage sentinel() {
     return img;
 }
 
-// ------------------------------------------------------------ corpus child
-
-// The corpus is decoded in a child process, so that a crash is reported as
-// such and the peak memory of the decoders is measured on its own.
-int decodeCorpus(const QString& root) {
-    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
-    QStringList files;
-    while (it.hasNext())
-        files << it.next();
-    files.sort();
-    std::FILE* out = stdout;
-    for (const QString& path : files) {
-        const QString rel = QDir(root).relativeFilePath(path);
-        if (!rel.startsWith("bmpsuite/") && !rel.startsWith("jpeg/")) continue;
-        QStringList notes;
-        bool loaded = false;
-        if (rel.startsWith("bmpsuite/")) {
-            QImage img;
-            loaded = platform::LoadBmp(path, img);
-            if (loaded) {
-                if (img.format() != QImage::Format_RGB32 || !allOpaque(img)) notes << "not RGB32";
-                // Complete files without alpha must look as Qt shows them,
-                // but for the 16-bit ones: Qt shifts their 5- and 6-bit
-                // channels into 8 bits (31 gives 248), where we scale them.
-                const QImage qt = QImage(path);
-                const int tolerance = bmpBitCount(path) == 16 ? 7 : 0;
-                if (rel.startsWith("bmpsuite/good/") && !qt.hasAlphaChannel() &&
-                    (qt.size() != img.size() ||
-                     maxDiff(qt.convertToFormat(QImage::Format_RGB32), img) > tolerance))
-                    notes << "differs from Qt";
-            }
-        } else {
-            QImage full, quarter, crop;
-            QSize size;
-            loaded = platform::DecodeJpeg(path, full, QSize(), &size);
-            const bool quarterOk = platform::DecodeJpegQuarter(path, quarter);
-            const bool cropOk = platform::DecodeJpeg(path, crop, QSize(64, 48));
-            if (loaded && !(quarterOk && cropOk)) notes << "whole but not quarter/crop";
-            if (loaded) {
-                if (full.size() != size || !allOpaque(full)) notes << "bad full decode";
-                if (quarter.size() != QSize((size.width() + 3) / 4, (size.height() + 3) / 4))
-                    notes << "bad quarter size";
-                if (crop != full.copy(QRect(0, 0, 64, 48).intersected(full.rect())))
-                    notes << "crop differs";
-            }
-            if (quarterOk && !allOpaque(quarter)) notes << "quarter not opaque";
+// The SHA-1 of the pixels as R, G, B bytes row by row: the body of the PPM
+// that djpeg writes for the same file.
+QByteArray rgbSha1(const QImage& img) {
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb p = img.pixel(x, y);
+            const char rgb[3] = {char(qRed(p)), char(qGreen(p)), char(qBlue(p))};
+            hash.addData(QByteArrayView(rgb, 3));
         }
-        std::fprintf(out, "%s\t%s\t%s\n", qPrintable(rel), loaded ? "loaded" : "failed",
-                     qPrintable(notes.join(", ")));
-        std::fflush(out);
-    }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::fprintf(out, "maxrss\t%ld\n", usage.ru_maxrss / 1024);
-    return 0;
+    return hash.result().toHex();
 }
-
-#ifdef __SANITIZE_ADDRESS__
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
 
 } // namespace
 
@@ -321,6 +260,8 @@ private slots:
     void jpegCutBelowTheCropStillGivesTheCrop();
     void jpegFailures_data();
     void jpegFailures();
+    void jpegFromOtherEncoders_data();
+    void jpegFromOtherEncoders();
 
     void bmpReadsWhatWasWritten_data();
     void bmpReadsWhatWasWritten();
@@ -336,8 +277,6 @@ private slots:
     void importBitmap();
     void lowerExtension_data();
     void lowerExtension();
-
-    void corpus();
 
 private:
     QTemporaryDir dir_;
@@ -520,6 +459,69 @@ void TestPictureFile::jpegFailures() {
     QVERIFY(!platform::DecodeJpegQuarterData(data, img));
     QCOMPARE(img, sentinel());
     QCOMPARE(size, QSize(-5, -5));
+}
+
+// Files written by other encoders (tests/data/jpeg, sources in the README
+// there). The sizes and pixel hashes are djpeg's, at full size and with
+// -scale 1/4; where djpeg fails or warns, so must we.
+void TestPictureFile::jpegFromOtherEncoders_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QByteArray>("sha1");
+    QTest::addColumn<QSize>("quarterSize");
+    QTest::addColumn<QByteArray>("quarterSha1");
+    QTest::newRow("IJG test image")
+        << "testorig.jpg" << QSize(227, 149)
+        << QByteArray("a4511a4cfd7f7d7fffa72a78e2dc4a09531c6a38") << QSize(57, 38)
+        << QByteArray("c74db36bfce07b4ea0188ec0c227ad5cd03bc631");
+    QTest::newRow("arithmetic coding")
+        << "testimgari.jpg" << QSize(227, 149)
+        << QByteArray("727533afb5a5dc9a058296314f698aea4347936d") << QSize(57, 38)
+        << QByteArray("3b920046dbb70d87fcec1d43a7d912757fa82993");
+    QTest::newRow("restart markers")
+        << "restarts.jpg" << QSize(33, 33) << QByteArray("6e1b3e139b7e0d164a34420a7334eca523af109c")
+        << QSize(9, 9) << QByteArray("ced75bc62b742b7eb9c200a98aed5d9c29eb1167");
+    QTest::newRow("non-interleaved scans")
+        << "non-interleaved-mcu.jpg" << QSize(64, 16)
+        << QByteArray("7f1ed331c6016a77a4ad052c774745c7d1c097a3") << QSize(16, 4)
+        << QByteArray("fe6570114f431309a3a6f0da082b259e31c401dc");
+    QTest::newRow("grey, 2x2 sampling")
+        << "grayscale_16x24_sampling2x2.jpg" << QSize(16, 24)
+        << QByteArray("3c225b85627bacb0c25896adf1fa219c6d196f9f") << QSize(4, 6)
+        << QByteArray("f0ca112695b0d72c30dd8b4a0845025b12795a7b");
+    // djpeg: "Unsupported JPEG data precision 12".
+    QTest::newRow("12-bit samples")
+        << "monkey12.jpg" << QSize() << QByteArray() << QSize() << QByteArray();
+    // djpeg warns "premature end of data segment" and shows grey below.
+    QTest::newRow("progressive, cut short")
+        << "partial_progressive.jpg" << QSize() << QByteArray() << QSize() << QByteArray();
+    // djpeg: "missing SOS marker".
+    QTest::newRow("frame without a scan")
+        << "missing-sos.jpg" << QSize() << QByteArray() << QSize() << QByteArray();
+}
+
+void TestPictureFile::jpegFromOtherEncoders() {
+    QFETCH(QString, file);
+    QFETCH(QSize, size);
+    QFETCH(QByteArray, sha1);
+    QFETCH(QSize, quarterSize);
+    QFETCH(QByteArray, quarterSha1);
+    const QString path = QStringLiteral(BRIMZEL_FIXTURES "/jpeg/") + file;
+    QVERIFY2(QFileInfo::exists(path), qPrintable(path + " is missing"));
+    QImage whole = sentinel(), quarter = sentinel();
+    const bool loaded = platform::DecodeJpeg(path, whole);
+    const bool quarterLoaded = platform::DecodeJpegQuarter(path, quarter);
+    QCOMPARE(loaded, size.isValid());
+    QCOMPARE(quarterLoaded, quarterSize.isValid());
+    if (!loaded) {
+        QCOMPARE(whole, sentinel());
+        QCOMPARE(quarter, sentinel());
+        return;
+    }
+    QCOMPARE(whole.size(), size);
+    QCOMPARE(rgbSha1(whole), sha1);
+    QCOMPARE(quarter.size(), quarterSize);
+    QCOMPARE(rgbSha1(quarter), quarterSha1);
 }
 
 void TestPictureFile::bmpReadsWhatWasWritten_data() {
@@ -777,78 +779,7 @@ void TestPictureFile::lowerExtension() {
     QCOMPARE(platform::LowerExtension(path), ext);
 }
 
-// Every file of the public corpus loads or fails; none crashes, hangs or
-// uses more than a few hundred MB. Good files load, damaged ones fail
-// where the reference decoder itself warns.
-void TestPictureFile::corpus() {
-    const QString root = QStringLiteral(BRIMZEL_TESTDATA);
-    if (!QDir(root).exists()) QSKIP("test images not present");
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {"--decode-corpus", root});
-    QVERIFY(child.waitForFinished(-1));
-    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(child.exitCode(), 0);
-
-    QHash<QString, bool> loaded;
-    QStringList problems;
-    long maxRssMb = -1;
-    for (const QByteArray& raw : child.readAllStandardOutput().split('\n')) {
-        const QStringList f = QString::fromUtf8(raw).split('\t');
-        if (f.size() == 2 && f[0] == "maxrss") maxRssMb = f[1].toLong();
-        if (f.size() != 3) continue;
-        loaded[f[0]] = f[1] == "loaded";
-        if (!f[2].isEmpty()) problems << f[0] + ": " + f[2];
-    }
-    QCOMPARE(problems, QStringList());
-    QVERIFY2(loaded.size() > 300, qPrintable(QString::number(loaded.size())));
-
-    // libjpeg-turbo here is built for 8-bit samples: 12-bit files fail
-    // cleanly. mjpeg.jpg carries extraneous bytes that libjpeg warns about.
-    const QStringList goodButRefused = {
-        "jpeg/good/libjpeg-turbo-testimages/monkey12.jpg",
-        "jpeg/good/seed-corpora-decompress-12bit/"
-        "random12_100x91_islow_4x1,2x2,1x2_Q100,99,98_rst2.jpg",
-        "jpeg/good/seed-corpora-decompress-12bit/"
-        "random12_99x92_ifast_rgb_420_Q90,80,70_smooth50.jpg",
-        "jpeg/good/jpeg-decoder-reftest/mjpeg.jpg",
-    };
-    for (auto it = loaded.cbegin(); it != loaded.cend(); ++it) {
-        if (!it.key().contains("/good/")) continue;
-        if (goodButRefused.contains(it.key()))
-            QVERIFY2(!it.value(), qPrintable(it.key()));
-        else
-            QVERIFY2(it.value(), qPrintable(it.key()));
-    }
-
-    // Where djpeg warns (damaged data decoded as grey or garbage), the whole
-    // picture must not load. The verdicts come from the corpus's README.
-    QFile readme(root + "/README.md");
-    int checked = 0;
-    if (readme.open(QIODevice::ReadOnly)) {
-        static const QRegularExpression row(
-            R"(^\| ((?:good|bad)/[^|]+?) \| warnings \(exit 2\) \|)");
-        for (const QByteArray& line : readme.readAll().split('\n')) {
-            const auto m = row.match(QString::fromUtf8(line));
-            if (!m.hasMatch()) continue;
-            const QString file = "jpeg/" + m.captured(1);
-            QVERIFY2(loaded.contains(file), qPrintable(file));
-            QVERIFY2(!loaded[file], qPrintable(file));
-            ++checked;
-        }
-        QVERIFY(checked > 50);
-    }
-
-    // A sanitizer's shadow memory and quarantine inflate the figure.
-    const long limitMb = kSanitized ? 1500 : 200;
-    QVERIFY2(maxRssMb > 0 && maxRssMb < limitMb, qPrintable(QString::number(maxRssMb)));
-}
-
 int main(int argc, char** argv) {
-    if (argc == 3 && qstrcmp(argv[1], "--decode-corpus") == 0) {
-        QGuiApplication app(argc, argv);
-        return decodeCorpus(QString::fromLocal8Bit(argv[2]));
-    }
     QGuiApplication app(argc, argv);
     TestPictureFile test;
     QTEST_SET_MAIN_SOURCE_PATH

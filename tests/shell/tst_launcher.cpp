@@ -1,10 +1,11 @@
 // The launcher bar: its buttons, their glyphs and the stopwatch.
+#include "picture/quirloglyph.h"
 #include "picture/upicture.h"
+#include "platform/artwork.h"
 #include "platform/formrefs.h"
 #include "platform/pixelops.h"
-#include "platform/quirloglyph.h"
+#include "shell/artwork.h"
 #include "shell/forms.h"
-#include "platform/icons.h"
 #include "shell/ustart.h"
 
 #include <QAccessible>
@@ -178,7 +179,7 @@ void TestLauncher::captionFaces() {
 void TestLauncher::builtInGlyph() {
     const QImage& glyph = fstart->btnquirlo->Glyph();
     QCOMPARE(glyph.size(), QSize(30, 21));
-    QCOMPARE(glyph, platform::QuirloGlyph());
+    QCOMPARE(glyph, QuirloGlyph());
     const quint32 blocks[3][3] = {{0x0000FFFF, 0x00FFFFFF, 0x00FF0000},
                                   {0x00FF0000, 0x00FF00FF, 0x00FFFF00},
                                   {0x000000FF, 0x0000FF00, 0x00000000}};
@@ -233,11 +234,11 @@ void TestLauncher::drawnGlyphs_data() {
     QTest::newRow("magic") << MagicGlyph();
     QTest::newRow("clock") << ClockGlyph();
     QTest::newRow("about logo") << AboutLogo();
-    for (int size : IconSizes()) {
-        QTest::addRow("app icon %d", size) << DrawAppIcon(size);
-        QTest::addRow("picture icon %d", size) << DrawPictureIcon(size);
-        QTest::addRow("word icon %d", size) << DrawWordIcon(size);
-        QTest::addRow("cube icon %d", size) << DrawCubeIcon(size);
+    for (int size : platform::IconSizes()) {
+        QTest::addRow("app icon %d", size) << AppIconImage(size);
+        QTest::addRow("picture icon %d", size) << platform::IconArtwork(":/picture/icon", size);
+        QTest::addRow("word icon %d", size) << platform::IconArtwork(":/word/icon", size);
+        QTest::addRow("cube icon %d", size) << platform::IconArtwork(":/cube/icon", size);
     }
 }
 

@@ -1,8 +1,8 @@
-#include "platform/quirloglyph.h"
+#include "picture/quirloglyph.h"
 
 #include "platform/pixelops.h"
 
-namespace platform {
+using platform::FromColour;
 
 namespace {
 QImage buildGlyph() {
@@ -30,5 +30,3 @@ const QImage& QuirloGlyph() {
     static const QImage glyph = buildGlyph();
     return glyph;
 }
-
-} // namespace platform

@@ -1,0 +1,199 @@
+#include "shell/startup.h"
+
+#include "shell/artwork.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QList>
+#include <cstdio>
+#include <cstdlib>
+
+namespace startup {
+
+namespace {
+
+const char* const HelpText =
+    "Usage: brimzel [options]\n"
+    "\n"
+    "BRIMZEL: a puzzle collection behind one launcher bar. Quirlo, a picture\n"
+    "puzzle; WENDLO, a sliding-letter puzzle; a 3x3x3 magic cube; a stopwatch.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     Show this help and exit.\n"
+    "  -v, --version  Show the version and exit.\n"
+    "\n"
+    "Qt's own options (-platform, -display, -style, -reverse, ...) are passed\n"
+    "on to Qt. The windows need a display: start BRIMZEL from a desktop\n"
+    "session, or without one under Xvfb: xvfb-run brimzel\n";
+
+const char* const HowToRun =
+    "start it from a desktop session, or without one under Xvfb: xvfb-run brimzel";
+
+void print(FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+// Qt's options, accepted so that they reach Qt untouched.
+QList<QCommandLineOption> qtOptions() {
+    QList<QCommandLineOption> options;
+    for (const char* name :
+         {"platform", "platformpluginpath", "platformtheme", "plugin", "display", "geometry",
+          "qwindowgeometry", "title", "qwindowtitle", "icon", "qwindowicon", "name", "session",
+          "style", "stylesheet", "visual", "ncols", "cmap"})
+        options << QCommandLineOption(QString::fromLatin1(name), QString(),
+                                      QStringLiteral("value"));
+    for (const char* name : {"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"})
+        options << QCommandLineOption(QString::fromLatin1(name));
+    for (QCommandLineOption& option : options)
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+    return options;
+}
+
+// Qt's messages while the application object is built, kept for later.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+QList<HeldMessage>* held = nullptr;
+QtMessageHandler previousHandler = nullptr;
+Display startingDisplay;
+
+void holdMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        // Qt would abort with a page about plugins; what the player needs
+        // is what is missing and how to run the program.
+        if (qEnvironmentVariableIsSet("QT_DEBUG_PLUGINS")) {
+            for (const HeldMessage& m : *held)
+                print(stderr, m.text + QLatin1Char('\n'));
+            print(stderr, text + QLatin1Char('\n'));
+        }
+        print(stderr, DisplayFailed(startingDisplay) + QLatin1Char('\n'));
+        std::_Exit(1);
+    }
+    held->append({type, QByteArray(context.category), text});
+}
+
+QString described(const Display& d) {
+    QStringList parts;
+    if (!d.platformArgument.isEmpty())
+        parts << QStringLiteral("-platform %1").arg(d.platformArgument);
+    else if (!d.qpaPlatform.isEmpty())
+        parts << QStringLiteral("QT_QPA_PLATFORM=%1").arg(QString::fromLocal8Bit(d.qpaPlatform));
+    if (!d.x11.isEmpty()) parts << QStringLiteral("DISPLAY=%1").arg(QString::fromLocal8Bit(d.x11));
+    if (!d.wayland.isEmpty())
+        parts << QStringLiteral("WAYLAND_DISPLAY=%1").arg(QString::fromLocal8Bit(d.wayland));
+    return parts.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+Display Display::FromEnvironment() {
+    Display d;
+    d.qpaPlatform = qgetenv("QT_QPA_PLATFORM");
+    d.x11 = qgetenv("DISPLAY");
+    d.wayland = qgetenv("WAYLAND_DISPLAY");
+    d.sessionType = qgetenv("XDG_SESSION_TYPE");
+    return d;
+}
+
+int ReadCommandLine(const QStringList& arguments, Display* display) {
+    QCommandLineParser parser;
+    // Qt's options are single-dash words (-platform xcb), not bundles of letters.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
+    parser.addOption(help);
+    parser.addOption(version);
+    parser.addOptions(qtOptions());
+    const bool parsed = parser.parse(arguments);
+    QString error = parser.errorText();
+    if (parsed && !parser.positionalArguments().isEmpty())
+        error =
+            QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
+    if (!error.isEmpty()) {
+        print(
+            stderr,
+            QStringLiteral("brimzel: %1\nTry 'brimzel --help' for more information.\n").arg(error));
+        return 2;
+    }
+    if (parser.isSet(help)) {
+        print(stdout, QString::fromUtf8(HelpText));
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        print(stdout, QStringLiteral("brimzel %1\n").arg(QLatin1String(BRIMZEL_VERSION)));
+        return 0;
+    }
+    display->platformArgument = parser.value(QStringLiteral("platform"));
+    if (parser.isSet(QStringLiteral("display")))
+        display->x11 = parser.value(QStringLiteral("display")).toLocal8Bit();
+    return -1;
+}
+
+QByteArray ChoosePlatform(const Display& d) {
+    if (!d.platformArgument.isEmpty() || !d.qpaPlatform.isEmpty()) return {};
+    if (!d.wayland.isEmpty() || d.sessionType == "wayland") return "xcb;wayland";
+    return {};
+}
+
+QString MissingDisplay(const Display& d) {
+    if (!d.platformArgument.isEmpty() || !d.qpaPlatform.isEmpty()) return {};
+    if (!d.x11.isEmpty() || !d.wayland.isEmpty()) return {};
+    return QStringLiteral("brimzel: no display to open the windows on (DISPLAY is not set); %1")
+        .arg(QLatin1String(HowToRun));
+}
+
+QString DisplayFailed(const Display& d) {
+    const QString what = described(d);
+    return QStringLiteral("brimzel: cannot %1%2; %3")
+        .arg(d.userPlatform ? QStringLiteral("start the window system")
+                            : QStringLiteral("open the display"),
+             what.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(what),
+             QLatin1String(HowToRun));
+}
+
+QApplication* CreateApplication(int& argc, char** argv, int* exitCode) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    Display display = Display::FromEnvironment();
+    const int early = ReadCommandLine(arguments, &display);
+    display.userPlatform = !display.platformArgument.isEmpty() || !display.qpaPlatform.isEmpty();
+    if (early >= 0) {
+        *exitCode = early;
+        return nullptr;
+    }
+    const QString missing = MissingDisplay(display);
+    if (!missing.isEmpty()) {
+        print(stderr, missing + QLatin1Char('\n'));
+        *exitCode = 1;
+        return nullptr;
+    }
+    const QByteArray platform = ChoosePlatform(display);
+    if (!platform.isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", platform);
+        display.qpaPlatform = platform;
+    }
+
+    QList<HeldMessage> messages;
+    held = &messages;
+    startingDisplay = display;
+    previousHandler = qInstallMessageHandler(holdMessage);
+    auto* app = new QApplication(argc, argv);
+    qInstallMessageHandler(previousHandler);
+    held = nullptr;
+    for (const HeldMessage& m : messages) {
+        const QMessageLogContext context(nullptr, 0, nullptr, m.category.constData());
+        qt_message_output(m.type, context, m.text);
+    }
+
+    QApplication::setApplicationName(QStringLiteral("brimzel"));
+    QApplication::setApplicationVersion(QStringLiteral(BRIMZEL_VERSION));
+    // Lets the desktop match the windows to the installed entry and icon.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(ApplicationId));
+    return app;
+}
+
+} // namespace startup
