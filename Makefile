@@ -1,5 +1,5 @@
 # All set-up on a fresh Debian 12 machine: `make run` or `make test`.
-PACKAGES := build-essential cmake qt6-base-dev libjpeg62-turbo-dev fonts-liberation
+PACKAGES := build-essential cmake qt6-base-dev libjpeg62-turbo-dev fonts-liberation xvfb
 JOBS     ?= $(shell nproc)
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
