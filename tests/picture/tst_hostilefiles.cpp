@@ -4,6 +4,7 @@
 // a crash shows as a crash and the child's time and peak memory can be held
 // against bounds that only a hang or a blow-up can cross. The files are made
 // here; the large ones are sparse and cost no disk.
+#include "jpegfixtures.h"
 #include "picture/upicture.h"
 #include "picture/upreview.h"
 #include "platform/imagecontrol.h"
@@ -21,8 +22,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <jpeglib.h>
 
 namespace {
 
@@ -74,59 +73,6 @@ QByteArray bmpHeader(int w, int h, int bitCount, int compression, qint64 dataSiz
     put32(b, 30, compression);
     put32(b, 34, dataSize);
     return b;
-}
-
-// A greyscale progressive JPEG whose every coefficient arrives in its own
-// scans, with (al + 1) passes of successive approximation: 64 * (al + 1)
-// scans in all. Real files have about ten.
-QByteArray scanBomb(int w, int h, int al) {
-    jpeg_compress_struct c{};
-    jpeg_error_mgr err{};
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* mem = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &mem, &size);
-    c.image_width = JDIMENSION(w);
-    c.image_height = JDIMENSION(h);
-    c.input_components = 1;
-    c.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&c);
-    std::vector<jpeg_scan_info> scans;
-    auto add = [&](int ss, int se, int ah, int a) {
-        jpeg_scan_info s{};
-        s.comps_in_scan = 1;
-        s.component_index[0] = 0;
-        s.Ss = ss;
-        s.Se = se;
-        s.Ah = ah;
-        s.Al = a;
-        scans.push_back(s);
-    };
-    add(0, 0, 0, al);
-    for (int a = al - 1; a >= 0; --a)
-        add(0, 0, a + 1, a);
-    for (int k = 1; k < 64; ++k)
-        add(k, k, 0, al);
-    for (int a = al - 1; a >= 0; --a)
-        for (int k = 1; k < 64; ++k)
-            add(k, k, a + 1, a);
-    c.scan_info = scans.data();
-    c.num_scans = int(scans.size());
-    jpeg_start_compress(&c, TRUE);
-    std::vector<JSAMPLE> row(static_cast<std::size_t>(w));
-    while (c.next_scanline < c.image_height) {
-        for (int x = 0; x < w; ++x) // detail everywhere, so that every scan carries data
-            row[std::size_t(x)] =
-                JSAMPLE((x * 7 + int(c.next_scanline) * 13) ^ (x * int(c.next_scanline)));
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    QByteArray out(reinterpret_cast<const char*>(mem), qsizetype(size));
-    free(mem);
-    return out;
 }
 
 // Writes data and then extends the file with a hole of `hole` bytes.
@@ -342,12 +288,12 @@ void TestHostileFiles::hostileFiles_data() {
         << " (8192 x 8192) |new";
 
     QTest::newRow("progressive JPEG, 128 scans")
-        << writeSparse(dir_, "scans128.jpg", scanBomb(512, 384, 1)) << qint64(512 * 384)
+        << writeSparse(dir_, "scans128.jpg", ScanBombJpeg(512, 384, 1)) << qint64(512 * 384)
         << "512x384/512x384/128x96/-"
         << "|512x384|new"
         << " (512 x 384) |new";
     QTest::newRow("progressive JPEG, 320 scans")
-        << writeSparse(dir_, "scans320.jpg", scanBomb(512, 384, 4)) << qint64(0) << "-/-/-/-"
+        << writeSparse(dir_, "scans320.jpg", ScanBombJpeg(512, 384, 4)) << qint64(0) << "-/-/-/-"
         << wrong << "Error|kept";
 
     // Names of pictures on things that are no files, or no readable ones:
@@ -390,8 +336,8 @@ void TestHostileFiles::hostileFiles() {
         const QString mode = QString::fromLatin1(m);
         const Baseline& sane = baseline_[mode];
         // A picture that is really large may take a microsecond a pixel.
-        const int timeoutMs = int(qMax<qint64>(5000, 10 * sane.ms) +
-                                  declaredPixels / 1000 * (kSanitized ? 4 : 1));
+        const int timeoutMs =
+            int(qMax<qint64>(5000, 10 * sane.ms) + declaredPixels / 1000 * (kSanitized ? 4 : 1));
         // Decoding and turning into 32-bit pixels may hold two copies of
         // the picture, and the preview a shrunk one; a sanitizer's
         // quarantine keeps freed memory for a while.

@@ -1065,6 +1065,7 @@ void TestPicture::selectionInTheDialogLoadsThePreview() {
         auto find = [&](const QString& name) { return model->index(folder.filePath(name)); };
         QVERIFY(find("a.bmp").isValid() && find("b.bmp").isValid());
         list->setCurrentIndex(find("a.bmp"));
+        QTRY_COMPARE(preview.windowTitle(), QString(" (641 x 479) "));
         firstCaption = preview.windowTitle();
         // The preview's own close box: later selections load nothing.
         preview.close();
