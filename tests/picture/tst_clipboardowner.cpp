@@ -179,8 +179,8 @@ void TestClipboardOwner::pasteFromAnotherProgram() {
     paster.setProcessEnvironment(display_);
     paster.start(QCoreApplication::applicationFilePath(), {"--paste"});
     QVERIFY(paster.waitForFinished(120000));
-    QCOMPARE(paster.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(paster.exitCode(), 0);
+    QVERIFY2(paster.exitStatus() == QProcess::NormalExit && paster.exitCode() == 0,
+             paster.readAllStandardError().right(3000).constData());
     const QStringList fields = QString::fromUtf8(paster.readAllStandardOutput()).split('\t');
     QCOMPARE(fields.size(), 2);
     QCOMPARE(fields[0], result);
