@@ -7,7 +7,7 @@ PACKAGES := build-essential cmake qt6-base-dev libjpeg62-turbo-dev fonts-liberat
 JOBS     ?= $(shell nproc)
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps bench-deps build run test test-sanitize package screenshots bench format clean
+.PHONY: all deps bench-deps build run test test-sanitize package screenshots bench fuzz-check fuzz-smoke format clean
 
 all: build
 
@@ -45,11 +45,13 @@ run: build
 test: build
 	cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-# The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer,
+# with leak detection (tests/lsan.supp lists the third-party leaks it ignores).
 test-sanitize: deps
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DBRIMZEL_SANITIZE=ON
 	cmake --build build-sanitize -j $(JOBS)
-	cd build-sanitize && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
+	cd build-sanitize && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # The Debian package, brimzel_<version>_<arch>.deb in build/.
@@ -61,6 +63,41 @@ SHOT_PACKAGES := xvfb xdotool imagemagick openbox
 screenshots: build
 	$(call install_missing,$(SHOT_PACKAGES))
 	tools/screenshots.sh build/brimzel data/screenshots
+
+# The libFuzzer harness, built with clang once for each decoder; each runs
+# FUZZ_SECONDS with the test images as seeds. What it finds goes to
+# build-fuzz/: new inputs to corpus-<decoder>/, failing ones beside them.
+FUZZ_SECONDS ?= 60
+FUZZ_CXX     ?= clang++
+TESTDATA     ?= ../shared/testdata/images
+FUZZ_FLAGS   := -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined \
+                -fno-sanitize-recover=undefined -Isrc
+
+# Succeeds only where clang++ can build a libFuzzer target against Qt.
+fuzz-check:
+	@mkdir -p build-fuzz
+	@pkg-config --exists Qt6Gui 2>/dev/null
+	@echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' \
+	  | $(FUZZ_CXX) -x c++ -fsanitize=fuzzer - -o build-fuzz/probe 2>/dev/null
+
+fuzz-smoke: deps
+	@$(MAKE) -s fuzz-check || { echo "$(FUZZ_CXX) cannot build libFuzzer targets"; exit 1; }
+	@for d in jpeg bmp; do \
+	  D=$$(echo $$d | tr a-z A-Z); \
+	  $(FUZZ_CXX) $(FUZZ_FLAGS) -DPICTURE_FUZZ_$$D fuzz/picturefile_fuzz.cpp \
+	    src/platform/picturefile.cpp $$(pkg-config --cflags --libs Qt6Gui) -ljpeg \
+	    -o build-fuzz/picturefile_fuzz_$$d || exit 1; \
+	done
+	@for d in jpeg:jpeg bmp:bmpsuite; do \
+	  name=$${d%%:*}; seeds=$(TESTDATA)/$${d#*:}; \
+	  [ -d "$$seeds" ] || { echo "No seeds for $$name in $$seeds"; exit 1; }; \
+	  mkdir -p build-fuzz/corpus-$$name; \
+	  echo "== fuzzing the $$name decoder for $(FUZZ_SECONDS) s"; \
+	  build-fuzz/picturefile_fuzz_$$name -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 \
+	    -timeout=10 -print_final_stats=1 -artifact_prefix=build-fuzz/$$name- \
+	    build-fuzz/corpus-$$name "$$seeds" || exit 1; \
+	done
+
 
 # Each benchmark prints its details and the rows of the table, which come
 # together at the end.
@@ -84,4 +121,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-fuzz

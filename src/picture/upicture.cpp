@@ -3,6 +3,7 @@
 #include "picture/quirloglyph.h"
 #include "picture/upreview.h"
 #include "platform/artwork.h"
+#include "platform/clipboard.h"
 #include "platform/formrefs.h"
 #include "platform/imagecontrol.h"
 #include "platform/messages.h"
@@ -10,18 +11,16 @@
 #include "platform/pixelops.h"
 #include "platform/random.h"
 #include "platform/screen.h"
+#include "platform/waitcursor.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QActionGroup>
-#include <QClipboard>
 #include <QCompleter>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPainter>
 #include <QWindow>
 
@@ -280,15 +279,18 @@ void Tfpicture::Open1Click(QObject*) {
     const QString path = ChooseOpenFile();
     if (path.isEmpty()) return;
     const QString ext = platform::LowerExtension(path);
+    if (ext != QLatin1String(".jpg") && ext != QLatin1String(".bmp")) return;
     QImage picture;
     bool loaded = false;
-    if (ext == QLatin1String(".jpg"))
-        // Only the part that survives the crop to the screen is decoded.
-        loaded = platform::DecodeJpeg(path, picture, platform::ScreenSize());
-    else if (ext == QLatin1String(".bmp"))
-        loaded = platform::LoadBmp(path, picture);
-    else
-        return;
+    {
+        // The player asked for this file and waits for it; a large one takes a moment.
+        const platform::WaitCursor wait;
+        if (ext == QLatin1String(".jpg"))
+            // Only the part that survives the crop to the screen is decoded.
+            loaded = platform::DecodeJpeg(path, picture, platform::ScreenSize());
+        else
+            loaded = platform::LoadBmp(path, picture);
+    }
     if (!loaded) {
         platform::ShowMessage(WrongFormat, this);
         return;
@@ -302,16 +304,20 @@ void Tfpicture::Open1Click(QObject*) {
 }
 
 void Tfpicture::Paste1Click(QObject*) {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    const QMimeData* data = clipboard->mimeData();
-    if (!data || !data->hasImage()) return;
-    freePicture();
-    CreatePuzzleImage();
-    const QImage picture = platform::ImportBitmap(clipboard->image());
-    if (picture.isNull()) {
+    QImage picture;
+    // Only the part of a JPEG that survives the crop to the screen is decoded.
+    switch (platform::ReadClipboardPicture(picture, platform::ScreenSize())) {
+    case platform::ClipboardPicture::None:
+        return;
+    case platform::ClipboardPicture::Unreadable:
+        // Like a failed Open, a failed paste costs the player nothing.
         platform::ShowMessage(QStringLiteral("Paste Error"), this);
         return;
+    case platform::ClipboardPicture::Read:
+        break;
     }
+    freePicture();
+    CreatePuzzleImage();
     PuzzleImage->SetPicture(platform::ToWorkFormat(picture));
     ClampToScreen();
     SetupBoard();

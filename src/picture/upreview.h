@@ -1,8 +1,11 @@
 #pragma once
 #include "platform/form.h"
+#include "platform/picturefile.h"
 
 #include <QString>
+#include <QThreadPool>
 #include <cstdint>
+#include <memory>
 
 namespace platform {
 class TImage;
@@ -14,26 +17,46 @@ extern platform::TImage* PreviewImage;
 // The full size of the last picture loaded, as the caption shows it.
 extern std::int32_t PictureWidth;
 extern std::int32_t PictureHeight;
-// True while LoadPreviewPicture runs; a load that finds it set does nothing.
+// True while a load started by LoadPreviewPicture is under way, until its
+// picture is shown or it fails or is dropped; a load that finds it set does
+// nothing.
 extern bool PreviewBusy;
 
 // The quarter-size preview shown beside the open dialog while a picture
-// file is chosen, with the picture's full size in its caption.
+// file is chosen, with the picture's full size in its caption. Pictures are
+// decoded on a worker thread, so that the dialog answers every key and click
+// at once however long a file takes; what the worker gives back is shown
+// only if the selection has not moved on meanwhile.
 class Tfpreview : public platform::TForm {
     Q_OBJECT
 public:
     explicit Tfpreview(QWidget* parent = nullptr);
     ~Tfpreview() override;
 
-    // Shows the file: the caption " (W x H) " and a window fitted to the
-    // quarter-size picture; an empty caption for what is not a ".jpg" or
-    // ".bmp" file, "Error" for one that cannot be read.
+    // Shows the file: clears the caption, drops a load still under way and
+    // loads this one. Once it is decoded: the caption " (W x H) " and a
+    // window fitted to the quarter-size picture; "Error" for a file that
+    // cannot be read. The caption stays empty for what is not a ".jpg" or
+    // ".bmp" file.
     void ShowPreview(const QString& FileName);
-    // Loads a ".jpg" or ".bmp" file into PreviewImage at a quarter of its
-    // size and records its full size. True when a picture was loaded.
+    // Starts loading a ".jpg" or ".bmp" file into PreviewImage at a quarter
+    // of its size, recording its full size. True when a load was started.
     bool LoadPreviewPicture(const QString& FileName);
 
 protected:
     void FormShow() override;
     void FormClose() override;
+
+private:
+    struct Decoded;
+    static Decoded decode(const QString& fileName, bool jpeg, const platform::CancelFlag& cancel);
+    void pictureLoaded(quint64 load, const Decoded& decoded);
+    void dropLoad();
+
+    // One worker: a new load waits for the one before, which stops at once
+    // when dropped.
+    QThreadPool decoder_;
+    std::shared_ptr<platform::CancelFlag> cancel_;
+    // Counts loads; a picture that comes back for another count is dropped.
+    quint64 load_ = 0;
 };

@@ -12,12 +12,34 @@
 #include <optional>
 #include <vector>
 
-#include <jpeglib.h>
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 
 namespace platform {
 
 namespace {
+
+// Opens a regular file for reading, or gives -1. Anything else under a
+// picture's name (a FIFO, a device, a folder) is refused without blocking on
+// it or reading from it, even if it took the file's place a moment ago.
+int openRegularFile(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat info {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 // ---------------------------------------------------------------- JPEG
 
@@ -42,9 +64,92 @@ void jpegMessage(j_common_ptr cinfo, int level) {
 
 void jpegQuiet(j_common_ptr) {}
 
+struct JpegProgress {
+    jpeg_progress_mgr pub;
+    const CancelFlag* cancel = nullptr;
+};
+
+// Called between rows and between the passes over a progressive file's scans.
 void jpegProgress(j_common_ptr cinfo) {
-    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans)
+    const auto* progress = reinterpret_cast<const JpegProgress*>(cinfo->progress);
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans ||
+        (progress->cancel && progress->cancel->load(std::memory_order_relaxed)))
         jpegFail(cinfo);
+}
+
+// What a JPEG may need, in bytes. The markers before the picture (EXIF with
+// its thumbnail, colour profiles, editors' own data) rarely reach a few MB.
+constexpr qint64 kJpegHeaderBytes = qint64(64) << 20;
+// Coded data seldom reaches 200 bytes an 8x8 block, even at the highest
+// quality; this leaves room for arithmetic coding and many passes.
+constexpr qint64 kJpegBytesPerBlock = 1024;
+// Tables and markers between the scans of a progressive file.
+constexpr qint64 kJpegBytesPerScan = qint64(64) << 10;
+
+// The JPEG bytes reach libjpeg through here, from a file or from memory,
+// never beyond `limit`: a stream without its end marker would otherwise have
+// libjpeg read on through whatever follows it, gigabytes perhaps, looking for
+// one. Where the data or the limit ends, the stream gets the end marker that
+// libjpeg's own sources insert, with the same warning, which fails the decode.
+struct JpegSource {
+    jpeg_source_mgr pub{};
+    std::FILE* file = nullptr;
+    const JOCTET* data = nullptr;
+    qint64 dataSize = 0;
+    qint64 handed = 0; // bytes given to libjpeg so far
+    qint64 limit = kJpegHeaderBytes;
+    JOCTET end[2] = {0xFF, JPEG_EOI};
+    JOCTET buffer[64 * 1024];
+
+    qint64 position() const { return handed - qint64(pub.bytes_in_buffer); }
+};
+
+void sourceNothing(j_decompress_ptr) {}
+
+boolean sourceFill(j_decompress_ptr cinfo) {
+    auto* src = reinterpret_cast<JpegSource*>(cinfo->src);
+    const qint64 room = src->limit - src->handed;
+    qint64 got = 0;
+    if (room > 0 && src->file) {
+        got = qint64(std::fread(
+            src->buffer, 1, std::size_t(std::min<qint64>(room, sizeof src->buffer)), src->file));
+        src->pub.next_input_byte = src->buffer;
+    } else if (room > 0) {
+        got = std::min(room, src->dataSize - src->handed);
+        src->pub.next_input_byte = src->data + src->handed;
+    }
+    if (got <= 0) {
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        src->pub.next_input_byte = src->end;
+        src->pub.bytes_in_buffer = sizeof src->end;
+        return TRUE;
+    }
+    src->handed += got;
+    src->pub.bytes_in_buffer = std::size_t(got);
+    return TRUE;
+}
+
+void sourceSkip(j_decompress_ptr cinfo, long count) {
+    auto* src = reinterpret_cast<JpegSource*>(cinfo->src);
+    if (count <= 0) return;
+    while (std::size_t(count) > src->pub.bytes_in_buffer) {
+        count -= long(src->pub.bytes_in_buffer);
+        sourceFill(cinfo);
+    }
+    src->pub.next_input_byte += count;
+    src->pub.bytes_in_buffer -= std::size_t(count);
+}
+
+// Once the frame header is read: the most that the rest of the file can
+// need, counted from where the reading stands.
+qint64 jpegBytesNeeded(j_decompress_ptr c) {
+    qint64 blocks = 0;
+    for (int i = 0; i < c->num_components; ++i) {
+        const jpeg_component_info& comp = c->comp_info[i];
+        blocks += (qint64(comp.width_in_blocks) + comp.h_samp_factor) *
+                  (qint64(comp.height_in_blocks) + comp.v_samp_factor);
+    }
+    return kJpegHeaderBytes + kMaxJpegScans * kJpegBytesPerScan + blocks * kJpegBytesPerBlock;
 }
 
 enum class JpegScale { Full, Quarter };
@@ -52,7 +157,8 @@ enum class JpegScale { Full, Quarter };
 struct JpegJob {
     jpeg_decompress_struct cinfo{};
     JpegError err{};
-    jpeg_progress_mgr progress{};
+    JpegProgress progress{};
+    JpegSource source;
     std::FILE* file = nullptr;
     const QByteArray* data = nullptr;
     JpegScale scale = JpegScale::Full;
@@ -127,20 +233,27 @@ bool runJpeg(JpegJob& job) {
 
     jpeg_create_decompress(c);
     c->mem->max_memory_to_use = kMaxJpegMemory;
-    job.progress.progress_monitor = jpegProgress;
-    c->progress = &job.progress;
-    if (job.file) {
-        jpeg_stdio_src(c, job.file);
-    } else {
-        jpeg_mem_src(c, reinterpret_cast<const unsigned char*>(job.data->constData()),
-                     static_cast<unsigned long>(job.data->size()));
+    job.progress.pub.progress_monitor = jpegProgress;
+    c->progress = &job.progress.pub;
+    JpegSource& src = job.source;
+    src.pub.init_source = sourceNothing;
+    src.pub.fill_input_buffer = sourceFill;
+    src.pub.skip_input_data = sourceSkip;
+    src.pub.resync_to_restart = jpeg_resync_to_restart;
+    src.pub.term_source = sourceNothing;
+    src.file = job.file;
+    if (job.data) {
+        src.data = reinterpret_cast<const JOCTET*>(job.data->constData());
+        src.dataSize = job.data->size();
     }
+    c->src = &src.pub;
     jpeg_read_header(c, TRUE);
 
     // Refuse absurd sizes now, before libjpeg or we allocate anything for them.
     const qint64 width = c->image_width, height = c->image_height;
     if (width <= 0 || height <= 0 || width * height > kMaxJpegPixels) return false;
     job.fullSize = QSize(int(width), int(height));
+    src.limit = src.position() + jpegBytesNeeded(c);
 
     bool cmyk = false;
     switch (c->jpeg_color_space) {
@@ -234,11 +347,14 @@ bool decodeJpeg(std::unique_ptr<JpegJob> job, QImage& out, QSize* fullSize) {
 }
 
 std::unique_ptr<JpegJob> jpegFileJob(const QString& path) {
-    // Only regular files: opening a FIFO or a device would block or never end.
-    if (!QFileInfo(path).isFile()) return nullptr;
+    const int fd = openRegularFile(path);
+    if (fd < 0) return nullptr;
     auto job = std::make_unique<JpegJob>();
-    job->file = std::fopen(QFile::encodeName(path).constData(), "rb");
-    if (!job->file) return nullptr;
+    job->file = ::fdopen(fd, "rb");
+    if (!job->file) {
+        ::close(fd);
+        return nullptr;
+    }
     return job;
 }
 
@@ -311,37 +427,102 @@ bool readBmpLayout(QIODevice& dev, BmpLayout& layout) {
     return true;
 }
 
-// Walks a run-length stream to its end-of-bitmap code or its last row. A
-// stream that runs out before either was cut short: the reader would leave
-// the rest of the picture unwritten.
-bool rleComplete(QIODevice& dev, const BmpLayout& layout) {
-    if (!dev.seek(layout.dataStart)) return false;
-    const QByteArray data = dev.readAll();
-    const auto* p = reinterpret_cast<const uchar*>(data.constData());
-    const qint64 n = data.size();
-    qint64 i = 0, y = 0;
+// Another device seen only up to `end`, whose reads fail once `cancel` is set.
+class DeviceView : public QIODevice {
+public:
+    DeviceView(QIODevice& inner, qint64 end, const CancelFlag* cancel = nullptr)
+        : inner_(inner), end_(std::min(end, inner.size())), cancel_(cancel) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return end_; }
+
+protected:
+    qint64 readData(char* data, qint64 max) override {
+        if (cancel_ && cancel_->load(std::memory_order_relaxed)) return -1;
+        const qint64 n = std::min(max, end_ - pos());
+        if (n <= 0) return 0;
+        if (inner_.pos() != pos() && !inner_.seek(pos())) return -1;
+        return inner_.read(data, n);
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QIODevice& inner_;
+    const qint64 end_;
+    const CancelFlag* cancel_;
+};
+
+// Reads a device a piece at a time, no more than `most` bytes in all.
+class ChunkReader {
+public:
+    ChunkReader(QIODevice& dev, qint64 most) : dev_(dev), left_(most) {}
+    bool get(uchar& byte) {
+        if (at_ == chunk_.size() && !refill()) return false;
+        byte = uchar(chunk_[at_++]);
+        ++consumed_;
+        return true;
+    }
+    bool skip(qint64 n) {
+        while (n > 0) {
+            if (at_ == chunk_.size() && !refill()) return false;
+            const qsizetype step = qsizetype(std::min<qint64>(n, chunk_.size() - at_));
+            at_ += step;
+            consumed_ += step;
+            n -= step;
+        }
+        return true;
+    }
+    qint64 consumed() const { return consumed_; }
+
+private:
+    bool refill() {
+        if (left_ <= 0) return false;
+        chunk_ = dev_.read(std::min<qint64>(left_, 64 << 10));
+        at_ = 0;
+        left_ -= chunk_.size();
+        return !chunk_.isEmpty();
+    }
+    QIODevice& dev_;
+    qint64 left_;
+    QByteArray chunk_;
+    qsizetype at_ = 0;
+    qint64 consumed_ = 0;
+};
+
+// Walks a run-length stream to its end-of-bitmap code or its last row and
+// gives the offset where it ends, or -1. A stream that runs out before
+// either was cut short: the reader would leave the rest of the picture
+// unwritten. One that goes on beyond what any coding of the picture takes
+// is no picture, and is not read to its end: behind a small picture may lie
+// a huge file.
+qint64 rleStreamEnd(QIODevice& dev, const BmpLayout& layout) {
+    if (!dev.seek(layout.dataStart)) return -1;
+    // The costliest coding: a two-byte run or a four-byte jump for every
+    // pixel, and an end-of-line code for every row.
+    const qint64 most = 4 * layout.width * layout.height + 2 * layout.height + 2;
+    ChunkReader in(dev, most);
+    qint64 y = 0;
     while (y < layout.height) {
-        if (i + 2 > n) return false;
-        const uchar count = p[i], code = p[i + 1];
-        i += 2;
+        uchar count, code;
+        if (!in.get(count) || !in.get(code)) return -1;
         if (count > 0) continue; // a run of one colour
         if (code == 0) {
             ++y; // end of line
         } else if (code == 1) {
-            return true; // end of bitmap
+            break; // end of bitmap
         } else if (code == 2) {
-            if (i + 2 > n) return false;
-            y += p[i + 1];
-            i += 2;
+            uchar dx, dy;
+            if (!in.get(dx) || !in.get(dy)) return -1;
+            y += dy;
         } else {
             // Literal pixels, padded to a 16-bit boundary.
             qint64 bytes = layout.compression == kBmpRle8 ? code : (code + 1) / 2;
             bytes += bytes & 1;
-            if (i + bytes > n) return false;
-            i += bytes;
+            if (!in.skip(bytes)) return -1;
         }
     }
-    return true;
+    return layout.dataStart + in.consumed();
 }
 
 // A picture as opaque RGB32. Colours stay as stored even where an alpha
@@ -473,6 +654,7 @@ bool loadBmp(QIODevice& dev, QImage& out) {
     BmpLayout layout;
     if (!readBmpLayout(dev, layout)) return false;
     const qint64 fileSize = dev.size();
+    qint64 end = fileSize;
     const quint32 comp = layout.compression;
     if (comp == kBmpRgb || comp == kBmpBitfields || comp == kBmpAlphaBitfields) {
         // Qt's reader accepts a file cut short and leaves the missing rows as
@@ -480,12 +662,17 @@ bool loadBmp(QIODevice& dev, QImage& out) {
         const qint64 stride = (layout.width * layout.bitCount + 31) / 32 * 4;
         if (layout.dataStart + stride * layout.height > fileSize) return false;
     } else if (comp == kBmpRle8 || comp == kBmpRle4) {
-        if (!rleComplete(dev, layout)) return false;
+        end = rleStreamEnd(dev, layout);
+        if (end < 0) return false;
     }
     if (const std::optional<bool> bitfields = loadBitfieldBmp(dev, layout, out)) return *bitfields;
     if (!dev.seek(0)) return false;
 
-    QImageReader reader(&dev, "bmp");
+    // The reader sees no further than the check above has looked: where it
+    // takes a damaged stream differently, it could otherwise read on through
+    // a huge file.
+    DeviceView view(dev, end);
+    QImageReader reader(&view, "bmp");
     reader.setAutoDetectImageFormat(false);
     const QSize declared = reader.size();
     const QImage::Format format = reader.imageFormat();
@@ -529,10 +716,11 @@ bool DecodeJpegData(const QByteArray& data, QImage& out, QSize maxSize, QSize* f
     return decodeJpeg(std::move(job), out, fullSize);
 }
 
-bool DecodeJpegQuarter(const QString& path, QImage& out) {
+bool DecodeJpegQuarter(const QString& path, QImage& out, const CancelFlag* cancel) {
     auto job = jpegFileJob(path);
     if (!job) return false;
     job->scale = JpegScale::Quarter;
+    job->progress.cancel = cancel;
     return decodeJpeg(std::move(job), out, nullptr);
 }
 
@@ -543,11 +731,19 @@ bool DecodeJpegQuarterData(const QByteArray& data, QImage& out) {
     return decodeJpeg(std::move(job), out, nullptr);
 }
 
-bool LoadBmp(const QString& path, QImage& out) {
-    if (!QFileInfo(path).isFile()) return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    return loadBmp(file, out);
+bool LoadBmp(const QString& path, QImage& out, const CancelFlag* cancel) {
+    const int fd = openRegularFile(path);
+    if (fd < 0) return false;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    DeviceView guarded(file, file.size(), cancel);
+    QImage image;
+    if (!loadBmp(guarded, image) || (cancel && cancel->load())) return false;
+    out = image;
+    return true;
 }
 
 bool LoadBmpData(const QByteArray& data, QImage& out) {

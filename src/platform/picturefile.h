@@ -4,6 +4,8 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
+
 // Reading picture files safely: a damaged, truncated or hostile file is a
 // failure, never a crash, an abort, a hang, a huge allocation or a picture
 // with garbage in it reported as success. Every image returned is
@@ -25,6 +27,10 @@ inline constexpr long kMaxJpegMemory = 384L << 20;
 // only make every block be decoded again and again.
 inline constexpr int kMaxJpegScans = 200;
 
+// Set from another thread to stop a decode whose picture is no longer
+// wanted; the decode then fails soon after.
+using CancelFlag = std::atomic<bool>;
+
 // Decodes a JPEG at full size, keeping only the top-left part of at most
 // maxSize pixels (an invalid maxSize keeps everything); only that part is
 // decoded, so a huge photograph costs what a screen-sized one does.
@@ -37,7 +43,7 @@ bool DecodeJpegData(const QByteArray& data, QImage& out, QSize maxSize = QSize()
 
 // Decodes a JPEG straight at a quarter of its width and height: a picture
 // of W by H pixels gives (W + 3) / 4 by (H + 3) / 4, never decoded whole.
-bool DecodeJpegQuarter(const QString& path, QImage& out);
+bool DecodeJpegQuarter(const QString& path, QImage& out, const CancelFlag* cancel = nullptr);
 bool DecodeJpegQuarterData(const QByteArray& data, QImage& out);
 
 // Reads a BMP file whole. Truncated or implausible files, files above
@@ -45,7 +51,7 @@ bool DecodeJpegQuarterData(const QByteArray& data, QImage& out);
 // files that are not BMPs whatever their name fail. Channels given by masks
 // are scaled to 8 bits from whatever width they have. An alpha channel is
 // ignored: the stored colours are shown.
-bool LoadBmp(const QString& path, QImage& out);
+bool LoadBmp(const QString& path, QImage& out, const CancelFlag* cancel = nullptr);
 bool LoadBmpData(const QByteArray& data, QImage& out);
 
 // A bitmap (e.g. from the clipboard) as a picture, or a null image when it

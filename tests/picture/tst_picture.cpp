@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
@@ -172,6 +173,82 @@ void SetClipboardImage(const QImage& image) {
     QGuiApplication::clipboard()->setImage(image);
 }
 
+QByteArray Encoded(const QImage& image, const char* format) {
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return out;
+}
+
+// CRC-32 as PNG chunks carry it (ISO 3309, reflected, polynomial 0xEDB88320).
+quint32 Crc32(const QByteArray& data) {
+    quint32 c = 0xffffffffu;
+    for (const char ch : data) {
+        c ^= uchar(ch);
+        for (int k = 0; k < 8; ++k)
+            c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
+    }
+    return ~c;
+}
+
+// A small PNG whose header declares another size, with a valid checksum:
+// a reader believes it until it meets the pixel data.
+QByteArray PngDeclaring(int w, int h) {
+    QByteArray png = Encoded(Quadrants(16, 16), "PNG");
+    // Signature (8), then the IHDR chunk: length (4), type (4), data (13), CRC (4).
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = char(w >> (24 - 8 * i));
+        png[20 + i] = char(h >> (24 - 8 * i));
+    }
+    const quint32 crc = Crc32(png.mid(12, 17));
+    for (int i = 0; i < 4; ++i)
+        png[29 + i] = char(crc >> (24 - 8 * i));
+    return png;
+}
+
+// Another program holding the clipboard, as Qt shows it to us: its formats,
+// with Qt's own name for "a picture" added when any of them is an image,
+// and the data of each format when asked. It records what it is asked and
+// the cursor shown meanwhile; it may answer only the first request.
+class FakeOwner : public QMimeData {
+public:
+    FakeOwner(QStringList offered, QHash<QString, QByteArray> payload, bool answersOnce = false)
+        : offered_(std::move(offered)), payload_(std::move(payload)), answersOnce_(answersOnce) {}
+
+    mutable int formatLists = 0;
+    mutable QStringList asked;
+    mutable QList<int> cursors;
+
+    QStringList formats() const override {
+        ++formatLists;
+        QStringList all = offered_;
+        for (const QString& f : offered_)
+            if (f.startsWith("image/")) return all << "application/x-qt-image";
+        return all;
+    }
+
+protected:
+    QVariant retrieveData(const QString& format, QMetaType) const override {
+        asked << format;
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        cursors << (cursor ? int(cursor->shape()) : -1);
+        if (answersOnce_ && asked.size() > 1) return QVariant();
+        if (format == "application/x-qt-image") {
+            // Qt decodes the first image format offered, within its own limits.
+            for (const QString& f : offered_)
+                if (f.startsWith("image/")) return QImage::fromData(payload_.value(f));
+            return QVariant();
+        }
+        return payload_.value(format);
+    }
+
+private:
+    QStringList offered_;
+    QHash<QString, QByteArray> payload_;
+    bool answersOnce_;
+};
+
 } // namespace
 
 class TestPicture : public QObject {
@@ -201,7 +278,13 @@ private slots:
     void pressOnTheStripIsIgnored();
     void pasteText();
     void pasteBitmapCroppedToTheScreen();
-    void failedPasteLeavesAnEmptyPicture();
+    void pasteFormats_data();
+    void pasteFormats();
+    void pasteAsksTheOwnerOnceUnderAWaitCursor();
+    void largePastesAreCroppedToTheScreen_data();
+    void largePastesAreCroppedToTheScreen();
+    void failedPasteKeepsThePictureAndGame_data();
+    void failedPasteKeepsThePictureAndGame();
     void largerPictureKeepsTheWindowOnTheScreen();
     void openFiles_data();
     void openFiles();
@@ -670,37 +753,139 @@ void TestPicture::pasteBitmapCroppedToTheScreen() {
     QCOMPARE(messages->texts, QStringList());
 }
 
-void TestPicture::failedPasteLeavesAnEmptyPicture() {
+void TestPicture::pasteFormats_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRgb>("topLeft"); // compared within JPEG's error
+    const QImage quadrants = Quadrants(160, 120);
+    QTest::newRow("PNG") << "image/png" << Encoded(quadrants, "PNG") << QSize(160, 120)
+                         << qRgb(255, 0, 0);
+    QTest::newRow("BMP") << "image/bmp" << Encoded(quadrants, "BMP") << QSize(160, 120)
+                         << qRgb(255, 0, 0);
+    QTest::newRow("JPEG") << "image/jpeg" << Encoded(quadrants, "JPG") << QSize(160, 120)
+                          << qRgb(255, 0, 0);
+    // Transparent pixels keep the colour they store.
+    QImage clear(120, 60, QImage::Format_ARGB32);
+    clear.fill(qRgba(200, 100, 50, 0));
+    QTest::newRow("PNG with alpha")
+        << "image/png" << Encoded(clear, "PNG") << QSize(120, 60) << qRgb(200, 100, 50);
+    QImage grey(130, 70, QImage::Format_Grayscale8);
+    grey.fill(90);
+    QTest::newRow("greyscale PNG")
+        << "image/png" << Encoded(grey, "PNG") << QSize(130, 70) << qRgb(90, 90, 90);
+    // Too small to play, but a picture all the same.
+    QTest::newRow("1 x 1 PNG") << "image/png" << Encoded(Quadrants(1, 1), "PNG") << QSize(1, 1)
+                               << qRgb(255, 255, 0);
+}
+
+// Pictures that another program offers in the common formats.
+void TestPicture::pasteFormats() {
+    QFETCH(QString, format);
+    QFETCH(QByteArray, data);
+    QFETCH(QSize, size);
+    QFETCH(QRgb, topLeft);
+    QGuiApplication::clipboard()->setMimeData(
+        new FakeOwner({"text/plain", format}, {{format, data}}));
+    w->Paste1->trigger();
+    QCOMPARE(messages->texts, QStringList());
+    QCOMPARE(Picture().size(), size);
+    QCOMPARE(Picture().format(), QImage::Format_RGB32);
+    QVERIFY2(Near(Picture().pixel(0, 0), topLeft),
+             qPrintable(QString::number(Picture().pixel(0, 0), 16)));
+    QCOMPARE(qAlpha(Picture().pixel(size.width() - 1, size.height() - 1)), 255);
+    QCOMPARE(w->windowTitle(), QString("Quirlo"));
+}
+
+// An owner may be slow to answer, or answer only once: the formats are
+// asked for once, then the data of the one format chosen (PNG before the
+// others), while a wait cursor shows.
+void TestPicture::pasteAsksTheOwnerOnceUnderAWaitCursor() {
+    const QImage png = Quadrants(160, 120);
+    auto* owner = new FakeOwner({"text/plain", "image/jpeg", "image/bmp", "image/png"},
+                                {{"image/jpeg", Encoded(Quadrants(90, 90), "JPG")},
+                                 {"image/bmp", Encoded(Quadrants(80, 80), "BMP")},
+                                 {"image/png", Encoded(png, "PNG")}},
+                                true);
+    QGuiApplication::clipboard()->setMimeData(owner);
+    owner->formatLists = 0;
+    w->Paste1->trigger();
+    QCOMPARE(owner->formatLists, 1);
+    QCOMPARE(owner->asked, QStringList{"image/png"});
+    QCOMPARE(owner->cursors, QList<int>{int(Qt::WaitCursor)});
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QCOMPARE(messages->texts, QStringList());
+    QCOMPARE(Picture(), png);
+}
+
+void TestPicture::largePastesAreCroppedToTheScreen_data() {
+    QTest::addColumn<QSize>("size");
+    // Both are beyond Qt's own reading limit of 128 MB at 4 bytes a pixel,
+    // and within ours.
+    QTest::newRow("8192 x 8192") << QSize(8192, 8192);
+    QTest::newRow("9000 x 7000") << QSize(9000, 7000);
+}
+
+void TestPicture::largePastesAreCroppedToTheScreen() {
+    QFETCH(QSize, size);
+    // Greyscale keeps the test's own memory small: a quarter of the picture.
+    QImage grey(size, QImage::Format_Grayscale8);
+    QVERIFY(!grey.isNull());
+    grey.fill(40);
+    for (int y = 0; y < 300; ++y)
+        std::fill_n(grey.scanLine(y), 400, uchar(220));
+    QByteArray png = Encoded(grey, "PNG");
+    grey = QImage();
+    QGuiApplication::clipboard()->setMimeData(new FakeOwner({"image/png"}, {{"image/png", png}}));
+    png.clear();
+    FixedScreen screen(1280, 1024);
+    w->Paste1->trigger();
+    QCOMPARE(messages->texts, QStringList());
+    QCOMPARE(Picture().size(), QSize(1280, 1024));
+    QCOMPARE(Picture().pixel(399, 299), qRgb(220, 220, 220));
+    QCOMPARE(Picture().pixel(400, 299), qRgb(40, 40, 40));
+    QCOMPARE(Picture().pixel(1279, 1023), qRgb(40, 40, 40));
+}
+
+void TestPicture::failedPasteKeepsThePictureAndGame_data() {
+    QTest::addColumn<QString>("format"); // empty: Qt's own picture format, in this program
+    QTest::addColumn<QByteArray>("data");
+    const QByteArray png = Encoded(Quadrants(300, 200), "PNG");
+    QTest::newRow("garbage as PNG") << "image/png" << QByteArray("not a picture at all");
+    QTest::newRow("garbage as BMP") << "image/bmp" << QByteArray("BM and nothing else");
+    QTest::newRow("garbage as JPEG") << "image/jpeg" << QByteArray("\xff\xd8\xff garbage");
+    QTest::newRow("PNG cut in half") << "image/png" << png.left(png.size() / 2);
+    QTest::newRow("PNG declaring 20000 x 20000") << "image/png" << PngDeclaring(20000, 20000);
+    QTest::newRow("PNG one column beyond the bound") << "image/png" << PngDeclaring(8193, 8192);
+    QTest::newRow("owner answers nothing") << "image/png" << QByteArray();
+    QTest::newRow("unreadable Qt picture") << "" << QByteArray("not a picture at all");
+}
+
+// A paste that fails is reported, and leaves picture and game as they were,
+// as a failed Open does.
+void TestPicture::failedPasteKeepsThePictureAndGame() {
+    QFETCH(QString, format);
+    QFETCH(QByteArray, data);
     StartGameOnCircles(*w);
-    const int playState = Board.PlayState;
-    // An image format on the clipboard whose data cannot be read.
-    auto* data = new QMimeData;
-    data->setData("application/x-qt-image", QByteArray("not a picture at all"));
-    QGuiApplication::clipboard()->setMimeData(data);
+    const GameSnapshot before = Snapshot(*w);
+    platform::TImage* image = PuzzleImage;
+    if (format.isEmpty()) {
+        auto* mime = new QMimeData;
+        mime->setData("application/x-qt-image", data);
+        QGuiApplication::clipboard()->setMimeData(mime);
+    } else {
+        QGuiApplication::clipboard()->setMimeData(new FakeOwner({format}, {{format, data}}));
+    }
     QVERIFY(QGuiApplication::clipboard()->mimeData()->hasImage());
     w->Paste1->trigger();
     QCOMPARE(messages->texts, QStringList{"Paste Error"});
-    QVERIFY(PuzzleImage);
-    QVERIFY(Picture().isNull());
-    QCOMPARE(Board.PlayState, playState);
-    // Whatever is pressed now meets the size check, never the old board.
-    messages->texts.clear();
-    for (QPoint p : {QPoint(1, 1), QPoint(150, 150), QPoint(199, 199)})
-        for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton})
-            Press(p, b);
-    QCOMPARE(messages->texts.size(), 6);
-    QCOMPARE(messages->texts.first(), QString("The picture is too small for the puzzle"));
-    QCOMPARE(Board.PlayState, playState);
-    // New Game and the menus stay harmless on the empty picture.
-    w->NewGame1->trigger();
-    QCOMPARE(Board.PlayState, 0);
-    QVERIFY(Picture().isNull());
-    // A good paste afterwards plays again.
-    SetClipboardImage(Quadrants(160, 120));
-    w->Paste1->trigger();
-    QCOMPARE(Picture().size(), QSize(160, 120));
-    Press(QPoint(5, 5));
-    QCOMPARE(Board.PlayState, 1);
+    QCOMPARE(PuzzleImage, image);
+    CompareSnapshot(Snapshot(*w), before);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    // The game goes on.
+    const int G = Board.GapLocation();
+    PressLocation(G == 16 ? 1 : 16);
+    QCOMPARE(Board.PlayState, before.playState + 1);
 }
 
 void TestPicture::largerPictureKeepsTheWindowOnTheScreen() {
@@ -943,6 +1128,7 @@ void TestPicture::selectionInTheDialogLoadsThePreview() {
         auto find = [&](const QString& name) { return model->index(folder.filePath(name)); };
         QVERIFY(find("a.bmp").isValid() && find("b.bmp").isValid());
         list->setCurrentIndex(find("a.bmp"));
+        QTRY_COMPARE(preview.windowTitle(), QString(" (641 x 479) "));
         firstCaption = preview.windowTitle();
         // The preview's own close box: later selections load nothing.
         preview.close();

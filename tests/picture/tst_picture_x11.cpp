@@ -1,5 +1,6 @@
 // The picture windows on a real X server: what a window manager reads as
 // the preview's title, and a chip-size drag whose window loses its border.
+#include "picture/previewwait.h"
 #include "picture/upicture.h"
 #include "picture/upreview.h"
 #include "platform/imagecontrol.h"
@@ -96,6 +97,7 @@ void TestPictureX11::emptyCaptionEmptyTitleBar() {
     if (how != "start") {
         QCOMPARE(Property(preview, "_NET_WM_NAME"), QString("Preview"));
         preview.ShowPreview(bmp);
+        QVERIFY(Settled());
         QCOMPARE(preview.windowTitle(), QString(" (40 x 24) "));
         QCOMPARE(Property(preview, "_NET_WM_NAME"), QString(" (40 x 24) "));
         preview.ShowPreview(dir.path());

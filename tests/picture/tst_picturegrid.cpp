@@ -96,7 +96,7 @@ private slots:
     void fullViewOfASmallPicture();
     void fullViewDuringAGame();
     void newBoardLeavesFullView();
-    void noFullViewOfAnEmptyPicture();
+    void failedPasteLeavesFullViewAndChipSize();
     void chipSizeDragFromFullView_data();
     void chipSizeDragFromFullView();
     void closingMidDragEndsTheDrag();
@@ -468,20 +468,23 @@ void TestPictureGrid::newBoardLeavesFullView() {
     QTRY_COMPARE(w->Client()->size(), QSize(200, 200));
 }
 
-void TestPictureGrid::noFullViewOfAnEmptyPicture() {
+// A failed paste leaves the picture as it was, and full view and the
+// chip-size mode work on it as before.
+void TestPictureGrid::failedPasteLeavesFullViewAndChipSize() {
     auto* data = new QMimeData;
     data->setData("application/x-qt-image", QByteArray("broken"));
     QGuiApplication::clipboard()->setMimeData(data);
     w->Paste1->trigger();
     QCOMPARE(messages->Last(), QString("Paste Error"));
+    QCOMPARE(PuzzleImage->Picture().size(), QSize(120, 84));
     w->FullView1->trigger();
-    QVERIFY(!w->FullView1->isChecked());
-    QVERIFY(!w->Fullview->isChecked());
+    QVERIFY(w->FullView1->isChecked());
+    QVERIFY(w->Fullview->isChecked());
+    QVERIFY(!w->MenuShown());
+    QCOMPARE(w->Border(), platform::BorderStyle::None);
+    w->FullView1->trigger();
     QVERIFY(w->MenuShown());
-    QCOMPARE(w->Border(), platform::BorderStyle::Single);
-    // Nor a chip-size mode on it.
-    w->ChangeGrid1->trigger();
-    QCOMPARE(PuzzleImage->Drag().Mode(), platform::DragMode::Manual);
+    enterChipSizeMode();
 }
 
 void TestPictureGrid::chipSizeDragFromFullView_data() {

@@ -1,9 +1,12 @@
+#include "jpegfixtures.h"
+#include "picture/previewwait.h"
 #include "picture/upreview.h"
 #include "platform/imagecontrol.h"
 #include "testsupport.h"
 
 #include <QBuffer>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -41,6 +44,8 @@ QRect ImageRect() {
     return PreviewImage ? PreviewImage->geometry() : QRect(-1, -1, -1, -1);
 }
 
+// Lets the preview finish the load under way; false if it never does.
+
 } // namespace
 
 class TestPreview : public QObject {
@@ -57,10 +62,16 @@ private slots:
     void failuresKeepTheLastPicture_data();
     void failuresKeepTheLastPicture();
     void busyLoadDoesNothing();
+    void selectionReturnsBeforeThePictureIsDecoded();
+    void latestSelectionWins();
+    void closingOrDestroyingDuringALoad_data();
+    void closingOrDestroyingDuringALoad();
     void hiddenPreviewLoadsNothing();
 
 private:
     QString Save(const QImage& img, const QString& name, const char* format);
+    // A progressive JPEG that takes a while to decode, even at a quarter.
+    QString SlowJpeg();
 
     QTemporaryDir dir_;
     std::unique_ptr<Tfpreview> preview_;
@@ -80,6 +91,15 @@ void TestPreview::cleanup() {
 QString TestPreview::Save(const QImage& img, const QString& name, const char* format) {
     const QString path = dir_.filePath(name);
     return img.save(path, format, 95) ? path : QString();
+}
+
+QString TestPreview::SlowJpeg() {
+    const QString path = dir_.filePath("slow.jpg");
+    if (QFile::exists(path)) return path;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(ScanBombJpeg(2400, 1800, 1)) <= 0)
+        return QString();
+    return path;
 }
 
 void TestPreview::startsSmallCentredAndAsAToolWindow() {
@@ -172,6 +192,7 @@ void TestPreview::captionAndGeometry() {
     preview_->ShowForm();
     preview_->move(50, 60);
     preview_->ShowPreview(path);
+    QVERIFY(Settled());
     QCOMPARE(preview_->windowTitle(), caption);
     QCOMPARE(QSize(preview_->ClientWidth(), preview_->ClientHeight()), client);
     QCOMPARE(ImageRect(), image);
@@ -190,6 +211,7 @@ void TestPreview::shrinksABitmapByAveraging() {
     const QString path = Save(src, "pattern.bmp", "BMP");
     preview_->ShowForm();
     preview_->ShowPreview(path);
+    QVERIFY(Settled());
     const QImage& shrunk = PreviewImage->Picture();
     QCOMPARE(shrunk.size(), QSize(100, 50));
     QVERIFY(Near(shrunk.pixel(10, 10), qRgb(128, 128, 128), 2));
@@ -235,6 +257,7 @@ void TestPreview::failuresKeepTheLastPicture() {
     QFETCH(QString, caption);
     preview_->ShowForm();
     preview_->ShowPreview(Save(Pattern(2000, 1000), "last.bmp", "BMP"));
+    QVERIFY(Settled());
     QCOMPARE(preview_->windowTitle(), QString(" (2000 x 1000) "));
     const QImage before = PreviewImage->Picture();
 
@@ -247,6 +270,7 @@ void TestPreview::failuresKeepTheLastPicture() {
         f.write(data);
     }
     preview_->ShowPreview(path);
+    QVERIFY(Settled());
     QCOMPARE(preview_->windowTitle(), caption);
     QCOMPARE(QSize(preview_->ClientWidth(), preview_->ClientHeight()), QSize(500, 250));
     QCOMPARE(ImageRect(), QRect(0, 0, 500, 250));
@@ -256,21 +280,98 @@ void TestPreview::failuresKeepTheLastPicture() {
     QVERIFY(!PreviewBusy);
 }
 
-// A selection that arrives while a load runs finds PreviewBusy set: it
-// clears the caption and changes nothing else.
+// A load that finds PreviewBusy set does nothing at all.
 void TestPreview::busyLoadDoesNothing() {
     const QString path = Save(Pattern(100, 60), "p.bmp", "BMP");
     preview_->ShowForm();
     preview_->setWindowTitle("Preview");
     PreviewBusy = true;
     QVERIFY(!preview_->LoadPreviewPicture(path));
-    preview_->ShowPreview(path);
-    QCOMPARE(preview_->windowTitle(), QString());
+    QCOMPARE(preview_->windowTitle(), QString("Preview"));
     QVERIFY(PreviewImage->Picture().isNull());
     QVERIFY(PreviewBusy);
     PreviewBusy = false;
     QVERIFY(preview_->LoadPreviewPicture(path));
+    QVERIFY(Settled());
+    QCOMPARE(preview_->windowTitle(), QString(" (100 x 60) "));
+    QCOMPARE(PreviewImage->Picture().size(), QSize(25, 15));
+}
+
+// The file dialog's selection comes back at once: the picture is decoded
+// elsewhere and shown when it is ready.
+void TestPreview::selectionReturnsBeforeThePictureIsDecoded() {
+    const QString path = SlowJpeg();
+    QVERIFY(!path.isEmpty());
+    preview_->ShowForm();
+    preview_->ShowPreview(path);
+    QCOMPARE(preview_->windowTitle(), QString());
+    QVERIFY(PreviewBusy);
+    QVERIFY(PreviewImage->Picture().isNull());
+    QVERIFY(Settled());
+    QCOMPARE(preview_->windowTitle(), QString(" (2400 x 1800) "));
+    QCOMPARE(PreviewImage->Picture().size(), QSize(600, 450));
+}
+
+// A selection that moves on drops the load under way: its picture never
+// shows, whether the next selection loads something or nothing.
+void TestPreview::latestSelectionWins() {
+    const QString slow = SlowJpeg();
+    const QString small = Save(Pattern(100, 60), "small.bmp", "BMP");
+    const QString wide = Save(Pattern(1000, 8), "wide.bmp", "BMP");
+    const QString last = Save(Pattern(2000, 1000), "last.bmp", "BMP");
+    QVERIFY(QDir(dir_.path()).mkpath("folder"));
+    preview_->ShowForm();
+    QSignalSpy captions(preview_.get(), &QWidget::windowTitleChanged);
+    preview_->ShowPreview(small);
+    QVERIFY(Settled());
+    const QImage shown = PreviewImage->Picture();
+
+    preview_->ShowPreview(slow);
+    preview_->ShowPreview(wide);
+    preview_->ShowPreview(dir_.filePath("folder"));
     QVERIFY(!PreviewBusy);
+    QCOMPARE(preview_->windowTitle(), QString());
+    // Whatever was decoded meanwhile comes back before the next picture does.
+    preview_->ShowPreview(last);
+    QVERIFY(Settled());
+    QCOMPARE(preview_->windowTitle(), QString(" (2000 x 1000) "));
+    QStringList seen;
+    for (const QList<QVariant>& change : captions)
+        if (!change.at(0).toString().isEmpty()) seen << change.at(0).toString();
+    QCOMPARE(seen, QStringList({" (100 x 60) ", " (2000 x 1000) "}));
+    QVERIFY(PreviewImage->Picture() != shown);
+}
+
+void TestPreview::closingOrDestroyingDuringALoad_data() {
+    QTest::addColumn<bool>("destroy");
+    QTest::newRow("closed") << false;
+    QTest::newRow("destroyed, as when the program ends") << true;
+}
+
+// The load under way is dropped; the worker neither outlives the window nor
+// touches it afterwards.
+void TestPreview::closingOrDestroyingDuringALoad() {
+    QFETCH(bool, destroy);
+    const QString slow = SlowJpeg();
+    const QString small = Save(Pattern(100, 60), "small.bmp", "BMP");
+    preview_->ShowForm();
+    preview_->ShowPreview(slow);
+    QVERIFY(PreviewBusy);
+    if (destroy) {
+        preview_.reset();
+        QCOMPARE(PreviewImage, nullptr);
+        QTest::qWait(20);
+        return;
+    }
+    QSignalSpy captions(preview_.get(), &QWidget::windowTitleChanged);
+    preview_->close();
+    QVERIFY(!PreviewBusy);
+    preview_->ShowForm();
+    preview_->ShowPreview(small);
+    QVERIFY(Settled());
+    QCOMPARE(preview_->windowTitle(), QString(" (100 x 60) "));
+    for (const QList<QVariant>& change : captions)
+        QVERIFY(!change.at(0).toString().contains("2400"));
 }
 
 void TestPreview::hiddenPreviewLoadsNothing() {

@@ -1,6 +1,7 @@
 // The preview window against the whole public image corpus, which lies
 // beside the repository (../shared/testdata/images) and not in it. Without
 // it this test reports itself skipped to CTest instead of passing.
+#include "picture/previewwait.h"
 #include "picture/upreview.h"
 #include "platform/imagecontrol.h"
 
@@ -62,6 +63,7 @@ void TestPreviewCorpus::corpusNeverBreaksThePreview() {
         const QString link = dir_.filePath(QString("corpus%1%2").arg(n++).arg(ext));
         QVERIFY(QFile::link(file, link));
         preview_->ShowPreview(link);
+        QVERIFY(Settled());
         const QString caption = preview_->windowTitle();
         const bool good = rel.contains("/good/") && !rel.contains("12bit") &&
                           !rel.endsWith("monkey12.jpg") && !rel.endsWith("mjpeg.jpg");

@@ -1,6 +1,7 @@
 // The preview beside the real open dialog of the picture window: shown when
 // the dialog opens, following the selection in its file list, closed with
 // the dialog, and left alone once the player has closed it.
+#include "jpegfixtures.h"
 #include "picture/upicture.h"
 #include "picture/upreview.h"
 #include "platform/formrefs.h"
@@ -12,6 +13,7 @@
 #include <QFileSystemModel>
 #include <QListView>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
@@ -30,11 +32,13 @@ QImage Solid(int w, int h, QRgb colour) {
 class TestPreviewDialog : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
     void previewFollowsTheSelectionUntilCancel();
     void closedPreviewLoadsNothingAndOkLeavesItClosed();
+    void dialogAnswersAtOnceWhileADecodeRuns();
 
 private:
     // Opens the dialog through the menu and runs `drive` inside it. Whatever
@@ -46,14 +50,26 @@ private:
     QSize PreviewClient() const { return {fpreview->ClientWidth(), fpreview->ClientHeight()}; }
 
     QTemporaryDir dir_;
+    QStringList listing_; // the folder as the dialog sorts it
+    QTemporaryDir slowDir_;
+    QString slow_; // a JPEG that takes a while to decode
     std::unique_ptr<MessageRecorder> messages_;
     std::unique_ptr<FixedScreen> screen_;
     std::unique_ptr<Tfpicture> picture_;
     std::unique_ptr<Tfpreview> preview_;
 };
 
+void TestPreviewDialog::initTestCase() {
+    QVERIFY(slowDir_.isValid());
+    slow_ = slowDir_.filePath("slow.jpg");
+    QFile f(slow_);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QVERIFY(f.write(ScanBombJpeg(2400, 1800, 1)) > 0);
+}
+
 void TestPreviewDialog::init() {
     QVERIFY(dir_.isValid());
+    listing_ = QStringList({"d folder", "a.bmp", "b.jpg", "c.bmp"});
     QVERIFY(Solid(100, 60, qRgb(10, 200, 30)).save(dir_.filePath("a.bmp"), "BMP"));
     QVERIFY(Solid(641, 479, qRgb(200, 40, 90)).save(dir_.filePath("b.jpg"), "JPG", 95));
     QFile bad(dir_.filePath("c.bmp"));
@@ -116,7 +132,7 @@ void TestPreviewDialog::Select(const QString& name) {
             names << model->index(r, 0, list->rootIndex()).data().toString();
         return names;
     };
-    QTRY_COMPARE(listed(), QStringList({"d folder", "a.bmp", "b.jpg", "c.bmp"}));
+    QTRY_COMPARE(listed(), listing_);
     const QModelIndex index = model->index(dir_.filePath(name));
     QVERIFY(list->visualRect(index).isValid());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
@@ -134,17 +150,17 @@ void TestPreviewDialog::previewFollowsTheSelectionUntilCancel() {
             QVERIFY(PreviewImage);
 
             Select("a.bmp");
-            QCOMPARE(fpreview->windowTitle(), QString(" (100 x 60) "));
+            QTRY_COMPARE(fpreview->windowTitle(), QString(" (100 x 60) "));
             QCOMPARE(PreviewImage->geometry(), QRect(68, 53, 25, 15));
             QCOMPARE(PreviewImage->Picture().pixel(3, 3), qRgb(10, 200, 30));
 
             Select("b.jpg");
-            QCOMPARE(fpreview->windowTitle(), QString(" (644 x 480) "));
+            QTRY_COMPARE(fpreview->windowTitle(), QString(" (644 x 480) "));
             QCOMPARE(PreviewClient(), QSize(161, 120));
             QCOMPARE(PreviewImage->geometry(), QRect(0, 0, 161, 120));
 
             Select("c.bmp");
-            QCOMPARE(fpreview->windowTitle(), QString("Error"));
+            QTRY_COMPARE(fpreview->windowTitle(), QString("Error"));
             QCOMPARE(PreviewClient(), QSize(161, 120));
             QCOMPARE(PreviewImage->Picture().size(), QSize(161, 120));
 
@@ -156,7 +172,7 @@ void TestPreviewDialog::previewFollowsTheSelectionUntilCancel() {
             Select("a.bmp");
             auto* list = picture_->Op1()->findChild<QListView*>("listView");
             QTest::keyClick(list, Qt::Key_Down);
-            QCOMPARE(fpreview->windowTitle(), QString(" (644 x 480) "));
+            QTRY_COMPARE(fpreview->windowTitle(), QString(" (644 x 480) "));
         },
         QDialogButtonBox::Cancel);
     QVERIFY(!fpreview->isVisible());
@@ -166,7 +182,12 @@ void TestPreviewDialog::previewFollowsTheSelectionUntilCancel() {
 }
 
 void TestPreviewDialog::closedPreviewLoadsNothingAndOkLeavesItClosed() {
-    RunDialog([&] { Select("b.jpg"); }, QDialogButtonBox::Cancel);
+    RunDialog(
+        [&] {
+            Select("b.jpg");
+            QTRY_COMPARE(fpreview->windowTitle(), QString(" (644 x 480) "));
+        },
+        QDialogButtonBox::Cancel);
     QCOMPARE(PreviewClient(), QSize(161, 120));
 
     RunDialog(
@@ -192,6 +213,39 @@ void TestPreviewDialog::closedPreviewLoadsNothingAndOkLeavesItClosed() {
     // The chosen file went into the puzzle all the same.
     QCOMPARE(PuzzleImage->Picture().size(), QSize(100, 60));
     QCOMPARE(PuzzleImage->Picture().pixel(50, 30), qRgb(10, 200, 30));
+}
+
+// Holding an arrow key over large pictures: every click and key is answered
+// while a picture is decoded, and the preview ends with the file selected
+// last, never showing one the selection has left.
+void TestPreviewDialog::dialogAnswersAtOnceWhileADecodeRuns() {
+    QVERIFY(QFile::link(slow_, dir_.filePath("e slow.jpg")));
+    listing_ << "e slow.jpg";
+    RunDialog(
+        [&] {
+            auto* list = picture_->Op1()->findChild<QListView*>("listView");
+            QVERIFY(list);
+            auto* model = qobject_cast<QFileSystemModel*>(list->model());
+            QSignalSpy captions(fpreview, &QWidget::windowTitleChanged);
+            Select("e slow.jpg");
+            // The click has been answered; the picture is still being decoded.
+            QCOMPARE(fpreview->windowTitle(), QString());
+            QVERIFY(PreviewBusy);
+            QTest::keyClick(list, Qt::Key_Up);
+            QCOMPARE(list->currentIndex(), model->index(dir_.filePath("c.bmp")));
+            QTest::keyClick(list, Qt::Key_Up);
+            QCOMPARE(list->currentIndex(), model->index(dir_.filePath("b.jpg")));
+            QTRY_COMPARE(fpreview->windowTitle(), QString(" (644 x 480) "));
+            QVERIFY(!PreviewBusy);
+            // The slow picture, decoded or not, never showed.
+            Select("a.bmp");
+            QTRY_COMPARE(fpreview->windowTitle(), QString(" (100 x 60) "));
+            QStringList seen;
+            for (const QList<QVariant>& change : captions)
+                if (!change.at(0).toString().isEmpty()) seen << change.at(0).toString();
+            QCOMPARE(seen, QStringList({" (644 x 480) ", " (100 x 60) "}));
+        },
+        QDialogButtonBox::Cancel);
 }
 
 QTEST_MAIN(TestPreviewDialog)

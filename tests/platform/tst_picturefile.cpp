@@ -274,6 +274,8 @@ private slots:
     void bmpFailures_data();
     void bmpFailures();
 
+    void cancelledDecodesFail();
+
     void importBitmap();
     void lowerExtension_data();
     void lowerExtension();
@@ -702,6 +704,13 @@ void TestPictureFile::bmpFailures_data() {
     QTest::newRow("top-down, cut") << bmp24(gradient(37, 23), true).chopped(40);
     const QByteArray rle = bmpRle8(300, 20);
     QTest::newRow("RLE8 cut") << rle.left(rle.size() - 30);
+    // Runs of a colour, more than any coding of one pixel needs, then the
+    // end: the walk must give up before reading all of it.
+    QByteArray endless = bmpRle8(1, 1, false, 0);
+    for (int i = 0; i < 100; ++i)
+        endless += QByteArray("\x01\x05", 2);
+    endless += QByteArray("\0\1", 2);
+    QTest::newRow("RLE8 longer than its picture can need") << endless;
     // Bombs: a few bytes that ask for gigabytes.
     QTest::newRow("declares 20000 x 20000")
         << bmpHeader(20000, 20000, 24, 0, 0, 1200000000) + QByteArray(100, '\0');
@@ -738,6 +747,21 @@ void TestPictureFile::bmpFailures() {
     QVERIFY(!platform::LoadBmp(path, img));
     QVERIFY(!platform::LoadBmpData(data, img));
     QCOMPARE(img, sentinel());
+}
+
+// A decode whose caller has moved on stops and fails; the same file decodes
+// without the flag.
+void TestPictureFile::cancelledDecodesFail() {
+    const QString jpeg = writeFile(dir_, "c.jpg", encodeJpeg(gradient(64, 48), Kind::Progressive));
+    const QString bmp = writeFile(dir_, "c.bmp", bmpRle8(300, 5));
+    for (const bool cancelled : {true, false}) {
+        const platform::CancelFlag cancel(cancelled);
+        QImage img = sentinel();
+        QCOMPARE(platform::DecodeJpegQuarter(jpeg, img, &cancel), !cancelled);
+        QCOMPARE(img.size(), cancelled ? QSize(3, 2) : QSize(16, 12));
+        QCOMPARE(platform::LoadBmp(bmp, img, &cancel), !cancelled);
+        QCOMPARE(img.size(), cancelled ? QSize(3, 2) : QSize(300, 5));
+    }
 }
 
 void TestPictureFile::importBitmap() {

@@ -1,0 +1,367 @@
+// Hostile picture files, as a player may meet them in a damaged download or a
+// strange pictures folder, through the decoders, Open and the preview. Each
+// run happens in a child process (this binary again, with arguments), so that
+// a crash shows as a crash and the child's time and peak memory can be held
+// against bounds that only a hang or a blow-up can cross. The files are made
+// here; the large ones are sparse and cost no disk.
+#include "jpegfixtures.h"
+#include "picture/upicture.h"
+#include "picture/upreview.h"
+#include "platform/imagecontrol.h"
+#include "platform/picturefile.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdio>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 kGiB = qint64(1) << 30;
+
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// ------------------------------------------------------------ generators
+
+QByteArray jpegBytes(const QImage& img) {
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "JPG", 90);
+    return out;
+}
+
+QImage solid(int w, int h, QRgb colour) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(colour);
+    return img;
+}
+
+void put16(QByteArray& b, int at, int v) {
+    b[at] = char(v & 0xff);
+    b[at + 1] = char((v >> 8) & 0xff);
+}
+void put32(QByteArray& b, int at, qint64 v) {
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = char((v >> (8 * i)) & 0xff);
+}
+
+// The 54 bytes of a BMP's file and info headers.
+QByteArray bmpHeader(int w, int h, int bitCount, int compression, qint64 dataSize) {
+    QByteArray b(54, '\0');
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(b, 2, 54 + dataSize);
+    put32(b, 10, 54);
+    put32(b, 14, 40);
+    put32(b, 18, w);
+    put32(b, 22, h);
+    put16(b, 26, 1);
+    put16(b, 28, bitCount);
+    put32(b, 30, compression);
+    put32(b, 34, dataSize);
+    return b;
+}
+
+// Writes data and then extends the file with a hole of `hole` bytes.
+QString writeSparse(const QTemporaryDir& dir, const QString& name, const QByteArray& data,
+                    qint64 hole = 0) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size()) return QString();
+    if (hole > 0 && !f.resize(data.size() + hole)) return QString();
+    return path;
+}
+
+QString sizeText(const QImage& img) {
+    return img.isNull() ? QStringLiteral("-") : QString("%1x%2").arg(img.width()).arg(img.height());
+}
+
+long peakRssMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// ------------------------------------------------------------ the children
+
+class ChosenFile : public Tfpicture {
+public:
+    QString chosen;
+
+protected:
+    QString ChooseOpenFile() override { return chosen; }
+};
+
+// Every decoder on the file, whatever its name: the full picture, a crop to
+// a screen, the quarter-size preview and the BMP reader.
+QString childDecode(const QString& path) {
+    QImage full, crop, quarter, bmp;
+    platform::DecodeJpeg(path, full);
+    platform::DecodeJpeg(path, crop, QSize(1024, 768));
+    platform::DecodeJpegQuarter(path, quarter);
+    platform::LoadBmp(path, bmp);
+    return QStringList{sizeText(full), sizeText(crop), sizeText(quarter), sizeText(bmp)}.join('/');
+}
+
+// Open during a game: the message shown, the picture's size afterwards, and
+// whether the game before it is still there.
+QString childOpen(const QString& path) {
+    MessageRecorder messages;
+    FixedScreen screen(1024, 768);
+    ChosenFile w;
+    w.ShowForm();
+    QObject circles;
+    circles.setObjectName("btncircles");
+    w.LoadStartPicture(&circles);
+    FixedClock clock(4242u);
+    QTest::mouseClick(PuzzleImage, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::mouseClick(PuzzleImage, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    const QImage before = PuzzleImage->Picture();
+    const int playState = Board.PlayState;
+    w.chosen = path;
+    w.Open1->trigger();
+    const bool kept = PuzzleImage->Picture() == before && Board.PlayState == playState;
+    return QStringList{messages.texts.join(';'), sizeText(PuzzleImage->Picture()),
+                       kept ? "kept" : "new"}
+        .join('|');
+}
+
+// The preview after a good picture: its caption once the load has ended,
+// and whether the good picture is still shown.
+QString childPreview(const QString& path, const QString& good) {
+    Tfpreview preview;
+    preview.ShowForm();
+    auto settle = [] {
+        while (PreviewBusy)
+            QTest::qWait(5);
+    };
+    preview.ShowPreview(good);
+    settle();
+    const QImage before = PreviewImage->Picture();
+    preview.ShowPreview(path);
+    settle();
+    return preview.windowTitle() + "|" + (PreviewImage->Picture() == before ? "kept" : "new");
+}
+
+int runChild(const QString& mode, const QString& path, const QString& good) {
+    QString result;
+    if (mode == "decode")
+        result = childDecode(path);
+    else if (mode == "open")
+        result = childOpen(path);
+    else if (mode == "preview")
+        result = childPreview(path, good);
+    else
+        return 2;
+    std::printf("%s\t%ld\n", qPrintable(result), peakRssMb());
+    std::fflush(stdout);
+    return 0;
+}
+
+struct ChildRun {
+    QString result;
+    long peakMb = -1;
+    qint64 ms = 0;
+    QString failure; // empty when the child ended normally and reported
+};
+
+ChildRun runInChild(const QString& mode, const QString& path, const QString& good, int timeoutMs) {
+    ChildRun run;
+    QProcess child;
+    QElapsedTimer clock;
+    clock.start();
+    child.start(QCoreApplication::applicationFilePath(), {"--child", mode, path, good});
+    if (!child.waitForFinished(timeoutMs)) {
+        child.kill();
+        child.waitForFinished(-1);
+        run.failure = QString("still running after %1 ms").arg(timeoutMs);
+        return run;
+    }
+    run.ms = clock.elapsed();
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        run.failure = QString("crashed or failed (exit %1): %2")
+                          .arg(child.exitCode())
+                          .arg(QString::fromLocal8Bit(child.readAllStandardError().right(2000)));
+        return run;
+    }
+    QString out = QString::fromUtf8(child.readAllStandardOutput());
+    if (out.endsWith('\n')) out.chop(1);
+    const QStringList fields = out.split('\t');
+    if (fields.size() != 2) {
+        run.failure = "no report";
+        return run;
+    }
+    run.result = fields[0];
+    run.peakMb = fields[1].toLong();
+    return run;
+}
+
+} // namespace
+
+class TestHostileFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void hostileFiles_data();
+    void hostileFiles();
+
+private:
+    QTemporaryDir dir_;
+    QString good_; // a sane picture, the baseline of every bound
+    struct Baseline {
+        qint64 ms;
+        long peakMb;
+    };
+    QHash<QString, Baseline> baseline_;
+};
+
+void TestHostileFiles::initTestCase() {
+    QVERIFY(dir_.isValid());
+    good_ = writeSparse(dir_, "good.bmp", QByteArray());
+    QVERIFY(solid(64, 48, qRgb(30, 160, 90)).save(good_, "BMP"));
+    const QString sane = writeSparse(dir_, "sane.jpg", jpegBytes(solid(64, 48, qRgb(200, 0, 0))));
+    QVERIFY(!sane.isEmpty());
+    for (const char* mode : {"decode", "open", "preview"}) {
+        const ChildRun run = runInChild(mode, sane, good_, 120000);
+        QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
+        baseline_[mode] = {run.ms, run.peakMb};
+    }
+}
+
+void TestHostileFiles::hostileFiles_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<qint64>("declaredPixels"); // what the picture may cost, when accepted
+    QTest::addColumn<QString>("decode");        // full / crop / quarter / BMP
+    QTest::addColumn<QString>("open");          // message | picture | game
+    QTest::addColumn<QString>("preview");       // caption | preview picture
+    QVERIFY(dir_.isValid());
+    const QString wrong = "Error: wrong format|200x200|kept";
+
+    // A 1 x 1 run-length BMP; the hole reads as end-of-line codes, the
+    // first of which completes the picture.
+    QByteArray rle = bmpHeader(1, 1, 8, 1, 2);
+    QTest::newRow("RLE8 BMP, 64 GiB hole")
+        << writeSparse(dir_, "rle.bmp", rle, 64 * kGiB) << qint64(1) << "-/-/-/1x1"
+        << "|1x1|new"
+        << " (1 x 1) |new";
+
+    // An 8 x 8 JPEG without its end marker: the decoder must not read the
+    // whole tail looking for one.
+    QByteArray jpeg = jpegBytes(solid(8, 8, qRgb(0, 0, 255)));
+    jpeg.chop(2);
+    QTest::newRow("JPEG without end marker, 64 GiB hole")
+        << writeSparse(dir_, "noend.jpg", jpeg, 64 * kGiB) << qint64(0) << "-/-/-/-" << wrong
+        << "Error|kept";
+
+    QByteArray big = jpegBytes(solid(8, 8, qRgb(0, 0, 255)));
+    const qsizetype sof = big.indexOf("\xff\xc0");
+    big[sof + 5] = char(60000 >> 8), big[sof + 6] = char(60000 & 0xff);
+    big[sof + 7] = char(60000 >> 8), big[sof + 8] = char(60000 & 0xff);
+    QTest::newRow("JPEG declaring 60000 x 60000, 64 GiB hole")
+        << writeSparse(dir_, "huge.jpg", big, 64 * kGiB) << qint64(0) << "-/-/-/-" << wrong
+        << "Error|kept";
+
+    QTest::newRow("BMP declaring 20000 x 20000, all its bytes")
+        << writeSparse(dir_, "huge.bmp", bmpHeader(20000, 20000, 24, 0, 1200000000LL), 1200000000LL)
+        << qint64(0) << "-/-/-/-" << wrong << "Error|kept";
+
+    // Exactly the largest picture accepted: it opens, cut to the screen.
+    const qint64 side = 8192;
+    QTest::newRow("BMP of 8192 x 8192, the largest accepted")
+        << writeSparse(dir_, "largest.bmp", bmpHeader(side, side, 24, 0, side * side * 3),
+                       side * side * 3)
+        << side * side << "-/-/-/8192x8192"
+        << "|1024x768|new"
+        << " (8192 x 8192) |new";
+
+    QTest::newRow("progressive JPEG, 128 scans")
+        << writeSparse(dir_, "scans128.jpg", ScanBombJpeg(512, 384, 1)) << qint64(512 * 384)
+        << "512x384/512x384/128x96/-"
+        << "|512x384|new"
+        << " (512 x 384) |new";
+    QTest::newRow("progressive JPEG, 320 scans")
+        << writeSparse(dir_, "scans320.jpg", ScanBombJpeg(512, 384, 4)) << qint64(0) << "-/-/-/-"
+        << wrong << "Error|kept";
+
+    // Names of pictures on things that are no files, or no readable ones:
+    // nothing may block on them or read them for ever.
+    for (const char* name : {"fifo.jpg", "fifo.bmp"})
+        QCOMPARE(mkfifo(QFile::encodeName(dir_.filePath(name)).constData(), 0600), 0);
+    for (const char* name : {"zero.jpg", "zero.bmp"})
+        QVERIFY(QFile::link("/dev/zero", dir_.filePath(name)));
+    QVERIFY(QDir(dir_.path()).mkpath("folder.jpg"));
+    QVERIFY(QFile::link(dir_.filePath("loop2.jpg"), dir_.filePath("loop1.jpg")));
+    QVERIFY(QFile::link(dir_.filePath("loop1.jpg"), dir_.filePath("loop2.jpg")));
+    for (const char* name :
+         {"fifo.jpg", "fifo.bmp", "zero.jpg", "zero.bmp", "folder.jpg", "loop1.jpg"})
+        QTest::newRow(name) << dir_.filePath(name) << qint64(0) << "-/-/-/-" << wrong << "|kept";
+
+    // Unreadable for a player; root reads it all the same.
+    const QString secret =
+        writeSparse(dir_, "secret.jpg", jpegBytes(solid(40, 30, qRgb(250, 250, 0))));
+    QVERIFY(QFile::setPermissions(secret, QFileDevice::Permissions()));
+    const bool readable = access(QFile::encodeName(secret).constData(), R_OK) == 0;
+    QTest::newRow("JPEG without read permission")
+        << secret << qint64(40 * 30) << (readable ? "40x30/40x30/10x8/-" : "-/-/-/-")
+        << (readable ? "|40x30|new" : wrong) << (readable ? " (40 x 32) |new" : "Error|kept");
+}
+
+// Each file gives the decoders' verdict, Open's message or picture, and the
+// preview's caption, with the game and the last preview kept on failure.
+// Bounds: ten times what a sane picture's run takes (at least 5 s), and the
+// sane run's memory; both plus what the declared picture may cost.
+void TestHostileFiles::hostileFiles() {
+    QFETCH(QString, path);
+    QFETCH(qint64, declaredPixels);
+    QFETCH(QString, decode);
+    QFETCH(QString, open);
+    QFETCH(QString, preview);
+    QVERIFY(!path.isEmpty());
+    const QHash<QString, QString> expected = {
+        {"decode", decode}, {"open", open}, {"preview", preview}};
+    for (const char* m : {"decode", "open", "preview"}) {
+        const QString mode = QString::fromLatin1(m);
+        const Baseline& sane = baseline_[mode];
+        // A picture that is really large may take a microsecond a pixel.
+        const int timeoutMs =
+            int(qMax<qint64>(5000, 10 * sane.ms) + declaredPixels / 1000 * (kSanitized ? 4 : 1));
+        // Decoding and turning into 32-bit pixels may hold two copies of
+        // the picture, and the preview a shrunk one; a sanitizer's
+        // quarantine keeps freed memory for a while.
+        const long memoryMb =
+            sane.peakMb + long(declaredPixels * 4 * 3 >> 20) + (kSanitized ? 400 : 100);
+        const ChildRun run = runInChild(mode, path, good_, timeoutMs);
+        const QString where = mode + ": ";
+        QVERIFY2(run.failure.isEmpty(), qPrintable(where + run.failure));
+        QCOMPARE(run.result, expected[mode]);
+        QVERIFY2(run.peakMb < memoryMb,
+                 qPrintable(where + QString("%1 MB, bound %2 MB").arg(run.peakMb).arg(memoryMb)));
+    }
+}
+
+int main(int argc, char** argv) {
+    if (argc == 5 && qstrcmp(argv[1], "--child") == 0) {
+        QApplication app(argc, argv);
+        return runChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                        QString::fromLocal8Bit(argv[4]));
+    }
+    QApplication app(argc, argv);
+    TestHostileFiles test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_hostilefiles.moc"
