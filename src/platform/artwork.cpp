@@ -1,5 +1,8 @@
 #include "platform/artwork.h"
 
+#include <QHash>
+#include <QIconEngine>
+#include <QPainter>
 #include <QPixmap>
 
 namespace platform {
@@ -21,13 +24,69 @@ QImage IconArtwork(const QString& stem, int size) {
     return icon.size() == QSize(size, size) ? icon : QImage();
 }
 
-QIcon IconFromArtwork(const QString& stem) {
-    QIcon icon;
-    for (int size : IconSizes()) {
-        const QImage image = IconArtwork(stem, size);
-        if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+namespace {
+
+// An icon whose files are read only when a size of it is asked for: most
+// windows are built at start-up and shown later or never, and reading every
+// size of every icon then was a good part of what the program did before
+// the launcher appeared.
+class ArtworkIconEngine : public QIconEngine {
+public:
+    explicit ArtworkIconEngine(const QString& stem) : stem_(stem) {}
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        QList<QSize> sizes;
+        for (int size : IconSizes())
+            sizes << QSize(size, size);
+        return sizes;
     }
-    return icon;
+
+    // As Qt's own icons answer: the picture's size, never larger than asked.
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = bestSide(size);
+        if (side == 0) return QSize();
+        QSize actual(side, side);
+        if (actual.width() > size.width() || actual.height() > size.height())
+            actual.scale(size, Qt::KeepAspectRatio);
+        return actual;
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = bestSide(size);
+        if (side == 0) return QPixmap();
+        QPixmap& loaded = pixmaps_[side];
+        if (loaded.isNull()) loaded = QPixmap::fromImage(IconArtwork(stem_, side));
+        if (loaded.isNull() || loaded.size() == size) return loaded;
+        return loaded.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+    QIconEngine* clone() const override { return new ArtworkIconEngine(*this); }
+    QString key() const override { return QStringLiteral("BrimzelArtwork"); }
+    bool isNull() override { return false; }
+
+private:
+    // The smallest size that is at least as large as asked, else the largest.
+    static int bestSide(const QSize& size) {
+        const int wanted = qMax(size.width(), size.height());
+        if (wanted <= 0) return 0;
+        for (int side : IconSizes())
+            if (side >= wanted) return side;
+        return IconSizes().last();
+    }
+
+    QString stem_;
+    QHash<int, QPixmap> pixmaps_;
+};
+
+} // namespace
+
+QIcon IconFromArtwork(const QString& stem) {
+    return QIcon(new ArtworkIconEngine(stem));
 }
 
 } // namespace platform

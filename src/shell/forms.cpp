@@ -12,15 +12,17 @@
 #include <QApplication>
 
 void CreateForms() {
-    // Windows without an icon of their own (About, preview) show the program's.
-    QApplication::setWindowIcon(AppIcon());
+    // Windows without an icon of their own (About, preview) show the program's;
+    // one icon for all, so that each size of it is read once.
+    const QIcon appIcon = AppIcon();
+    QApplication::setWindowIcon(appIcon);
     fstart = new Tfstart;
     fpicture = new Tfpicture;
     fword = new Tfword;
     fmagiccube = new Tfmagiccube;
     fabout = new Tfabout;
     fpreview = new Tfpreview;
-    fstart->setWindowIcon(AppIcon());
+    fstart->setWindowIcon(appIcon);
 }
 
 void DestroyForms() {

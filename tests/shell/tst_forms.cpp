@@ -3,7 +3,9 @@
 #include "cube/umagiccube.h"
 #include "picture/upicture.h"
 #include "picture/upreview.h"
+#include "platform/artwork.h"
 #include "platform/formrefs.h"
+#include "shell/artwork.h"
 #include "shell/forms.h"
 #include "shell/uabout.h"
 #include "shell/ustart.h"
@@ -149,6 +151,16 @@ void TestForms::windowIcons() {
         for (int j = i + 1; j < pictures.size(); ++j)
             QVERIFY(pictures[i] != pictures[j]);
     QVERIFY(!fabout->windowIcon().isNull());
+
+    // Each size is the picture drawn for it, read when first asked for; a
+    // size between two is the next larger one scaled down.
+    const QIcon app = fstart->windowIcon();
+    for (int s : platform::IconSizes())
+        QCOMPARE(app.pixmap(s, s).toImage().convertToFormat(QImage::Format_ARGB32),
+                 AppIconImage(s));
+    QCOMPARE(app.pixmap(20, 20).size(), QSize(20, 20));
+    QCOMPARE(app.actualSize(QSize(20, 20)), QSize(20, 20));
+    QCOMPARE(app.actualSize(QSize(1000, 1000)), QSize(256, 256));
 }
 
 void TestForms::closingOnlyHides_data() {
