@@ -1,11 +1,13 @@
 #include "picture/upicture.h"
 
+#include "picture/pictureinput.h"
 #include "picture/quirloglyph.h"
 #include "picture/upreview.h"
 #include "platform/artwork.h"
 #include "platform/clipboard.h"
 #include "platform/formrefs.h"
 #include "platform/imagecontrol.h"
+#include "platform/menus.h"
 #include "platform/messages.h"
 #include "platform/picturefile.h"
 #include "platform/pixelops.h"
@@ -24,30 +26,21 @@
 #include <QPainter>
 #include <QWindow>
 
+namespace upicture {
 ChipBoard Board;
 platform::TImage* PuzzleImage = nullptr;
-std::int32_t DragAnchorX = 0;
-std::int32_t DragAnchorY = 0;
+} // namespace upicture
 
-const std::uint32_t CircleColors[7] = {
-    0x000000FF, // red
-    0x00FF0000, // blue
-    0x00008000, // green
-    0x0000FFFF, // yellow
-    0x0000FF00, // lime
-    0x00FF00FF, // fuchsia
-    0x00FFFF00, // aqua
-};
+using upicture::Board;
+using upicture::PuzzleImage;
 
 namespace {
 
 const QString TooSmall = QStringLiteral("The picture is too small for the puzzle");
 const QString WrongFormat = QStringLiteral("Error: wrong format");
 
-QAction* MakeAction(QObject* owner, const char* name, const QString& caption) {
-    auto* action = new QAction(caption, owner);
-    action->setObjectName(QString::fromLatin1(name));
-    return action;
+QRect ToQRect(const platform::TRect& r) {
+    return QRect(r.Left, r.Top, r.Width(), r.Height());
 }
 
 bool ChipSizeMode() {
@@ -69,62 +62,65 @@ Tfpicture::Tfpicture(QWidget* parent) : platform::TForm(parent) {
     SetScreenCenter(true);
     setWindowIcon(platform::IconFromArtwork(QStringLiteral(":/picture/icon")));
 
+    using platform::OnClick;
     MainMenu1 = menuBar();
     MainMenu1->setObjectName("MainMenu1");
-    Return1 = MakeAction(this, "Return1", "&Return");
-    Open1 = MakeAction(this, "Open1", "&Open");
-    Paste1 = MakeAction(this, "Paste1", "&Paste");
-    NewGame1 = MakeAction(this, "NewGame1", "&New Game");
-    MainMenu1->addAction(Return1);
-    MainMenu1->addAction(Open1);
-    MainMenu1->addAction(Paste1);
-    MainMenu1->addAction(NewGame1);
-    auto* optionsMenu = new QMenu("&Options", this);
-    optionsMenu->setObjectName("OptionsMenu");
-    Options = MainMenu1->addMenu(optionsMenu);
-    Options->setObjectName("Options");
-    Level1 = MakeAction(this, "Level1", "Level 1");
-    Level2 = MakeAction(this, "Level2", "Level 2");
-    Showgrid = MakeAction(this, "Showgrid", "&Show Grid");
-    ChangeGrid1 = MakeAction(this, "ChangeGrid1", "&Change Grid");
-    Fullview = MakeAction(this, "Fullview", "&Full view");
-    for (QAction* a : {Level1, Level2, Showgrid, Fullview})
-        a->setCheckable(true);
-    Level1->setChecked(true);
-    // One group, shown as radio items, in which both may end unchecked.
-    auto* levels = new QActionGroup(this);
-    levels->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    levels->addAction(Level1);
-    levels->addAction(Level2);
-    optionsMenu->addActions({Level1, Level2, Showgrid, ChangeGrid1, Fullview});
+    platform::AddMenuItems(
+        MainMenu1,
+        {
+            {"&Return", "Return1", OnClick(this, &Tfpicture::return1Click), &Return1},
+            {"&Open", "Open1", OnClick(this, &Tfpicture::Open1Click), &Open1},
+            {"&Paste", "Paste1", OnClick(this, &Tfpicture::Paste1Click), &Paste1},
+            {"&New Game", "NewGame1", OnClick(this, &Tfpicture::NewGameClick), &NewGame1},
+            {.Caption = "&Options",
+             .Name = "Options",
+             .Slot = &Options,
+             .Items =
+                 {
+                     {.Caption = "Level 1",
+                      .Name = "Level1",
+                      .OnClick = OnClick(this, &Tfpicture::Level1Click),
+                      .Slot = &Level1,
+                      .Checked = true,
+                      .RadioItem = true},
+                     {.Caption = "Level 2",
+                      .Name = "Level2",
+                      .OnClick = OnClick(this, &Tfpicture::Level2Click),
+                      .Slot = &Level2,
+                      .RadioItem = true},
+                     {.Caption = "&Show Grid",
+                      .Name = "Showgrid",
+                      .OnClick = OnClick(this, &Tfpicture::ShowgridClick),
+                      .Slot = &Showgrid,
+                      .Checkable = true},
+                     {"&Change Grid", "ChangeGrid1", OnClick(this, &Tfpicture::ChangeGrid1Click),
+                      &ChangeGrid1},
+                     {.Caption = "&Full view",
+                      .Name = "Fullview",
+                      .OnClick = OnClick(this, &Tfpicture::FullviewClick),
+                      .Slot = &Fullview,
+                      .Checkable = true},
+                 },
+             .MenuName = "OptionsMenu"},
+        });
+    // Choosing the checked level again unchecks it, and both may end
+    // unchecked: the play then follows level-1 rules.
+    Level1->actionGroup()->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
 
     Popupmenu1 = new QMenu(this);
     Popupmenu1->setObjectName("Popupmenu1");
-    scorep = MakeAction(this, "scorep", QString());
-    N2 = MakeAction(this, "N2", QString());
-    N2->setSeparator(true);
-    Return2 = MakeAction(this, "Return2", "&Return");
-    newgame = MakeAction(this, "newgame", "&New Game");
-    FullView1 = MakeAction(this, "FullView1", "&Full View");
-    FullView1->setCheckable(true);
-    Popupmenu1->addActions({scorep, N2, Return2, newgame, FullView1});
-
-    auto bind = [this](QAction* action, void (Tfpicture::*handler)(QObject*)) {
-        connect(action, &QAction::triggered, this,
-                [this, action, handler] { (this->*handler)(action); });
-    };
-    bind(Return1, &Tfpicture::return1Click);
-    bind(Return2, &Tfpicture::return1Click);
-    bind(Open1, &Tfpicture::Open1Click);
-    bind(Paste1, &Tfpicture::Paste1Click);
-    bind(NewGame1, &Tfpicture::NewGameClick);
-    bind(newgame, &Tfpicture::NewGameClick);
-    bind(Level1, &Tfpicture::Level1Click);
-    bind(Level2, &Tfpicture::Level2Click);
-    bind(Showgrid, &Tfpicture::ShowgridClick);
-    bind(ChangeGrid1, &Tfpicture::ChangeGrid1Click);
-    bind(Fullview, &Tfpicture::FullviewClick);
-    bind(FullView1, &Tfpicture::FullviewClick);
+    platform::AddMenuItems(
+        Popupmenu1, {
+                        {QString(), "scorep", {}, &scorep},
+                        {.Name = "N2", .Slot = &N2, .Separator = true},
+                        {"&Return", "Return2", OnClick(this, &Tfpicture::return1Click), &Return2},
+                        {"&New Game", "newgame", OnClick(this, &Tfpicture::NewGameClick), &newgame},
+                        {.Caption = "&Full View",
+                         .Name = "FullView1",
+                         .OnClick = OnClick(this, &Tfpicture::FullviewClick),
+                         .Slot = &FullView1,
+                         .Checkable = true},
+                    });
 
     SetClientSize(306, 210);
 }
@@ -227,21 +223,16 @@ void Tfpicture::MakeCircles() {
     QImage picture(200, 200, QImage::Format_RGB32);
     picture.fill(Qt::white);
     platform::Randomize();
+    const std::array<int, CircleRings> rings = CircleRingColours(platform::Random);
     QPainter canvas(&picture);
     canvas.setRenderHint(QPainter::Antialiasing, false);
     canvas.setPen(QPen(Qt::black, 1));
     int left = -70, top = -70, right = picture.width() + 50, bottom = picture.height() + 50;
-    int previous = 9;
-    for (int ring = 0; ring < 16; ++ring) {
-        int i;
-        do {
-            i = platform::Random(7);
-        } while (i == previous);
-        canvas.setBrush(QColor(platform::FromColour(CircleColors[i])));
+    for (int colour : rings) {
+        canvas.setBrush(QColor(platform::FromColour(CircleColors[colour])));
         // The box's right and bottom lie one past the last pixel; Qt's
         // outline takes one pixel more than the rectangle it is given.
         canvas.drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
-        previous = i;
         left += 10;
         top += 10;
         right -= 10;
@@ -384,50 +375,55 @@ void Tfpicture::showScore(int score) {
 
 void Tfpicture::messMouseDown(QObject*, Qt::MouseButton Button, Qt::MouseButtons, int X, int Y) {
     if (!PuzzleImage) return;
-    QImage& picture = PuzzleImage->Picture();
-    if (picture.width() < 100 || picture.height() < 50) {
+    play(ReadPress(Board, PuzzleImage->Picture().size(), Button, X, Y, Level2->isChecked()));
+}
+
+// A press read from the mouse.
+void Tfpicture::play(const ChipPress& press) {
+    switch (press.kind) {
+    case ChipPress::Nothing:
+        return;
+    case ChipPress::TooSmall:
         platform::ShowMessage(TooSmall, this);
         return;
-    }
-    // Acting on the button pressed, not on every button held: a middle
-    // press while the left is held is no move.
-    if (Button == Qt::RightButton) {
+    case ChipPress::Popup:
         FormKeyPress(this, QChar(27));
         return;
+    case ChipPress::Mess:
+        platform::Randomize();
+        break;
+    case ChipPress::OpenGap:
+    case ChipPress::Move:
+        break;
     }
-    if (Button != Qt::LeftButton) return;
     const int gapBefore = Board.GapLocation();
-    const PressResult result = Board.Press(picture, X, Y, Level2->isChecked());
+    const PressResult result = Board.Apply(PuzzleImage->Picture(), press, platform::Random);
     switch (result) {
     case PressResult::Ignored:
         return;
     case PressResult::Messed:
         PuzzleImage->Changed();
-        return;
+        break;
     case PressResult::GapOpened:
         Options->setEnabled(false);
         repaintChip(Board.GapLocation());
-        return;
+        break;
     case PressResult::Moved:
+    case PressResult::Solved:
         showScore(Board.LastScore);
         // A move changes two chips: the one it filled and the new gap.
         repaintChip(gapBefore);
         repaintChip(Board.GapLocation());
-        return;
-    case PressResult::Solved:
-        showScore(Board.LastScore);
-        repaintChip(gapBefore);
-        repaintChip(Board.GapLocation());
-        platform::ShowMessage("Game over - Score: " + QString::number(Board.LastScore), this);
-        Options->setEnabled(true);
-        return;
+        break;
     }
+    if (result != PressResult::Solved) return;
+    platform::ShowMessage("Game over - Score: " + QString::number(Board.LastScore), this);
+    Options->setEnabled(true);
 }
 
 void Tfpicture::repaintChip(int location) {
     if (!PuzzleImage || location < 1 || location > Board.Count()) return;
-    const platform::TRect& r = Board.ChipRects[location];
-    PuzzleImage->Changed(QRect(r.Left, r.Top, r.Width(), r.Height()));
+    PuzzleImage->Changed(ToQRect(Board.ChipRects[location]));
 }
 
 void Tfpicture::FormKeyPress(QObject*, QChar Key) {
@@ -522,32 +518,18 @@ void Tfpicture::ChangeGrid1Click(QObject*) {
 }
 
 void Tfpicture::messStartDrag(QObject*) {
-    DragAnchorX = 0;
-    DragAnchorY = 0;
+    Board.StartChipSizeDrag();
 }
 
 void Tfpicture::messDragOver(QObject*, QObject*, int X, int Y, platform::DragState State, bool&) {
     // Only positions over the picture count; leaving it changes nothing.
     if (State == platform::DragState::Leave || !PuzzleImage) return;
-    if (DragAnchorX == 0 && DragAnchorY == 0) {
-        DragAnchorX = X;
-        DragAnchorY = Y;
-        return;
-    }
-    auto change = [this](std::int32_t& count, std::int32_t& anchor, int position) {
-        // Dragging towards the bottom right makes the chips larger.
-        if (position > anchor)
-            --count;
-        else if (position < anchor)
-            ++count;
-        count = qBound(ChipBoard::MinGrid, count, ChipBoard::MaxGrid);
-        anchor = position;
-        DrawFirstChipOutline();
+    for (const GridChange& change : Board.ChipSizeDragOver(X, Y)) {
+        DrawFirstChipOutline(); // at the chip size still in force: this erases it
+        Board.ChangeGrid(change);
         SetupBoard();
         DrawFirstChipOutline();
-    };
-    if (qAbs(X - DragAnchorX) > Board.ChipWidth / 3) change(Board.GridCols, DragAnchorX, X);
-    if (qAbs(Y - DragAnchorY) > Board.ChipHeight / 3) change(Board.GridRows, DragAnchorY, Y);
+    }
 }
 
 void Tfpicture::messEndDrag(QObject*, QObject*, int, int) {

@@ -1,9 +1,9 @@
 #pragma once
 #include "picture/chipboard.h"
+#include "picture/circles.h"
 #include "platform/form.h"
 
 #include <QString>
-#include <cstdint>
 
 class QAction;
 class QFileDialog;
@@ -14,19 +14,19 @@ class TImage;
 enum class DragState;
 } // namespace platform
 
-// The game's state, alive as long as the program.
+// The picture puzzle's module state, alive as long as the program.
+namespace upicture {
+
+// The one board of the program: the game and the chip-size drag.
 extern ChipBoard Board;
 // The control that holds and shows the picture; made by CreatePuzzleImage,
 // freed when the window closes.
 extern platform::TImage* PuzzleImage;
-// Where the next change of the chip size is measured from; both 0: not set.
-extern std::int32_t DragAnchorX;
-extern std::int32_t DragAnchorY;
 
-// Fill colours of the circles picture, 0x00BBGGRR.
-extern const std::uint32_t CircleColors[7];
+} // namespace upicture
 
-// Quirlo, the picture puzzle.
+// Quirlo, the picture puzzle: shows upicture::Board in the picture and
+// passes the player's presses and menu choices to it.
 class Tfpicture : public platform::TForm {
     Q_OBJECT
 public:
@@ -107,6 +107,7 @@ private:
 
     void freePicture();
     void keepOnScreen();
+    void play(const ChipPress& press);
     void showScore(int score);
     void repaintChip(int location);
 };

@@ -1,4 +1,3 @@
-#include "picture/quirloglyph.h"
 #include "picture/upicture.h"
 #include "picture/upreview.h"
 #include "platform/formrefs.h"
@@ -18,10 +17,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
 #include <memory>
+
+using upicture::Board;
+using upicture::PuzzleImage;
 
 namespace {
 
@@ -52,30 +55,6 @@ void PressLocation(int location) {
     Press(Centre(location));
 }
 
-// The shortest game from the current arrangement, as the player would
-// count it: the gap chip's own cycle takes its length less one, every other
-// cycle its length plus one, and a picture left whole takes two.
-int ShortestScore() {
-    const int n = Board.Count();
-    QList<bool> seen(n + 1, false);
-    int total = 0;
-    for (int k = 1; k <= n; ++k) {
-        if (seen[k]) continue;
-        int length = 0;
-        bool hasGap = false;
-        for (int c = k; !seen[c]; c = Board.Chips[c].Location) {
-            seen[c] = true;
-            ++length;
-            hasGap = hasGap || c == Board.GapChip;
-        }
-        if (hasGap)
-            total += length - 1;
-        else if (length > 1)
-            total += length + 1;
-    }
-    return total == 0 ? 2 : total;
-}
-
 // Plays the shortest game to the end at level 1.
 void PlayToTheEnd() {
     for (int guard = 0; guard < 300 && Board.PlayState >= 2; ++guard) {
@@ -90,6 +69,27 @@ void PlayToTheEnd() {
         }
         PressLocation(L);
     }
+}
+
+// The built-in picture as written down from the launcher glyph's table:
+// a silver frame one glyph pixel (four picture pixels) wide with a navy
+// bottom-left corner, around nine solid blocks, each of them a chip of the
+// 3 by 3 grid (glyph columns 0-9, 10-19, 20-29 and rows 0-6, 7-13, 14-20).
+QImage BuiltInPicture() {
+    QImage picture(120, 84, QImage::Format_RGB32);
+    picture.fill(platform::FromColour(0x00C0C0C0));
+    const quint32 blocks[9] = {0x0000FFFF, 0x00FFFFFF, 0x00FF0000, 0x00FF0000, 0x00FF00FF,
+                               0x00FFFF00, 0x000000FF, 0x0000FF00, 0x00000000};
+    const int left[3] = {4, 40, 80}, right[3] = {40, 80, 116};
+    const int top[3] = {4, 28, 56}, bottom[3] = {28, 56, 80};
+    QPainter canvas(&picture);
+    for (int k = 0; k < 9; ++k) {
+        const int c = k % 3, r = k / 3;
+        canvas.fillRect(QRect(QPoint(left[c], top[r]), QPoint(right[c] - 1, bottom[r] - 1)),
+                        QColor(platform::FromColour(blocks[k])));
+    }
+    canvas.fillRect(QRect(0, 80, 4, 4), QColor(platform::FromColour(0x00800000)));
+    return picture;
 }
 
 QObject* Button(const char* name) {
@@ -386,42 +386,18 @@ void TestPicture::startPictures() {
 }
 
 void TestPicture::builtInPictureIsTheGlyphEnlarged() {
-    const QImage picture = Picture();
-    const QImage glyph = QuirloGlyph();
-    for (int y = 0; y < 84; ++y)
-        for (int x = 0; x < 120; ++x)
-            QCOMPARE(picture.pixel(x, y), glyph.pixel(x / 4, y / 4));
-    // Each chip is one block: its centre shows the block's colour.
-    const quint32 blocks[9] = {0x0000FFFF, 0x00FFFFFF, 0x00FF0000, 0x00FF0000, 0x00FF00FF,
-                               0x00FFFF00, 0x000000FF, 0x0000FF00, 0x00000000};
-    for (int k = 1; k <= 9; ++k)
-        QCOMPARE(picture.pixel(Centre(k)), platform::FromColour(blocks[k - 1]));
-    QCOMPARE(picture.pixel(0, 0), platform::FromColour(0x00C0C0C0));
-    QCOMPARE(picture.pixel(3, 83), platform::FromColour(0x00800000));
+    QCOMPARE(Picture(), BuiltInPicture());
 }
 
 void TestPicture::circlesFollowTheGenerator() {
-    const quint32 clock = 52000123u;
     {
-        FixedClock fixed(clock);
+        FixedClock fixed(52000123u);
         w->LoadStartPicture(Button("btncircles"));
     }
-    // The ring colours the generator gives for this clock.
-    quint32 seed = clock;
-    auto draw = [&seed](int n) {
-        seed = seed * 134775813u + 1u;
-        return int((quint64(seed) * quint32(n)) >> 32);
-    };
-    QList<int> rings;
-    int previous = 9;
-    for (int r = 0; r < 16; ++r) {
-        int i;
-        do
-            i = draw(7);
-        while (i == previous);
-        rings << i;
-        previous = i;
-    }
+    // The ring colours for this clock, from the outermost in; worked out from
+    // seed := seed * 134775813 + 1, draw := (seed * 7) >> 32, drawing again
+    // whenever a ring would take the colour of the one before.
+    const int rings[16] = {4, 3, 5, 3, 1, 4, 0, 3, 1, 3, 1, 2, 1, 2, 1, 0};
     const QImage picture = Picture();
     QCOMPARE(picture.size(), QSize(200, 200));
     // Ring r lies between radius 160 - 10r and 150 - 10r around (89.5, 89.5);
@@ -430,7 +406,6 @@ void TestPicture::circlesFollowTheGenerator() {
         const double d = r == 15 ? 0.0 : (155 - 10 * r) / std::sqrt(2.0);
         const int p = qMin(199, int(89.5 + d + 0.5));
         QCOMPARE(picture.pixel(p, p), platform::FromColour(CircleColors[rings[r]]));
-        if (r > 0) QVERIFY(rings[r] != rings[r - 1]);
     }
     // The centre disc's box is (80, 80, 100, 100): its outline on the box's
     // first and last pixel columns and rows.
@@ -489,7 +464,10 @@ void TestPicture::seededGameToGameOver() {
     QCOMPARE(w->windowTitle(), QString("Quirlo"));
     QVERIFY(Picture() != whole);
     QVERIFY(w->Options->isEnabled());
-    const int expected = ShortestScore();
+    // The clock gives the targets 8 13 3 15 5 7 4 10 14 16 12 11 9 1 2 6 and
+    // gap chip 13: the gap chip's cycle of 12 chips takes 11 moves, the swap
+    // of chips 11 and 12 three more.
+    const int expected = 14;
     Press(QPoint(120, 30));
     QCOMPARE(Board.PlayState, 2);
     QVERIFY(!w->Options->isEnabled());
