@@ -22,6 +22,7 @@ void ChipBoard::SetupBoard(const QImage& picture) {
                      ? QImage()
                      : platform::ToWorkFormat(picture.copy(0, 0, ChipWidth, ChipHeight));
     PlayState = 0;
+    Cursor = {};
     const int n = Count();
     for (int k = 1; k <= n; ++k) {
         const int left = ((k - 1) % GridCols) * ChipWidth;
@@ -148,6 +149,7 @@ PressResult ChipBoard::move(QImage& picture, int L) {
     // The gap is back at the gap chip's home: put its image there.
     CopyRect(picture, ChipRects[Chips[GapChip].Location], ChipBuffer, ChipRects[1]);
     PlayState = 0;
+    Cursor.Shown = false;
     return PressResult::Solved;
 }
 
@@ -158,6 +160,7 @@ bool ChipBoard::PutBack(QImage& picture) {
         if (G != 0) CopyRect(picture, ChipRects[G], ChipBuffer, ChipRects[1]);
     }
     PlayState = 0;
+    Cursor.Shown = false;
     const int n = Count();
     for (int k = 1; k <= n; ++k)
         Chips[k].Target = k;

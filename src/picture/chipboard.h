@@ -15,8 +15,8 @@ struct TChip {
     std::int32_t Target = 0;
 };
 
-// What a press on the picture asks of the game. Read from the board as it stands (pictureinput.h)
-// before anything changes.
+// What a press on the picture, or a key standing for one, asks of the game.
+// Read from the board as it stands (pictureinput.h) before anything changes.
 struct ChipPress {
     enum Kind {
         Nothing,  // no legal move: the gap itself, too far away at level 2,
@@ -39,6 +39,16 @@ enum class PressResult {
     GapOpened, // the gap chip was taken out
     Moved,     // a chip went into the gap
     Solved     // that move finished the picture; the gap chip is back
+};
+
+// The keyboard's cursor on the chips, during play only. It stays hidden
+// until the player uses a key in play, and goes on a mouse press, so that
+// the mouse player's view never changes. It is drawn over the picture,
+// never into its pixels: chips carry their pixels when they move.
+struct ChipCursor {
+    bool Shown = false;
+    int Location = 1;
+    friend bool operator==(const ChipCursor&, const ChipCursor&) = default;
 };
 
 // One change of the chip size read from a chip-size drag: the new count of
@@ -79,14 +89,15 @@ public:
     std::int32_t DragAnchorY = 0;
     // The score after the last move; it outlives the game for the caption.
     std::int32_t LastScore = 0;
+    ChipCursor Cursor;
 
     // n, the number of chips (0 before the first grid is set).
     int Count() const;
     int Score() const { return PlayState >= 2 ? PlayState - 2 : 0; }
     bool Playing() const { return PlayState >= 2; }
 
-    // Cuts the picture into the grid in force and resets the play. The
-    // picture's pixels are not touched.
+    // Cuts the picture into the grid in force and resets the play and the
+    // cursor. The picture's pixels are not touched.
     void SetupBoard(const QImage& picture);
     // Chooses a random arrangement (Targets) and a gap chip with draws from
     // random; moves nothing. Re-seeding is the caller's.

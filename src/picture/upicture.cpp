@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWindow>
 
@@ -42,6 +43,42 @@ const QString WrongFormat = QStringLiteral("Error: wrong format");
 QRect ToQRect(const platform::TRect& r) {
     return QRect(r.Left, r.Top, r.Width(), r.Height());
 }
+
+// The keyboard's cursor: a frame of three one-pixel rings, black, white and
+// black again, two pixels inside the chip's edge. The grid and the
+// chip-size outline are single inverted lines on the edges of chips; this
+// is neither, and straight lines in both colours stand out on any picture,
+// the hatch of the gap included.
+void DrawChipCursor(QPainter& canvas, const platform::TRect& chip) {
+    for (int ring = 0; ring < 3; ++ring) {
+        const int l = chip.Left + 2 + ring, t = chip.Top + 2 + ring;
+        const int r = chip.Right - 3 - ring, b = chip.Bottom - 3 - ring;
+        if (l > r || t > b) return;
+        const QColor colour = ring == 1 ? Qt::white : Qt::black;
+        canvas.fillRect(QRect(QPoint(l, t), QPoint(r, t)), colour);
+        canvas.fillRect(QRect(QPoint(l, b), QPoint(r, b)), colour);
+        canvas.fillRect(QRect(QPoint(l, t), QPoint(l, b)), colour);
+        canvas.fillRect(QRect(QPoint(r, t), QPoint(r, b)), colour);
+    }
+}
+
+// The picture control, which also draws the keyboard's cursor over the
+// picture while it is shown.
+class TPuzzlePicture final : public platform::TImage {
+public:
+    using platform::TImage::TImage;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        platform::TImage::paintEvent(event);
+        const ChipCursor& cursor = Board.Cursor;
+        if (!cursor.Shown || !Board.Playing() || cursor.Location < 1 ||
+            cursor.Location > Board.Count())
+            return;
+        QPainter canvas(this);
+        DrawChipCursor(canvas, Board.ChipRects[cursor.Location]);
+    }
+};
 
 bool ChipSizeMode() {
     return PuzzleImage && PuzzleImage->Drag().Mode() == platform::DragMode::Automatic;
@@ -178,8 +215,14 @@ void Tfpicture::freePicture() {
 }
 
 void Tfpicture::CreatePuzzleImage() {
-    auto* image = new platform::TImage(Client());
+    auto* image = new TPuzzlePicture(Client());
     image->setObjectName("PuzzleImage");
+    // It takes the keyboard, so that a screen reader names the chip the
+    // cursor is on; it draws no focus frame.
+    image->setFocusPolicy(Qt::StrongFocus);
+    image->setAccessibleDescription(
+        "Space or Enter messes the chips up, then takes one out; then the arrow keys choose a "
+        "chip and Space or Enter moves it into the gap.");
     image->SetAutoSize(true);
     // Until it has a picture it covers the client area, so that a press
     // there still meets the size check.
@@ -197,7 +240,9 @@ void Tfpicture::CreatePuzzleImage() {
                                        Qt::KeyboardModifiers, int x,
                                        int y) { messMouseDown(image, button, buttons, x, y); };
     image->show();
+    image->setFocus();
     PuzzleImage = image;
+    tellCursor();
 }
 
 void Tfpicture::LoadStartPicture(QObject* Sender) {
@@ -339,6 +384,7 @@ void Tfpicture::SetupBoard() {
     if (Showgrid->isChecked() && PuzzleImage->Drag().Mode() == platform::DragMode::Manual)
         DrawGrid();
     PuzzleImage->Changed();
+    tellCursor();
 }
 
 // A larger picture grows the window to the right and down from where it
@@ -365,6 +411,7 @@ void Tfpicture::NewGameClick(QObject*) {
     scorep->setText(QString());
     Options->setEnabled(true);
     PuzzleImage->Changed();
+    tellCursor();
 }
 
 void Tfpicture::showScore(int score) {
@@ -375,10 +422,12 @@ void Tfpicture::showScore(int score) {
 
 void Tfpicture::messMouseDown(QObject*, Qt::MouseButton Button, Qt::MouseButtons, int X, int Y) {
     if (!PuzzleImage) return;
+    // The player took the mouse: show the picture as a mouse player sees it.
+    if (Board.Cursor.Shown) moveCursor({.Shown = false, .Location = Board.Cursor.Location});
     play(ReadPress(Board, PuzzleImage->Picture().size(), Button, X, Y, Level2->isChecked()));
 }
 
-// A press read from the mouse.
+// A press read from the mouse or from a key: both count alike.
 void Tfpicture::play(const ChipPress& press) {
     switch (press.kind) {
     case ChipPress::Nothing:
@@ -416,6 +465,7 @@ void Tfpicture::play(const ChipPress& press) {
         repaintChip(Board.GapLocation());
         break;
     }
+    tellCursor();
     if (result != PressResult::Solved) return;
     platform::ShowMessage("Game over - Score: " + QString::number(Board.LastScore), this);
     Options->setEnabled(true);
@@ -424,6 +474,36 @@ void Tfpicture::play(const ChipPress& press) {
 void Tfpicture::repaintChip(int location) {
     if (!PuzzleImage || location < 1 || location > Board.Count()) return;
     PuzzleImage->Changed(ToQRect(Board.ChipRects[location]));
+}
+
+void Tfpicture::moveCursor(const ChipCursor& cursor) {
+    const ChipCursor before = Board.Cursor;
+    if (cursor == before) return;
+    Board.Cursor = cursor;
+    // The cursor is drawn over the picture: repainting the chips it leaves
+    // and enters takes it away and draws it, with nothing left behind.
+    if (before.Shown) repaintChip(before.Location);
+    if (cursor.Shown) repaintChip(cursor.Location);
+    tellCursor();
+}
+
+// The picture control's accessible name says what the cursor is on during
+// play: the chip whose image lies there (chip k belongs at location k) or
+// the gap, with the row and column, counted from 1.
+void Tfpicture::tellCursor() {
+    if (!PuzzleImage) return;
+    QString name = QStringLiteral("Picture");
+    if (Board.Playing()) {
+        const int L = Board.Cursor.Shown ? Board.Cursor.Location : Board.GapLocation();
+        const QString what = L == Board.GapLocation()
+                                 ? QStringLiteral("Gap")
+                                 : QStringLiteral("Chip %1").arg(Board.ChipAt(L));
+        name = QStringLiteral("%1, row %2, column %3")
+                   .arg(what)
+                   .arg((L - 1) / Board.GridCols + 1)
+                   .arg((L - 1) % Board.GridCols + 1);
+    }
+    if (PuzzleImage->accessibleName() != name) PuzzleImage->setAccessibleName(name);
 }
 
 void Tfpicture::FormKeyPress(QObject*, QChar Key) {
@@ -436,9 +516,27 @@ void Tfpicture::FormKeyPress(QObject*, QChar Key) {
     Popupmenu1->popup(QPoint(outer.x() + ClientWidth() / 2, outer.y() + ClientHeight() / 2));
 }
 
+// Keys are one more way to press: they do nothing in the chip-size mode,
+// where a left press is no game press either.
+void Tfpicture::FormKeyDown(QObject*, int& Key, Qt::KeyboardModifiers Shift) {
+    if (!PuzzleImage || ChipSizeMode()) return;
+    const ChipKey read =
+        ReadKey(Board, PuzzleImage->Picture().size(), Key, Shift, Level2->isChecked());
+    if (!read.used) return;
+    Key = 0;
+    moveCursor(read.cursor);
+    play(read.press);
+}
+
 void Tfpicture::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         FormKeyPress(this, QChar(27));
+        return;
+    }
+    int key = event->key();
+    FormKeyDown(this, key, event->modifiers());
+    if (key == 0) {
+        event->accept();
         return;
     }
     const QString text = event->text();

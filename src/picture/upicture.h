@@ -17,7 +17,8 @@ enum class DragState;
 // The picture puzzle's module state, alive as long as the program.
 namespace upicture {
 
-// The one board of the program: the game and the chip-size drag.
+// The one board of the program: the game, the chip-size drag and the
+// keyboard's cursor.
 extern ChipBoard Board;
 // The control that holds and shows the picture; made by CreatePuzzleImage,
 // freed when the window closes.
@@ -26,7 +27,7 @@ extern platform::TImage* PuzzleImage;
 } // namespace upicture
 
 // Quirlo, the picture puzzle: shows upicture::Board in the picture and
-// passes the player's presses and menu choices to it.
+// passes the player's presses, keys and menu choices to it.
 class Tfpicture : public platform::TForm {
     Q_OBJECT
 public:
@@ -78,6 +79,9 @@ public:
     void messMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::MouseButtons Shift, int X,
                        int Y);
     void FormKeyPress(QObject* Sender, QChar Key);
+    // A key pressed in the window: Space, Enter and the arrows play (see
+    // ReadKey). Sets Key to 0 when the game takes the key.
+    void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
 
     void Op1Show(QObject* Sender);
     void Op1SelectionChange(QObject* Sender);
@@ -110,4 +114,6 @@ private:
     void play(const ChipPress& press);
     void showScore(int score);
     void repaintChip(int location);
+    void moveCursor(const ChipCursor& cursor);
+    void tellCursor();
 };

@@ -128,6 +128,7 @@ void TestChipBoard::chipRects() {
     board.GridCols = cols;
     board.GridRows = rows;
     board.PlayState = 5;
+    board.Cursor = {.Shown = true, .Location = 7};
     const QImage image = NoisePicture(picture.width(), picture.height());
     board.SetupBoard(image);
     QCOMPARE(board.ChipWidth, chip.width());
@@ -136,6 +137,7 @@ void TestChipBoard::chipRects() {
     QCOMPARE(board.ChipRects[1], Rect(0, 0, chip.width(), chip.height()));
     QCOMPARE(board.ChipBuffer.size(), chip);
     QCOMPARE(board.PlayState, 0);
+    QVERIFY(!board.Cursor.Shown);
     QVERIFY(board.IsSolved());
 }
 
@@ -410,6 +412,7 @@ void TestChipBoard::shortGames() {
     board.GapChip = gap;
     board.PlayState = 1;
     QCOMPARE(Press(board, picture, 0, 0, level2), PressResult::GapOpened);
+    board.Cursor = {.Shown = true, .Location = 1};
     PressResult last = PressResult::Ignored;
     for (int L : presses)
         last = PressLocation(board, picture, L, level2);
@@ -421,6 +424,7 @@ void TestChipBoard::shortGames() {
     QCOMPARE(last, PressResult::Solved);
     QCOMPARE(board.LastScore, score);
     QCOMPARE(board.PlayState, 0);
+    QVERIFY(!board.Cursor.Shown); // no gap, nothing for it to be on
     QCOMPARE(picture, whole);
 }
 
@@ -445,8 +449,10 @@ void TestChipBoard::putBackInEachState() {
         const int G = board.GapLocation();
         PressLocation(board, picture, G == 6 ? 11 : 6);
     }
+    if (board.Playing()) board.Cursor = {.Shown = true, .Location = 3};
     QCOMPARE(board.PutBack(picture), changes);
     QCOMPARE(board.PlayState, 0);
+    QVERIFY(!board.Cursor.Shown);
     QVERIFY(board.IsSolved());
     QCOMPARE(picture, whole);
     if (changes)

@@ -5,6 +5,7 @@
 #include "platform/pixelops.h"
 #include "testsupport.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
@@ -90,6 +91,46 @@ QImage BuiltInPicture() {
     }
     canvas.fillRect(QRect(0, 80, 4, 4), QColor(platform::FromColour(0x00800000)));
     return picture;
+}
+
+// The picture cut into cols columns of chips, with chip k's image moved to
+// location at[k - 1].
+QImage Arranged(const QImage& whole, int cols, const QList<int>& at) {
+    const int rows = int(at.size()) / cols;
+    const int w = whole.width() / cols, h = whole.height() / rows;
+    QImage out = whole;
+    QPainter canvas(&out);
+    for (int k = 1; k <= at.size(); ++k) {
+        const int L = at[k - 1];
+        canvas.drawImage(QPoint((L - 1) % cols * w, (L - 1) / cols * h),
+                         whole.copy((k - 1) % cols * w, (k - 1) / cols * h, w, h));
+    }
+    return out;
+}
+
+// The arrow keys that take the keyboard's cursor from one location to
+// another on a grid of cols columns: across first, then up or down.
+QList<Qt::Key> Arrows(int from, int to, int cols) {
+    QList<Qt::Key> keys;
+    const int dx = (to - 1) % cols - (from - 1) % cols, dy = (to - 1) / cols - (from - 1) / cols;
+    for (int i = 0; i < qAbs(dx); ++i)
+        keys << (dx > 0 ? Qt::Key_Right : Qt::Key_Left);
+    for (int i = 0; i < qAbs(dy); ++i)
+        keys << (dy > 0 ? Qt::Key_Down : Qt::Key_Up);
+    return keys;
+}
+
+void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(PuzzleImage, key, modifiers);
+}
+
+// What the screen shows of the picture, the keyboard's cursor included.
+QImage Shown() {
+    return PuzzleImage->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QString AccessibleName() {
+    return QAccessible::queryAccessibleInterface(PuzzleImage)->text(QAccessible::Name);
 }
 
 QObject* Button(const char* name) {
@@ -299,6 +340,10 @@ private slots:
     void dialogShowsAndClosesThePreview_data();
     void dialogShowsAndClosesThePreview();
     void selectionInTheDialogLoadsThePreview();
+    void keysPlayLikeTheMouse_data();
+    void keysPlayLikeTheMouse();
+    void keyboardCursor();
+    void keysInTheChipSizeModeDoNothing();
 
 private:
     std::unique_ptr<PictureWindow> w;
@@ -1137,6 +1182,190 @@ void TestPicture::tinyPictureKeepsTheMenuReachable() {
     QTRY_VERIFY(bar->width() >= bar->minimumSizeHint().width());
     QVERIFY(bar->height() > 0);
     Press(QPoint(1, 1));
+    QCOMPARE(messages->texts, QStringList{"The picture is too small for the puzzle"});
+}
+
+// A seeded game from the start to game over with the keyboard alone, and
+// the same presses by mouse: the same picture, score, captions and message.
+// The moves are the shortest games from the arrangement the clock gives
+// (built-in: gap chip 4, which the mess takes to location 5; circles: gap
+// chip 15, at location 2), worked out from the generator's definition.
+void TestPicture::keysPlayLikeTheMouse_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("level2");
+    QTest::addColumn<QList<int>>("arrangement"); // where the mess takes each chip
+    QTest::addColumn<QList<int>>("presses");
+    QTest::addColumn<QString>("caption");
+    const QList<int> builtIn{4, 7, 3, 5, 2, 1, 9, 6, 8};
+    QTest::newRow("built-in, level 1")
+        << "btnquirlo" << false << builtIn << QList<int>{2, 7, 9, 8, 6, 1, 4} << "7";
+    QTest::newRow("built-in, level 2")
+        << "btnquirlo" << true << builtIn << QList<int>{8, 9, 5, 1, 4, 7, 8, 6, 5, 2, 4} << "11";
+    QTest::newRow("circles, level 1")
+        << "btncircles" << false
+        << QList<int>{7, 13, 5, 12, 9, 3, 1, 16, 10, 4, 6, 11, 14, 15, 2, 8}
+        << QList<int>{13, 14, 15, 7, 1, 15, 5, 9, 10, 4, 12, 11, 6, 3, 15, 16, 8, 15}
+        << "Score: 18";
+}
+
+void TestPicture::keysPlayLikeTheMouse() {
+    QFETCH(QString, button);
+    QFETCH(bool, level2);
+    QFETCH(QList<int>, arrangement);
+    QFETCH(QList<int>, presses);
+    QFETCH(QString, caption);
+    const QString score = QString::number(presses.size());
+    if (level2) w->Level2->trigger();
+    FixedClock clock(43200000u);
+    GameSnapshot byKeys, byMouse;
+    for (const bool keys : {true, false}) {
+        w->LoadStartPicture(Button(button.toLatin1()));
+        const QImage whole = Picture();
+        if (button == "btnquirlo") QCOMPARE(whole, BuiltInPicture());
+        const int cols = button == "btnquirlo" ? 3 : 4;
+        messages->texts.clear();
+        platform::RandSeed = 1; // the mess re-seeds from the clock
+        if (keys) {
+            Key(Qt::Key_Return);
+            QCOMPARE(Board.PlayState, 1);
+            QCOMPARE(Picture(), Arranged(whole, cols, arrangement));
+            Key(Qt::Key_Space);
+            QCOMPARE(Board.PlayState, 2);
+            int at = Board.GapLocation(); // the cursor shows on the gap
+            for (int L : presses) {
+                for (Qt::Key k : Arrows(at, L, Board.GridCols))
+                    Key(k);
+                Key(Qt::Key_Return);
+                at = L;
+            }
+        } else {
+            Press(QPoint(5, 5));
+            QCOMPARE(Picture(), Arranged(whole, cols, arrangement));
+            Press(QPoint(5, 5));
+            for (int L : presses)
+                PressLocation(L);
+        }
+        QCOMPARE(messages->texts, QStringList{"Game over - Score: " + score});
+        QCOMPARE(Picture(), whole);
+        QCOMPARE(Shown(), whole); // no cursor after the game
+        QCOMPARE(w->windowTitle(), caption);
+        QCOMPARE(w->scorep->text(), "Score: " + score);
+        QCOMPARE(Board.PlayState, 0);
+        QVERIFY(w->Options->isEnabled());
+        (keys ? byKeys : byMouse) = Snapshot(*w);
+    }
+    CompareSnapshot(byKeys, byMouse);
+}
+
+// The cursor is drawn over the picture once a key is used in play, leaves
+// nothing behind when it moves, goes on a mouse press, and works in full
+// view; the picture's pixels never carry it. A screen reader hears what it
+// is on.
+void TestPicture::keyboardCursor() {
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(PuzzleImage));
+    QCOMPARE(AccessibleName(), QString("Picture"));
+    FixedClock clock(43200000u);
+    Key(Qt::Key_Enter, Qt::KeypadModifier);
+    Key(Qt::Key_Return);
+    // At noon the gap chip 4 lies at location 5, chip 8 at location 6.
+    QCOMPARE(Board.GapLocation(), 5);
+    const QImage playing = Picture();
+    QCOMPARE(AccessibleName(), QString("Gap, row 2, column 2"));
+
+    // Chip 5 is (40, 28, 80, 56): the cursor is three rings inside it, black
+    // (42, 30)..(77, 53), white (43, 31)..(76, 52) and black (44, 32)..(75, 51);
+    // everything else shows the picture.
+    auto ring = [](QPoint p, QRect chip) {
+        for (int i = 0; i < 3; ++i) {
+            const QRect r = chip.adjusted(2 + i, 2 + i, -2 - i, -2 - i);
+            if (r.contains(p) && (p.x() == r.left() || p.x() == r.right() || p.y() == r.top() ||
+                                  p.y() == r.bottom()))
+                return i;
+        }
+        return -1;
+    };
+    auto cursorOn = [&](QRect chip) {
+        const QImage shown = Shown();
+        const QRgb colours[3] = {qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(0, 0, 0)};
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const int i = ring(QPoint(x, y), chip);
+                QCOMPARE(shown.pixel(x, y), i < 0 ? Picture().pixel(x, y) : colours[i]);
+            }
+    };
+    const QRect chip5(40, 28, 40, 28), chip6(80, 28, 40, 28), chip4(0, 28, 40, 28);
+    cursorOn(chip5);
+
+    // Moving it repaints the chip it leaves, so nothing is left there.
+    QApplication::processEvents();
+    PaintRecorder recorder;
+    PuzzleImage->installEventFilter(&recorder);
+    Key(Qt::Key_Right);
+    QTRY_VERIFY(!recorder.painted.isEmpty());
+    QVERIFY(recorder.painted.contains(chip5));
+    QVERIFY(recorder.painted.contains(chip6));
+    PuzzleImage->removeEventFilter(&recorder);
+    cursorOn(chip6);
+    QCOMPARE(Picture(), playing);
+    QCOMPARE(AccessibleName(), QString("Chip 8, row 2, column 3"));
+    Key(Qt::Key_Right); // the edge
+    cursorOn(chip6);
+
+    Key(Qt::Key_Return);
+    QCOMPARE(Board.Chips[8].Location, 5);
+    QCOMPARE(w->windowTitle(), QString("1"));
+    QCOMPARE(w->scorep->text(), QString("Score: 1"));
+    QCOMPARE(AccessibleName(), QString("Gap, row 2, column 3"));
+    cursorOn(chip6);
+
+    // A press, even one that does nothing else, takes the cursor away; the
+    // next key only brings it back.
+    Press(QPoint(100, 40));
+    QCOMPARE(Shown(), Picture());
+    QCOMPARE(Board.PlayState, 3);
+    Key(Qt::Key_Left);
+    cursorOn(chip6);
+
+    // In full view, too.
+    w->FullView1->trigger();
+    QVERIFY(!w->MenuShown());
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Left);
+    cursorOn(chip4);
+    QCOMPARE(AccessibleName(), QString("Chip 1, row 2, column 1"));
+    Key(Qt::Key_Space); // chip 1 at location 4 is no neighbour of a gap at 6, but this is level 1
+    QCOMPARE(Board.Chips[1].Location, 6);
+    QCOMPARE(w->scorep->text(), QString("Score: 2"));
+    Key(Qt::Key_Escape);
+    QCOMPARE(QApplication::activePopupWidget(), w->Popupmenu1);
+    w->Popupmenu1->close();
+
+    // New Game ends the play and the cursor with it.
+    w->newgame->trigger();
+    QCOMPARE(Shown(), Picture());
+    QCOMPARE(AccessibleName(), QString("Picture"));
+    Key(Qt::Key_Left);
+    QCOMPARE(Shown(), Picture());
+    QCOMPARE(Board.PlayState, 0);
+}
+
+// In the chip-size mode a left press is no game press, and no key is either.
+void TestPicture::keysInTheChipSizeModeDoNothing() {
+    w->ChangeGrid1->trigger();
+    const QImage outlined = Picture();
+    messages->texts.clear();
+    for (Qt::Key k : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Left, Qt::Key_Down})
+        Key(k);
+    QCOMPARE(Board.PlayState, 0);
+    QCOMPARE(Picture(), outlined);
+    QCOMPARE(Shown(), outlined);
+    QCOMPARE(messages->texts, QStringList());
+    // A picture too small to play says so, for Enter as for a press.
+    const QString path = dir.filePath("small.bmp");
+    QVERIFY(Quadrants(99, 200).save(path, "BMP"));
+    w->chosen = path;
+    w->Open1->trigger();
+    Key(Qt::Key_Return);
     QCOMPARE(messages->texts, QStringList{"The picture is too small for the puzzle"});
 }
 

@@ -39,6 +39,8 @@ private slots:
     void presses();
     void level2Neighbourhood_data();
     void level2Neighbourhood();
+    void keys_data();
+    void keys();
 };
 
 void TestPictureInput::presses_data() {
@@ -123,6 +125,106 @@ void TestPictureInput::level2Neighbourhood() {
         // At level 1 every chip but the gap moves.
         QCOMPARE(ReadMove(board, L, false).kind, L == gap ? ChipPress::Nothing : ChipPress::Move);
     }
+}
+
+// Key sequences on a 3 by 3 board, each key read and, if it presses, made
+// as the window makes it: the presses made and where the cursor ends.
+void TestPictureInput::keys_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("gap");
+    QTest::addColumn<bool>("level2");
+    QTest::addColumn<QList<QKeyCombination>>("keys");
+    QTest::addColumn<int>("unused"); // keys that are not the game's
+    QTest::addColumn<QList<ChipPress>>("presses");
+    QTest::addColumn<ChipCursor>("cursor");
+    const Qt::Key up = Qt::Key_Up, down = Qt::Key_Down, left = Qt::Key_Left, right = Qt::Key_Right,
+                  space = Qt::Key_Space, enter = Qt::Key_Return;
+    const auto shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier, pad = Qt::KeypadModifier;
+    const ChipCursor hidden{.Shown = false, .Location = 1};
+    auto on = [](int L) { return ChipCursor{.Shown = true, .Location = L}; };
+    auto move = [](int L) { return ChipPress{ChipPress::Move, L}; };
+
+    QTest::newRow("idle: Enter messes, arrows wait for play")
+        << BuiltIn << 0 << 0 << false << QList<QKeyCombination>{left, down, enter} << 2
+        << QList<ChipPress>{{ChipPress::Mess}} << hidden;
+    QTest::newRow("idle: Space messes, then opens the gap and shows the cursor on it")
+        << BuiltIn << 0 << 0 << false << QList<QKeyCombination>{space, space} << 0
+        << QList<ChipPress>{{ChipPress::Mess}, {ChipPress::OpenGap}} << on(1);
+    QTest::newRow("too small: Enter says so, arrows are not the game's")
+        << QSize(99, 200) << 0 << 0 << false << QList<QKeyCombination>{enter, up} << 1
+        << QList<ChipPress>{{ChipPress::TooSmall}} << hidden;
+    QTest::newRow("play: the first key only shows the cursor, on the gap")
+        << BuiltIn << 2 << 5 << false << QList<QKeyCombination>{enter} << 0 << QList<ChipPress>{}
+        << on(5);
+    QTest::newRow("arrows stop at the top and left edges")
+        << BuiltIn << 2 << 5 << false << QList<QKeyCombination>{up, up, up, left, left} << 0
+        << QList<ChipPress>{} << on(1);
+    QTest::newRow("arrows stop at the bottom and right edges")
+        << BuiltIn << 2 << 5 << false << QList<QKeyCombination>{down, down, down, right, right} << 0
+        << QList<ChipPress>{} << on(9);
+    QTest::newRow("Enter moves the chip under the cursor; the cursor stays on the new gap")
+        << BuiltIn << 2 << 5 << false << QList<QKeyCombination>{down, right, down, enter, up, up}
+        << 0 << QList<ChipPress>{move(9)} << on(3);
+    QTest::newRow("Space on the gap does nothing")
+        << BuiltIn << 2 << 5 << false << QList<QKeyCombination>{space, space} << 0
+        << QList<ChipPress>{} << on(5);
+    QTest::newRow("level 1: the far corner")
+        << BuiltIn << 2 << 1 << false
+        << QList<QKeyCombination>{down, down, down, right, right, enter} << 0
+        << QList<ChipPress>{move(9)} << on(9);
+    QTest::newRow("level 2: two away is refused, a neighbour moves")
+        << BuiltIn << 2 << 1 << true
+        << QList<QKeyCombination>{right, right, right, enter, left, enter} << 0
+        << QList<ChipPress>{move(2)} << on(2);
+    QTest::newRow("level 2: diagonals move")
+        << BuiltIn << 2 << 5 << true << QList<QKeyCombination>{up, up, left, space} << 0
+        << QList<ChipPress>{move(1)} << on(1);
+    QTest::newRow("the number pad's keys are the same keys")
+        << BuiltIn << 2 << 5 << false
+        << QList<QKeyCombination>{pad | Qt::Key_Up, pad | Qt::Key_Up, pad | Qt::Key_Enter} << 0
+        << QList<ChipPress>{move(2)} << on(2);
+    QTest::newRow("keys with Shift or Ctrl are not the game's")
+        << BuiltIn << 2 << 5 << false
+        << QList<QKeyCombination>{right, shift | right, ctrl | right, ctrl | enter, shift | space}
+        << 4 << QList<ChipPress>{} << on(5);
+    QTest::newRow("other keys are not the game's")
+        << BuiltIn << 2 << 5 << false
+        << QList<QKeyCombination>{Qt::Key_A, Qt::Key_Escape, Qt::Key_Tab, Qt::Key_Home} << 4
+        << QList<ChipPress>{} << ChipCursor{.Shown = false, .Location = 1};
+}
+
+void TestPictureInput::keys() {
+    QFETCH(QSize, size);
+    QFETCH(int, state);
+    QFETCH(int, gap);
+    QFETCH(bool, level2);
+    QFETCH(QList<QKeyCombination>, keys);
+    QFETCH(int, unused);
+    QFETCH(QList<ChipPress>, presses);
+    QFETCH(ChipCursor, cursor);
+    Fixture f(size, state, gap);
+    // The mess keeps every chip at home with the gap chip 1: draws of 0, 1, 2, ...
+    int draw = 0;
+    const RandomSource inOrder = [&draw](std::int32_t) { return draw++ % 9; };
+    int notTaken = 0;
+    QList<ChipPress> made;
+    for (QKeyCombination k : keys) {
+        const ChipKey read =
+            ReadKey(f.board, f.picture.size(), k.key(), k.keyboardModifiers(), level2);
+        if (!read.used) {
+            ++notTaken;
+            QCOMPARE(read.press, ChipPress{});
+            continue;
+        }
+        f.board.Cursor = read.cursor;
+        if (read.press.kind == ChipPress::Nothing) continue;
+        made.append(read.press);
+        f.board.Apply(f.picture, read.press, inOrder);
+    }
+    QCOMPARE(notTaken, unused);
+    QCOMPARE(made, presses);
+    QCOMPARE(f.board.Cursor, cursor);
 }
 
 QTEST_GUILESS_MAIN(TestPictureInput)
