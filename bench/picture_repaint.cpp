@@ -28,6 +28,9 @@
 #include <functional>
 #include <vector>
 
+using upicture::Board;
+using upicture::PuzzleImage;
+
 namespace {
 
 constexpr int kWidth = 7680, kHeight = 4320;

@@ -1,8 +1,7 @@
 #include "picture/chipboard.h"
 
-#include "platform/random.h"
-
 #include <QtGlobal>
+#include <algorithm>
 #include <utility>
 
 using platform::CopyRect;
@@ -23,6 +22,7 @@ void ChipBoard::SetupBoard(const QImage& picture) {
                      ? QImage()
                      : platform::ToWorkFormat(picture.copy(0, 0, ChipWidth, ChipHeight));
     PlayState = 0;
+    Cursor = {};
     const int n = Count();
     for (int k = 1; k <= n; ++k) {
         const int left = ((k - 1) % GridCols) * ChipWidth;
@@ -32,15 +32,14 @@ void ChipBoard::SetupBoard(const QImage& picture) {
     }
 }
 
-void ChipBoard::RandomArrangement() {
+void ChipBoard::RandomArrangement(const RandomSource& random) {
     const int n = Count();
-    platform::Randomize();
     for (int k = 1; k <= n; ++k) {
         do {
-            Chips[k].Target = platform::Random(n) + 1;
+            Chips[k].Target = random(n) + 1;
         } while (TargetTaken(k));
     }
-    GapChip = platform::Random(n) + 1;
+    GapChip = random(n) + 1;
 }
 
 bool ChipBoard::TargetTaken(int k) const {
@@ -106,44 +105,39 @@ void ChipBoard::hatch(QImage& picture, int location) {
     platform::HatchFill(picture, ChipRects[location], platform::FromColour(0x00000000));
 }
 
-PressResult ChipBoard::Press(QImage& picture, int x, int y, bool level2) {
+PressResult ChipBoard::Apply(QImage& picture, const ChipPress& press, const RandomSource& random) {
     if (Count() == 0) return PressResult::Ignored;
-    // The strips beside the grid belong to no chip, whatever the state.
-    if (LocationAt(x, y) == 0) return PressResult::Ignored;
-    if (PlayState == 0) {
-        RandomArrangement();
+    switch (press.kind) {
+    case ChipPress::Mess:
+        if (PlayState != 0) return PressResult::Ignored;
+        RandomArrangement(random);
         ApplyArrangement(picture);
         PlayState = 1;
         return PressResult::Messed;
-    }
-    if (PlayState == 1) {
-        takeOutGap(picture);
+    case ChipPress::OpenGap: {
+        const int G = GapLocation();
+        if (PlayState != 1 || G == 0) return PressResult::Ignored;
+        CopyRect(ChipBuffer, ChipRects[1], picture, ChipRects[G]);
+        hatch(picture, G);
+        PlayState = 2;
         return PressResult::GapOpened;
     }
-    return move(picture, x, y, level2);
-}
-
-void ChipBoard::takeOutGap(QImage& picture) {
-    const int G = GapLocation();
-    if (G == 0) return;
-    CopyRect(ChipBuffer, ChipRects[1], picture, ChipRects[G]);
-    hatch(picture, G);
-    PlayState = 2;
-}
-
-PressResult ChipBoard::move(QImage& picture, int x, int y, bool level2) {
-    const int col = x / ChipWidth;
-    const int row = y / ChipHeight;
-    const int G = GapLocation();
-    if (G == 0) return PressResult::Ignored;
-    if (level2) {
-        GapRow = (G - 1) / GridCols;
-        GapCol = (G - 1) % GridCols;
-        if (col < GapCol - 1 || col > GapCol + 1 || row < GapRow - 1 || row > GapRow + 1)
-            return PressResult::Ignored;
+    case ChipPress::Move:
+        if (!Playing()) return PressResult::Ignored;
+        return move(picture, press.Location);
+    case ChipPress::Nothing:
+    case ChipPress::TooSmall:
+    case ChipPress::Popup:
+        break;
     }
-    const int L = row * GridCols + col + 1;
-    if (L == G) return PressResult::Ignored;
+    return PressResult::Ignored;
+}
+
+PressResult ChipBoard::move(QImage& picture, int L) {
+    const int G = GapLocation();
+    if (G == 0 || L < 1 || L > Count() || L == G) return PressResult::Ignored;
+    GapCol = (G - 1) % GridCols;
+    GapRow = (G - 1) / GridCols;
     CopyRect(picture, ChipRects[G], picture, ChipRects[L]);
     hatch(picture, L);
     const int k = ChipAt(L);
@@ -155,6 +149,7 @@ PressResult ChipBoard::move(QImage& picture, int x, int y, bool level2) {
     // The gap is back at the gap chip's home: put its image there.
     CopyRect(picture, ChipRects[Chips[GapChip].Location], ChipBuffer, ChipRects[1]);
     PlayState = 0;
+    Cursor.Shown = false;
     return PressResult::Solved;
 }
 
@@ -165,9 +160,46 @@ bool ChipBoard::PutBack(QImage& picture) {
         if (G != 0) CopyRect(picture, ChipRects[G], ChipBuffer, ChipRects[1]);
     }
     PlayState = 0;
+    Cursor.Shown = false;
     const int n = Count();
     for (int k = 1; k <= n; ++k)
         Chips[k].Target = k;
     ApplyArrangement(picture);
     return true;
+}
+
+void ChipBoard::StartChipSizeDrag() {
+    DragAnchorX = 0;
+    DragAnchorY = 0;
+}
+
+QList<GridChange> ChipBoard::ChipSizeDragOver(int X, int Y) {
+    QList<GridChange> changes;
+    if (DragAnchorX == 0 && DragAnchorY == 0) {
+        DragAnchorX = X;
+        DragAnchorY = Y;
+        return changes;
+    }
+    // Dragging towards the bottom right makes the chips larger, so fewer
+    // of them fit. A count the clamp holds back is still a change: the
+    // window lays the board afresh for it all the same. Rows are read with
+    // the chip height in force, which a change of columns leaves alone.
+    auto read = [](std::int32_t count, std::int32_t& anchor, int position) {
+        const std::int32_t next = position > anchor ? count - 1 : count + 1;
+        anchor = position;
+        return std::clamp<std::int32_t>(next, MinGrid, MaxGrid);
+    };
+    if (qAbs(X - DragAnchorX) > ChipWidth / 3)
+        changes.append({.Rows = false, .Count = read(GridCols, DragAnchorX, X)});
+    if (qAbs(Y - DragAnchorY) > ChipHeight / 3)
+        changes.append({.Rows = true, .Count = read(GridRows, DragAnchorY, Y)});
+    return changes;
+}
+
+void ChipBoard::ChangeGrid(const GridChange& change) {
+    const std::int32_t count = std::clamp<std::int32_t>(change.Count, MinGrid, MaxGrid);
+    if (change.Rows)
+        GridRows = count;
+    else
+        GridCols = count;
 }

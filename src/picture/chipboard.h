@@ -1,9 +1,13 @@
 #pragma once
 #include "platform/pixelops.h"
+#include "platform/random.h"
 
 #include <QImage>
+#include <QList>
 #include <array>
 #include <cstdint>
+
+using platform::RandomSource;
 
 // Where a chip's image lies now, and where the next ApplyArrangement takes it.
 struct TChip {
@@ -11,13 +15,48 @@ struct TChip {
     std::int32_t Target = 0;
 };
 
-// What a press on the picture did to the game.
+// What a press on the picture, or a key standing for one, asks of the game.
+// Read from the board as it stands (pictureinput.h) before anything changes.
+struct ChipPress {
+    enum Kind {
+        Nothing,  // no legal move: the gap itself, too far away at level 2,
+                  // off the grid, the middle button
+        TooSmall, // the picture cannot be played: the player is told so
+        Popup,    // the right button: the window's menu
+        Mess,     // the first press: the chips are rearranged at random
+        OpenGap,  // the second: the gap chip is taken out
+        Move      // the chip at Location goes into the gap
+    };
+    Kind kind = Nothing;
+    int Location = 0;
+    friend bool operator==(const ChipPress&, const ChipPress&) = default;
+};
+
+// What a press did to the game.
 enum class PressResult {
-    Ignored,   // no legal move: the gap itself, too far away at level 2, off the grid
+    Ignored,   // nothing changed
     Messed,    // the chips were rearranged at random
     GapOpened, // the gap chip was taken out
     Moved,     // a chip went into the gap
     Solved     // that move finished the picture; the gap chip is back
+};
+
+// The keyboard's cursor on the chips, during play only. It stays hidden
+// until the player uses a key in play, and goes on a mouse press, so that
+// the mouse player's view never changes. It is drawn over the picture,
+// never into its pixels: chips carry their pixels when they move.
+struct ChipCursor {
+    bool Shown = false;
+    int Location = 1;
+    friend bool operator==(const ChipCursor&, const ChipCursor&) = default;
+};
+
+// One change of the chip size read from a chip-size drag: the new count of
+// columns (or rows), already clamped; it may equal the count it replaces.
+struct GridChange {
+    bool Rows = false;
+    std::int32_t Count = 0;
+    friend bool operator==(const GridChange&, const GridChange&) = default;
 };
 
 // The Quirlo chip board. The picture itself is the board: chips move by
@@ -37,26 +76,32 @@ public:
     // 0 idle, 1 messed, 2 and more playing with PlayState - 2 moves made.
     std::int32_t PlayState = 0;
     std::int32_t GapChip = 0;
+    // Column and row of the gap (from 0) that the last move filled.
     std::int32_t GapCol = 0;
     std::int32_t GapRow = 0;
-    // The score after the last move; it outlives the game for the caption.
-    std::int32_t LastScore = 0;
     // Index 0 is unused, so that chip k is Chips[k].
     std::array<TChip, MaxChips + 1> Chips{};
     std::array<platform::TRect, MaxChips + 1> ChipRects{};
     // The gap chip's image while a game is under way.
     QImage ChipBuffer;
+    // Where the next change of the chip size is measured from; both 0: not set.
+    std::int32_t DragAnchorX = 0;
+    std::int32_t DragAnchorY = 0;
+    // The score after the last move; it outlives the game for the caption.
+    std::int32_t LastScore = 0;
+    ChipCursor Cursor;
 
     // n, the number of chips (0 before the first grid is set).
     int Count() const;
     int Score() const { return PlayState >= 2 ? PlayState - 2 : 0; }
     bool Playing() const { return PlayState >= 2; }
 
-    // Cuts the picture into the grid in force and resets the play. The
-    // picture's pixels are not touched.
+    // Cuts the picture into the grid in force and resets the play and the
+    // cursor. The picture's pixels are not touched.
     void SetupBoard(const QImage& picture);
-    // Chooses a random arrangement (Targets) and a gap chip; moves nothing.
-    void RandomArrangement();
+    // Chooses a random arrangement (Targets) and a gap chip with draws from
+    // random; moves nothing. Re-seeding is the caller's.
+    void RandomArrangement(const RandomSource& random);
     bool TargetTaken(int k) const;
     // Takes every chip to its Target by swapping two locations at a time.
     void ApplyArrangement(QImage& picture);
@@ -68,16 +113,26 @@ public:
     int LocationAt(int x, int y) const;
     int GapLocation() const;
 
-    // A left press at (x, y): messes the chips up, opens the gap or moves a
-    // chip into it, as the play state says. A move that finishes the picture
-    // draws the gap chip back and ends the game (PlayState 0).
-    PressResult Press(QImage& picture, int x, int y, bool level2);
+    // Makes a press: messes the chips up (drawing from random), opens the
+    // gap, or moves a chip into it. A move that finishes the picture draws
+    // the gap chip back and ends the game (PlayState 0). A press that is
+    // not the board's (Nothing, TooSmall, Popup) or does not fit the play
+    // state changes nothing.
+    PressResult Apply(QImage& picture, const ChipPress& press, const RandomSource& random);
     // New Game: the gap chip's image back over the hatch and every chip
     // home. False (and nothing changed) when no game was started.
     bool PutBack(QImage& picture);
 
+    // The chip-size drag. A drag starts without an anchor; its first
+    // position becomes the anchor, and every later one is read into the
+    // changes it makes, columns first, moving the anchors. Each change is
+    // made by ChangeGrid, so that the window can take the old outline away
+    // before and lay the new board after it.
+    void StartChipSizeDrag();
+    QList<GridChange> ChipSizeDragOver(int X, int Y);
+    void ChangeGrid(const GridChange& change);
+
 private:
-    void takeOutGap(QImage& picture);
-    PressResult move(QImage& picture, int x, int y, bool level2);
+    PressResult move(QImage& picture, int L);
     void hatch(QImage& picture, int location);
 };

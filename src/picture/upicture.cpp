@@ -1,11 +1,13 @@
 #include "picture/upicture.h"
 
+#include "picture/pictureinput.h"
 #include "picture/quirloglyph.h"
 #include "picture/upreview.h"
 #include "platform/artwork.h"
 #include "platform/clipboard.h"
 #include "platform/formrefs.h"
 #include "platform/imagecontrol.h"
+#include "platform/menus.h"
 #include "platform/messages.h"
 #include "platform/picturefile.h"
 #include "platform/pixelops.h"
@@ -21,34 +23,62 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWindow>
 
+namespace upicture {
 ChipBoard Board;
 platform::TImage* PuzzleImage = nullptr;
-std::int32_t DragAnchorX = 0;
-std::int32_t DragAnchorY = 0;
+} // namespace upicture
 
-const std::uint32_t CircleColors[7] = {
-    0x000000FF, // red
-    0x00FF0000, // blue
-    0x00008000, // green
-    0x0000FFFF, // yellow
-    0x0000FF00, // lime
-    0x00FF00FF, // fuchsia
-    0x00FFFF00, // aqua
-};
+using upicture::Board;
+using upicture::PuzzleImage;
 
 namespace {
 
 const QString TooSmall = QStringLiteral("The picture is too small for the puzzle");
 const QString WrongFormat = QStringLiteral("Error: wrong format");
 
-QAction* MakeAction(QObject* owner, const char* name, const QString& caption) {
-    auto* action = new QAction(caption, owner);
-    action->setObjectName(QString::fromLatin1(name));
-    return action;
+QRect ToQRect(const platform::TRect& r) {
+    return QRect(r.Left, r.Top, r.Width(), r.Height());
 }
+
+// The keyboard's cursor: a frame of three one-pixel rings, black, white and
+// black again, two pixels inside the chip's edge. The grid and the
+// chip-size outline are single inverted lines on the edges of chips; this
+// is neither, and straight lines in both colours stand out on any picture,
+// the hatch of the gap included.
+void DrawChipCursor(QPainter& canvas, const platform::TRect& chip) {
+    for (int ring = 0; ring < 3; ++ring) {
+        const int l = chip.Left + 2 + ring, t = chip.Top + 2 + ring;
+        const int r = chip.Right - 3 - ring, b = chip.Bottom - 3 - ring;
+        if (l > r || t > b) return;
+        const QColor colour = ring == 1 ? Qt::white : Qt::black;
+        canvas.fillRect(QRect(QPoint(l, t), QPoint(r, t)), colour);
+        canvas.fillRect(QRect(QPoint(l, b), QPoint(r, b)), colour);
+        canvas.fillRect(QRect(QPoint(l, t), QPoint(l, b)), colour);
+        canvas.fillRect(QRect(QPoint(r, t), QPoint(r, b)), colour);
+    }
+}
+
+// The picture control, which also draws the keyboard's cursor over the
+// picture while it is shown.
+class TPuzzlePicture final : public platform::TImage {
+public:
+    using platform::TImage::TImage;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        platform::TImage::paintEvent(event);
+        const ChipCursor& cursor = Board.Cursor;
+        if (!cursor.Shown || !Board.Playing() || cursor.Location < 1 ||
+            cursor.Location > Board.Count())
+            return;
+        QPainter canvas(this);
+        DrawChipCursor(canvas, Board.ChipRects[cursor.Location]);
+    }
+};
 
 bool ChipSizeMode() {
     return PuzzleImage && PuzzleImage->Drag().Mode() == platform::DragMode::Automatic;
@@ -69,62 +99,65 @@ Tfpicture::Tfpicture(QWidget* parent) : platform::TForm(parent) {
     SetScreenCenter(true);
     setWindowIcon(platform::IconFromArtwork(QStringLiteral(":/picture/icon")));
 
+    using platform::OnClick;
     MainMenu1 = menuBar();
     MainMenu1->setObjectName("MainMenu1");
-    Return1 = MakeAction(this, "Return1", "&Return");
-    Open1 = MakeAction(this, "Open1", "&Open");
-    Paste1 = MakeAction(this, "Paste1", "&Paste");
-    NewGame1 = MakeAction(this, "NewGame1", "&New Game");
-    MainMenu1->addAction(Return1);
-    MainMenu1->addAction(Open1);
-    MainMenu1->addAction(Paste1);
-    MainMenu1->addAction(NewGame1);
-    auto* optionsMenu = new QMenu("&Options", this);
-    optionsMenu->setObjectName("OptionsMenu");
-    Options = MainMenu1->addMenu(optionsMenu);
-    Options->setObjectName("Options");
-    Level1 = MakeAction(this, "Level1", "Level 1");
-    Level2 = MakeAction(this, "Level2", "Level 2");
-    Showgrid = MakeAction(this, "Showgrid", "&Show Grid");
-    ChangeGrid1 = MakeAction(this, "ChangeGrid1", "&Change Grid");
-    Fullview = MakeAction(this, "Fullview", "&Full view");
-    for (QAction* a : {Level1, Level2, Showgrid, Fullview})
-        a->setCheckable(true);
-    Level1->setChecked(true);
-    // One group, shown as radio items, in which both may end unchecked.
-    auto* levels = new QActionGroup(this);
-    levels->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    levels->addAction(Level1);
-    levels->addAction(Level2);
-    optionsMenu->addActions({Level1, Level2, Showgrid, ChangeGrid1, Fullview});
+    platform::AddMenuItems(
+        MainMenu1,
+        {
+            {"&Return", "Return1", OnClick(this, &Tfpicture::return1Click), &Return1},
+            {"&Open", "Open1", OnClick(this, &Tfpicture::Open1Click), &Open1},
+            {"&Paste", "Paste1", OnClick(this, &Tfpicture::Paste1Click), &Paste1},
+            {"&New Game", "NewGame1", OnClick(this, &Tfpicture::NewGameClick), &NewGame1},
+            {.Caption = "&Options",
+             .Name = "Options",
+             .Slot = &Options,
+             .Items =
+                 {
+                     {.Caption = "Level 1",
+                      .Name = "Level1",
+                      .OnClick = OnClick(this, &Tfpicture::Level1Click),
+                      .Slot = &Level1,
+                      .Checked = true,
+                      .RadioItem = true},
+                     {.Caption = "Level 2",
+                      .Name = "Level2",
+                      .OnClick = OnClick(this, &Tfpicture::Level2Click),
+                      .Slot = &Level2,
+                      .RadioItem = true},
+                     {.Caption = "&Show Grid",
+                      .Name = "Showgrid",
+                      .OnClick = OnClick(this, &Tfpicture::ShowgridClick),
+                      .Slot = &Showgrid,
+                      .Checkable = true},
+                     {"&Change Grid", "ChangeGrid1", OnClick(this, &Tfpicture::ChangeGrid1Click),
+                      &ChangeGrid1},
+                     {.Caption = "&Full view",
+                      .Name = "Fullview",
+                      .OnClick = OnClick(this, &Tfpicture::FullviewClick),
+                      .Slot = &Fullview,
+                      .Checkable = true},
+                 },
+             .MenuName = "OptionsMenu"},
+        });
+    // Choosing the checked level again unchecks it, and both may end
+    // unchecked: the play then follows level-1 rules.
+    Level1->actionGroup()->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
 
     Popupmenu1 = new QMenu(this);
     Popupmenu1->setObjectName("Popupmenu1");
-    scorep = MakeAction(this, "scorep", QString());
-    N2 = MakeAction(this, "N2", QString());
-    N2->setSeparator(true);
-    Return2 = MakeAction(this, "Return2", "&Return");
-    newgame = MakeAction(this, "newgame", "&New Game");
-    FullView1 = MakeAction(this, "FullView1", "&Full View");
-    FullView1->setCheckable(true);
-    Popupmenu1->addActions({scorep, N2, Return2, newgame, FullView1});
-
-    auto bind = [this](QAction* action, void (Tfpicture::*handler)(QObject*)) {
-        connect(action, &QAction::triggered, this,
-                [this, action, handler] { (this->*handler)(action); });
-    };
-    bind(Return1, &Tfpicture::return1Click);
-    bind(Return2, &Tfpicture::return1Click);
-    bind(Open1, &Tfpicture::Open1Click);
-    bind(Paste1, &Tfpicture::Paste1Click);
-    bind(NewGame1, &Tfpicture::NewGameClick);
-    bind(newgame, &Tfpicture::NewGameClick);
-    bind(Level1, &Tfpicture::Level1Click);
-    bind(Level2, &Tfpicture::Level2Click);
-    bind(Showgrid, &Tfpicture::ShowgridClick);
-    bind(ChangeGrid1, &Tfpicture::ChangeGrid1Click);
-    bind(Fullview, &Tfpicture::FullviewClick);
-    bind(FullView1, &Tfpicture::FullviewClick);
+    platform::AddMenuItems(
+        Popupmenu1, {
+                        {QString(), "scorep", {}, &scorep},
+                        {.Name = "N2", .Slot = &N2, .Separator = true},
+                        {"&Return", "Return2", OnClick(this, &Tfpicture::return1Click), &Return2},
+                        {"&New Game", "newgame", OnClick(this, &Tfpicture::NewGameClick), &newgame},
+                        {.Caption = "&Full View",
+                         .Name = "FullView1",
+                         .OnClick = OnClick(this, &Tfpicture::FullviewClick),
+                         .Slot = &FullView1,
+                         .Checkable = true},
+                    });
 
     SetClientSize(306, 210);
 }
@@ -182,8 +215,14 @@ void Tfpicture::freePicture() {
 }
 
 void Tfpicture::CreatePuzzleImage() {
-    auto* image = new platform::TImage(Client());
+    auto* image = new TPuzzlePicture(Client());
     image->setObjectName("PuzzleImage");
+    // It takes the keyboard, so that a screen reader names the chip the
+    // cursor is on; it draws no focus frame.
+    image->setFocusPolicy(Qt::StrongFocus);
+    image->setAccessibleDescription(
+        "Space or Enter messes the chips up, then takes one out; then the arrow keys choose a "
+        "chip and Space or Enter moves it into the gap.");
     image->SetAutoSize(true);
     // Until it has a picture it covers the client area, so that a press
     // there still meets the size check.
@@ -201,7 +240,9 @@ void Tfpicture::CreatePuzzleImage() {
                                        Qt::KeyboardModifiers, int x,
                                        int y) { messMouseDown(image, button, buttons, x, y); };
     image->show();
+    image->setFocus();
     PuzzleImage = image;
+    tellCursor();
 }
 
 void Tfpicture::LoadStartPicture(QObject* Sender) {
@@ -227,21 +268,16 @@ void Tfpicture::MakeCircles() {
     QImage picture(200, 200, QImage::Format_RGB32);
     picture.fill(Qt::white);
     platform::Randomize();
+    const std::array<int, CircleRings> rings = CircleRingColours(platform::Random);
     QPainter canvas(&picture);
     canvas.setRenderHint(QPainter::Antialiasing, false);
     canvas.setPen(QPen(Qt::black, 1));
     int left = -70, top = -70, right = picture.width() + 50, bottom = picture.height() + 50;
-    int previous = 9;
-    for (int ring = 0; ring < 16; ++ring) {
-        int i;
-        do {
-            i = platform::Random(7);
-        } while (i == previous);
-        canvas.setBrush(QColor(platform::FromColour(CircleColors[i])));
+    for (int colour : rings) {
+        canvas.setBrush(QColor(platform::FromColour(CircleColors[colour])));
         // The box's right and bottom lie one past the last pixel; Qt's
         // outline takes one pixel more than the rectangle it is given.
         canvas.drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
-        previous = i;
         left += 10;
         top += 10;
         right -= 10;
@@ -348,6 +384,7 @@ void Tfpicture::SetupBoard() {
     if (Showgrid->isChecked() && PuzzleImage->Drag().Mode() == platform::DragMode::Manual)
         DrawGrid();
     PuzzleImage->Changed();
+    tellCursor();
 }
 
 // A larger picture grows the window to the right and down from where it
@@ -374,6 +411,7 @@ void Tfpicture::NewGameClick(QObject*) {
     scorep->setText(QString());
     Options->setEnabled(true);
     PuzzleImage->Changed();
+    tellCursor();
 }
 
 void Tfpicture::showScore(int score) {
@@ -384,50 +422,88 @@ void Tfpicture::showScore(int score) {
 
 void Tfpicture::messMouseDown(QObject*, Qt::MouseButton Button, Qt::MouseButtons, int X, int Y) {
     if (!PuzzleImage) return;
-    QImage& picture = PuzzleImage->Picture();
-    if (picture.width() < 100 || picture.height() < 50) {
+    // The player took the mouse: show the picture as a mouse player sees it.
+    if (Board.Cursor.Shown) moveCursor({.Shown = false, .Location = Board.Cursor.Location});
+    play(ReadPress(Board, PuzzleImage->Picture().size(), Button, X, Y, Level2->isChecked()));
+}
+
+// A press read from the mouse or from a key: both count alike.
+void Tfpicture::play(const ChipPress& press) {
+    switch (press.kind) {
+    case ChipPress::Nothing:
+        return;
+    case ChipPress::TooSmall:
         platform::ShowMessage(TooSmall, this);
         return;
-    }
-    // Acting on the button pressed, not on every button held: a middle
-    // press while the left is held is no move.
-    if (Button == Qt::RightButton) {
+    case ChipPress::Popup:
         FormKeyPress(this, QChar(27));
         return;
+    case ChipPress::Mess:
+        platform::Randomize();
+        break;
+    case ChipPress::OpenGap:
+    case ChipPress::Move:
+        break;
     }
-    if (Button != Qt::LeftButton) return;
     const int gapBefore = Board.GapLocation();
-    const PressResult result = Board.Press(picture, X, Y, Level2->isChecked());
+    const PressResult result = Board.Apply(PuzzleImage->Picture(), press, platform::Random);
     switch (result) {
     case PressResult::Ignored:
         return;
     case PressResult::Messed:
         PuzzleImage->Changed();
-        return;
+        break;
     case PressResult::GapOpened:
         Options->setEnabled(false);
         repaintChip(Board.GapLocation());
-        return;
+        break;
     case PressResult::Moved:
+    case PressResult::Solved:
         showScore(Board.LastScore);
         // A move changes two chips: the one it filled and the new gap.
         repaintChip(gapBefore);
         repaintChip(Board.GapLocation());
-        return;
-    case PressResult::Solved:
-        showScore(Board.LastScore);
-        repaintChip(gapBefore);
-        repaintChip(Board.GapLocation());
-        platform::ShowMessage("Game over - Score: " + QString::number(Board.LastScore), this);
-        Options->setEnabled(true);
-        return;
+        break;
     }
+    tellCursor();
+    if (result != PressResult::Solved) return;
+    platform::ShowMessage("Game over - Score: " + QString::number(Board.LastScore), this);
+    Options->setEnabled(true);
 }
 
 void Tfpicture::repaintChip(int location) {
     if (!PuzzleImage || location < 1 || location > Board.Count()) return;
-    const platform::TRect& r = Board.ChipRects[location];
-    PuzzleImage->Changed(QRect(r.Left, r.Top, r.Width(), r.Height()));
+    PuzzleImage->Changed(ToQRect(Board.ChipRects[location]));
+}
+
+void Tfpicture::moveCursor(const ChipCursor& cursor) {
+    const ChipCursor before = Board.Cursor;
+    if (cursor == before) return;
+    Board.Cursor = cursor;
+    // The cursor is drawn over the picture: repainting the chips it leaves
+    // and enters takes it away and draws it, with nothing left behind.
+    if (before.Shown) repaintChip(before.Location);
+    if (cursor.Shown) repaintChip(cursor.Location);
+    tellCursor();
+}
+
+// The picture control's accessible name says what the cursor is on during
+// play: the chip whose image lies there (chip k belongs at location k) or
+// the gap, with the row and column, counted from 1.
+void Tfpicture::tellCursor() {
+    if (!PuzzleImage) return;
+    QString name = QStringLiteral("Picture");
+    if (Board.Playing()) {
+        const int L = Board.Cursor.Shown ? Board.Cursor.Location : Board.GapLocation();
+        const QString what = L == Board.GapLocation()
+                                 ? QStringLiteral("Gap")
+                                 : QStringLiteral("Chip %1").arg(Board.ChipAt(L));
+        name = QStringLiteral("%1, row %2, column %3")
+                   .arg(what)
+                   .arg((L - 1) / Board.GridCols + 1)
+                   .arg((L - 1) % Board.GridCols + 1);
+    }
+    if (PuzzleImage->accessibleName() != name) PuzzleImage->setAccessibleName(name);
 }
 
 void Tfpicture::FormKeyPress(QObject*, QChar Key) {
@@ -440,9 +516,27 @@ void Tfpicture::FormKeyPress(QObject*, QChar Key) {
     Popupmenu1->popup(QPoint(outer.x() + ClientWidth() / 2, outer.y() + ClientHeight() / 2));
 }
 
+// Keys are one more way to press: they do nothing in the chip-size mode,
+// where a left press is no game press either.
+void Tfpicture::FormKeyDown(QObject*, int& Key, Qt::KeyboardModifiers Shift) {
+    if (!PuzzleImage || ChipSizeMode()) return;
+    const ChipKey read =
+        ReadKey(Board, PuzzleImage->Picture().size(), Key, Shift, Level2->isChecked());
+    if (!read.used) return;
+    Key = 0;
+    moveCursor(read.cursor);
+    play(read.press);
+}
+
 void Tfpicture::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         FormKeyPress(this, QChar(27));
+        return;
+    }
+    int key = event->key();
+    FormKeyDown(this, key, event->modifiers());
+    if (key == 0) {
+        event->accept();
         return;
     }
     const QString text = event->text();
@@ -522,32 +616,18 @@ void Tfpicture::ChangeGrid1Click(QObject*) {
 }
 
 void Tfpicture::messStartDrag(QObject*) {
-    DragAnchorX = 0;
-    DragAnchorY = 0;
+    Board.StartChipSizeDrag();
 }
 
 void Tfpicture::messDragOver(QObject*, QObject*, int X, int Y, platform::DragState State, bool&) {
     // Only positions over the picture count; leaving it changes nothing.
     if (State == platform::DragState::Leave || !PuzzleImage) return;
-    if (DragAnchorX == 0 && DragAnchorY == 0) {
-        DragAnchorX = X;
-        DragAnchorY = Y;
-        return;
-    }
-    auto change = [this](std::int32_t& count, std::int32_t& anchor, int position) {
-        // Dragging towards the bottom right makes the chips larger.
-        if (position > anchor)
-            --count;
-        else if (position < anchor)
-            ++count;
-        count = qBound(ChipBoard::MinGrid, count, ChipBoard::MaxGrid);
-        anchor = position;
-        DrawFirstChipOutline();
+    for (const GridChange& change : Board.ChipSizeDragOver(X, Y)) {
+        DrawFirstChipOutline(); // at the chip size still in force: this erases it
+        Board.ChangeGrid(change);
         SetupBoard();
         DrawFirstChipOutline();
-    };
-    if (qAbs(X - DragAnchorX) > Board.ChipWidth / 3) change(Board.GridCols, DragAnchorX, X);
-    if (qAbs(Y - DragAnchorY) > Board.ChipHeight / 3) change(Board.GridRows, DragAnchorY, Y);
+    }
 }
 
 void Tfpicture::messEndDrag(QObject*, QObject*, int, int) {

@@ -1,9 +1,9 @@
 #pragma once
 #include "picture/chipboard.h"
+#include "picture/circles.h"
 #include "platform/form.h"
 
 #include <QString>
-#include <cstdint>
 
 class QAction;
 class QFileDialog;
@@ -14,19 +14,20 @@ class TImage;
 enum class DragState;
 } // namespace platform
 
-// The game's state, alive as long as the program.
+// The picture puzzle's module state, alive as long as the program.
+namespace upicture {
+
+// The one board of the program: the game, the chip-size drag and the
+// keyboard's cursor.
 extern ChipBoard Board;
 // The control that holds and shows the picture; made by CreatePuzzleImage,
 // freed when the window closes.
 extern platform::TImage* PuzzleImage;
-// Where the next change of the chip size is measured from; both 0: not set.
-extern std::int32_t DragAnchorX;
-extern std::int32_t DragAnchorY;
 
-// Fill colours of the circles picture, 0x00BBGGRR.
-extern const std::uint32_t CircleColors[7];
+} // namespace upicture
 
-// Quirlo, the picture puzzle.
+// Quirlo, the picture puzzle: shows upicture::Board in the picture and
+// passes the player's presses, keys and menu choices to it.
 class Tfpicture : public platform::TForm {
     Q_OBJECT
 public:
@@ -78,6 +79,9 @@ public:
     void messMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::MouseButtons Shift, int X,
                        int Y);
     void FormKeyPress(QObject* Sender, QChar Key);
+    // A key pressed in the window: Space, Enter and the arrows play (see
+    // ReadKey). Sets Key to 0 when the game takes the key.
+    void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
 
     void Op1Show(QObject* Sender);
     void Op1SelectionChange(QObject* Sender);
@@ -107,6 +111,9 @@ private:
 
     void freePicture();
     void keepOnScreen();
+    void play(const ChipPress& press);
     void showScore(int score);
     void repaintChip(int location);
+    void moveCursor(const ChipCursor& cursor);
+    void tellCursor();
 };

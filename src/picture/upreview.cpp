@@ -6,10 +6,14 @@
 #include <QFileInfo>
 #include <QTimer>
 
+namespace upreview {
 platform::TImage* PreviewImage = nullptr;
 std::int32_t PictureWidth = 0;
 std::int32_t PictureHeight = 0;
 bool PreviewBusy = false;
+} // namespace upreview
+
+using namespace upreview;
 
 namespace {
 // The smallest client area; smaller pictures are centred in it.

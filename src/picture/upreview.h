@@ -11,6 +11,9 @@ namespace platform {
 class TImage;
 }
 
+// The preview's module state, alive as long as the program.
+namespace upreview {
+
 // Made each time the preview is shown and freed each time it is closed: it
 // exists only while the window is visible.
 extern platform::TImage* PreviewImage;
@@ -21,6 +24,8 @@ extern std::int32_t PictureHeight;
 // picture is shown or it fails or is dropped; a load that finds it set does
 // nothing.
 extern bool PreviewBusy;
+
+} // namespace upreview
 
 // The quarter-size preview shown beside the open dialog while a picture
 // file is chosen, with the picture's full size in its caption. Pictures are

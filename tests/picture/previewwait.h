@@ -8,7 +8,7 @@
 
 inline bool Settled() {
     QDeadlineTimer deadline(60000);
-    while (PreviewBusy && !deadline.hasExpired())
+    while (upreview::PreviewBusy && !deadline.hasExpired())
         QTest::qWait(1);
-    return !PreviewBusy;
+    return !upreview::PreviewBusy;
 }

@@ -1,8 +1,7 @@
 #include "picture/chipboard.h"
-#include "testsupport.h"
+#include "picture/pictureinput.h"
 
 #include <QtTest>
-#include <vector>
 
 using platform::Rect;
 using platform::TRect;
@@ -19,34 +18,6 @@ QImage NoisePicture(int w, int h) {
     return image;
 }
 
-// The generator as written on paper: seed := seed * 134775813 + 1, then
-// the upper half of seed * n.
-struct PaperGenerator {
-    quint32 seed;
-    int draw(int n) {
-        seed = seed * 134775813u + 1u;
-        return int((quint64(seed) * quint32(n)) >> 32);
-    }
-};
-
-// The arrangement (targets[1..n]) and gap chip the shuffle must give for
-// this clock reading.
-std::vector<int> PaperArrangement(quint32 clock, int n, int& gap) {
-    PaperGenerator g{clock};
-    std::vector<int> targets(size_t(n) + 1, 0);
-    for (int k = 1; k <= n; ++k) {
-        bool taken;
-        do {
-            targets[size_t(k)] = g.draw(n) + 1;
-            taken = false;
-            for (int j = 1; j < k; ++j)
-                taken = taken || targets[size_t(j)] == targets[size_t(k)];
-        } while (taken);
-    }
-    gap = g.draw(n) + 1;
-    return targets;
-}
-
 QImage Chip(const QImage& picture, const TRect& r) {
     return picture.copy(r.Left, r.Top, r.Width(), r.Height());
 }
@@ -56,6 +27,26 @@ QPoint Centre(const ChipBoard& board, int location) {
     return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
 }
 
+// A left press at (x, y), read and made as the window makes it; a mess
+// draws from the process-wide generator as it stands.
+PressResult Press(ChipBoard& board, QImage& picture, int x, int y, bool level2 = false) {
+    return board.Apply(picture, ReadPress(board, picture.size(), Qt::LeftButton, x, y, level2),
+                       platform::Random);
+}
+PressResult PressLocation(ChipBoard& board, QImage& picture, int L, bool level2 = false) {
+    const QPoint p = Centre(board, L);
+    return Press(board, picture, p.x(), p.y(), level2);
+}
+
+// A board laid over a picture with every chip at home.
+ChipBoard Board(const QImage& picture, int cols, int rows) {
+    ChipBoard board;
+    board.GridCols = cols;
+    board.GridRows = rows;
+    board.SetupBoard(picture);
+    return board;
+}
+
 // Puts the board in play with every chip at home and the gap at gapChip.
 void OpenGapAtHome(ChipBoard& board, QImage& picture, int gapChip) {
     const int n = board.Count();
@@ -63,8 +54,22 @@ void OpenGapAtHome(ChipBoard& board, QImage& picture, int gapChip) {
         board.Chips[k].Target = k;
     board.GapChip = gapChip;
     board.PlayState = 1;
-    QCOMPARE(board.Press(picture, 0, 0, false), PressResult::GapOpened);
+    QCOMPARE(board.Apply(picture, {ChipPress::OpenGap}, platform::Random), PressResult::GapOpened);
 }
+
+// A source that gives the listed draws, recording the range of each.
+struct ScriptedDraws {
+    explicit ScriptedDraws(QList<int> list) : draws(std::move(list)) {}
+    QList<int> draws;
+    QList<int> ranges;
+    qsizetype next = 0;
+    RandomSource source() {
+        return [this](std::int32_t n) {
+            ranges.append(n);
+            return next < draws.size() ? draws[next++] : 0;
+        };
+    }
+};
 
 } // namespace
 
@@ -75,21 +80,22 @@ private slots:
     void chipRects();
     void identityArrangementChangesNothing();
     void swapOfTwoLocations();
-    void randomArrangementFollowsTheGenerator_data();
-    void randomArrangementFollowsTheGenerator();
+    void randomArrangementDrawsAgainForTakenTargets();
+    void randomArrangementFromTheGenerator_data();
+    void randomArrangementFromTheGenerator();
     void appliedArrangementPutsEachChipAtItsTarget();
     void stripsBesideTheGridNeverMove();
     void staleEntriesOfALargerGridAreNotRead();
     void gapIsHatchedOverTheChipImage();
-    void pressOnTheGapDoesNothing();
-    void level2Neighbourhood_data();
-    void level2Neighbourhood();
+    void pressesThatDoNotFitThePlayStateChangeNothing();
     void level1MovesTheFarCorner();
     void shortGames_data();
     void shortGames();
     void putBackInEachState_data();
     void putBackInEachState();
     void tinyOrUnsetBoardNeverIndexesOutside();
+    void chipSizeDrag_data();
+    void chipSizeDrag();
 };
 
 void TestChipBoard::chipRects_data() {
@@ -122,6 +128,7 @@ void TestChipBoard::chipRects() {
     board.GridCols = cols;
     board.GridRows = rows;
     board.PlayState = 5;
+    board.Cursor = {.Shown = true, .Location = 7};
     const QImage image = NoisePicture(picture.width(), picture.height());
     board.SetupBoard(image);
     QCOMPARE(board.ChipWidth, chip.width());
@@ -130,38 +137,35 @@ void TestChipBoard::chipRects() {
     QCOMPARE(board.ChipRects[1], Rect(0, 0, chip.width(), chip.height()));
     QCOMPARE(board.ChipBuffer.size(), chip);
     QCOMPARE(board.PlayState, 0);
+    QVERIFY(!board.Cursor.Shown);
     QVERIFY(board.IsSolved());
 }
 
 void TestChipBoard::identityArrangementChangesNothing() {
-    ChipBoard board;
-    board.GridCols = board.GridRows = 4;
     QImage picture = NoisePicture(203, 101);
     const QImage before = picture;
-    board.SetupBoard(picture);
+    ChipBoard board = Board(picture, 4, 4);
     for (int k = 1; k <= 16; ++k)
         board.Chips[k].Target = k;
     board.ApplyArrangement(picture);
     QCOMPARE(picture, before);
 }
 
+// Targets 2, 1, 3, 4, ... swap the images of locations 1 and 2 and nothing else.
 void TestChipBoard::swapOfTwoLocations() {
-    ChipBoard board;
-    board.GridCols = 3;
-    board.GridRows = 3;
     QImage picture = NoisePicture(120, 84);
     const QImage before = picture;
-    board.SetupBoard(picture);
+    ChipBoard board = Board(picture, 3, 3);
     for (int k = 1; k <= 9; ++k)
         board.Chips[k].Target = k;
     board.Chips[1].Target = 2;
     board.Chips[2].Target = 1;
     board.ApplyArrangement(picture);
 
-    QImage expected = before;
-    platform::CopyRect(expected, board.ChipRects[1], before, board.ChipRects[2]);
-    platform::CopyRect(expected, board.ChipRects[2], before, board.ChipRects[1]);
-    QCOMPARE(picture, expected);
+    QCOMPARE(Chip(picture, Rect(0, 0, 40, 28)), Chip(before, Rect(40, 0, 80, 28)));
+    QCOMPARE(Chip(picture, Rect(40, 0, 80, 28)), Chip(before, Rect(0, 0, 40, 28)));
+    QCOMPARE(Chip(picture, Rect(80, 0, 120, 84)), Chip(before, Rect(80, 0, 120, 84)));
+    QCOMPARE(Chip(picture, Rect(0, 28, 80, 84)), Chip(before, Rect(0, 28, 80, 84)));
     QCOMPARE(board.Chips[1].Location, 2);
     QCOMPARE(board.Chips[2].Location, 1);
     QCOMPARE(board.ChipAt(1), 2);
@@ -171,53 +175,73 @@ void TestChipBoard::swapOfTwoLocations() {
     QVERIFY(!board.IsSolved());
 }
 
-void TestChipBoard::randomArrangementFollowsTheGenerator_data() {
-    QTest::addColumn<int>("cols");
-    QTest::addColumn<int>("rows");
-    QTest::addColumn<quint32>("clock");
-    QTest::newRow("3 by 3 at midnight") << 3 << 3 << 0u;
-    QTest::newRow("4 by 4 at noon") << 4 << 4 << 43200000u;
-    QTest::newRow("10 by 10") << 10 << 10 << 12345678u;
-    QTest::newRow("5 by 7 before midnight") << 5 << 7 << 86399999u;
+// Every draw is the board's to ask for: a target already taken is drawn
+// again, the gap chip is one more draw, and nothing else is drawn.
+void TestChipBoard::randomArrangementDrawsAgainForTakenTargets() {
+    ChipBoard board = Board(NoisePicture(120, 84), 3, 3);
+    // Chip 2 draws 3 (taken by chip 1), chip 3 draws 1 (taken by chip 2)
+    // and chip 6 draws 3 again before each gets a free one.
+    ScriptedDraws random({2, 2, 0, 0, 1, 8, 7, 2, 6, 5, 4, 3, 4});
+    board.RandomArrangement(random.source());
+    QCOMPARE(random.next, 13);
+    QCOMPARE(random.ranges, QList<int>(13, 9));
+    const int targets[] = {3, 1, 2, 9, 8, 7, 6, 5, 4};
+    for (int k = 1; k <= 9; ++k) {
+        QCOMPARE(board.Chips[k].Target, targets[k - 1]);
+        QCOMPARE(board.Chips[k].Location, k); // choosing moves nothing
+    }
+    QCOMPARE(board.GapChip, 5);
 }
 
-void TestChipBoard::randomArrangementFollowsTheGenerator() {
+void TestChipBoard::randomArrangementFromTheGenerator_data() {
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<QList<int>>("targets");
+    QTest::addColumn<int>("gap");
+    // Worked out from seed := seed * 134775813 + 1, draw := (seed * n) >> 32,
+    // drawing again whenever the target is taken; at seed 0 the first two
+    // draws are both 0 (seeds 1 and 134775814, times 9, stay below 2^32).
+    QTest::newRow("3 by 3 at midnight")
+        << 3 << 3 << 0u << QList<int>{1, 8, 2, 3, 7, 4, 5, 9, 6} << 1;
+    QTest::newRow("4 by 4 at noon")
+        << 4 << 4 << 43200000u << QList<int>{7, 13, 5, 12, 9, 3, 1, 16, 10, 4, 6, 11, 14, 15, 2, 8}
+        << 15;
+    QTest::newRow("5 by 7 before midnight")
+        << 5 << 7 << 86399999u
+        << QList<int>{26, 35, 12, 9,  6,  3, 30, 34, 23, 11, 29, 27, 25, 14, 15, 20, 1, 10,
+                      5,  33, 2,  24, 19, 4, 18, 8,  16, 13, 28, 21, 7,  17, 31, 22, 32}
+        << 6;
+}
+
+void TestChipBoard::randomArrangementFromTheGenerator() {
     QFETCH(int, cols);
     QFETCH(int, rows);
-    QFETCH(quint32, clock);
-    const int n = cols * rows;
-    ChipBoard board;
-    board.GridCols = cols;
-    board.GridRows = rows;
-    board.SetupBoard(NoisePicture(cols * 20, rows * 20));
-    FixedClock fixed(clock);
-    platform::RandSeed = 999; // must be replaced by the clock
-    board.RandomArrangement();
-
-    int gap = 0;
-    const std::vector<int> targets = PaperArrangement(clock, n, gap);
-    QList<bool> seen(n + 1, false);
-    for (int k = 1; k <= n; ++k) {
-        QCOMPARE(board.Chips[k].Target, targets[size_t(k)]);
-        QVERIFY(board.Chips[k].Target >= 1 && board.Chips[k].Target <= n);
-        QVERIFY(!seen[board.Chips[k].Target]);
-        seen[board.Chips[k].Target] = true;
-    }
+    QFETCH(quint32, seed);
+    QFETCH(QList<int>, targets);
+    QFETCH(int, gap);
+    ChipBoard board = Board(NoisePicture(cols * 20, rows * 20), cols, rows);
+    platform::RandSeed = seed;
+    board.RandomArrangement(platform::Random);
+    for (int k = 1; k <= cols * rows; ++k)
+        QCOMPARE(board.Chips[k].Target, targets[k - 1]);
     QCOMPARE(board.GapChip, gap);
-    // Choosing moves nothing.
-    for (int k = 1; k <= n; ++k)
-        QCOMPARE(board.Chips[k].Location, k);
 }
 
 void TestChipBoard::appliedArrangementPutsEachChipAtItsTarget() {
-    ChipBoard board;
-    board.GridCols = 10;
-    board.GridRows = 10;
     QImage picture = NoisePicture(400, 300);
     const QImage before = picture;
-    board.SetupBoard(picture);
-    FixedClock fixed(5550123u);
-    board.RandomArrangement();
+    ChipBoard board = Board(picture, 10, 10);
+    platform::RandSeed = 5550123u;
+    board.RandomArrangement(platform::Random);
+    // 100 distinct targets from 1 to 100, and a gap chip among them.
+    QList<bool> seen(101, false);
+    for (int k = 1; k <= 100; ++k) {
+        const int t = board.Chips[k].Target;
+        QVERIFY(t >= 1 && t <= 100 && !seen[t]);
+        seen[t] = true;
+    }
+    QVERIFY(board.GapChip >= 1 && board.GapChip <= 100);
     board.ApplyArrangement(picture);
     for (int k = 1; k <= 100; ++k) {
         const int t = board.Chips[k].Target;
@@ -230,24 +254,21 @@ void TestChipBoard::appliedArrangementPutsEachChipAtItsTarget() {
 // 641 by 203 at 3 by 3: two columns at the right and two rows at the bottom
 // belong to no chip.
 void TestChipBoard::stripsBesideTheGridNeverMove() {
-    ChipBoard board;
-    board.GridCols = 3;
-    board.GridRows = 3;
     QImage picture = NoisePicture(641, 203);
     const QImage before = picture;
-    board.SetupBoard(picture);
+    ChipBoard board = Board(picture, 3, 3);
     QCOMPARE(board.ChipWidth, 213);
     QCOMPARE(board.ChipHeight, 67);
-    FixedClock fixed(777u);
-    QCOMPARE(board.Press(picture, 10, 10, false), PressResult::Messed);
-    QCOMPARE(board.Press(picture, 10, 10, false), PressResult::GapOpened);
+    platform::RandSeed = 777u;
+    QCOMPARE(Press(board, picture, 10, 10), PressResult::Messed);
+    QCOMPARE(Press(board, picture, 10, 10), PressResult::GapOpened);
     for (int L = 1; L <= 9; ++L)
-        board.Press(picture, Centre(board, L).x(), Centre(board, L).y(), false);
+        PressLocation(board, picture, L);
     // Presses in the strips are no moves.
     const int score = board.Score();
-    QCOMPARE(board.Press(picture, 640, 10, false), PressResult::Ignored);
-    QCOMPARE(board.Press(picture, 639, 202, false), PressResult::Ignored);
-    QCOMPARE(board.Press(picture, 10, 201, false), PressResult::Ignored);
+    QCOMPARE(Press(board, picture, 640, 10), PressResult::Ignored);
+    QCOMPARE(Press(board, picture, 639, 202), PressResult::Ignored);
+    QCOMPARE(Press(board, picture, 10, 201), PressResult::Ignored);
     QCOMPARE(board.Score(), score);
     board.PutBack(picture);
     QCOMPARE(Chip(picture, Rect(639, 0, 641, 203)), Chip(before, Rect(639, 0, 641, 203)));
@@ -256,12 +277,10 @@ void TestChipBoard::stripsBesideTheGridNeverMove() {
 }
 
 void TestChipBoard::staleEntriesOfALargerGridAreNotRead() {
-    ChipBoard board;
-    board.GridCols = board.GridRows = 10;
     QImage large = NoisePicture(300, 300);
-    board.SetupBoard(large);
-    FixedClock fixed(31337u);
-    board.RandomArrangement();
+    ChipBoard board = Board(large, 10, 10);
+    platform::RandSeed = 31337u;
+    board.RandomArrangement(platform::Random);
     board.ApplyArrangement(large);
 
     board.GridCols = board.GridRows = 3;
@@ -272,7 +291,7 @@ void TestChipBoard::staleEntriesOfALargerGridAreNotRead() {
     for (int k = 10; k <= 100; ++k)
         board.Chips[k] = {2, 1};
     QVERIFY(board.IsSolved());
-    board.RandomArrangement();
+    board.RandomArrangement(platform::Random);
     board.ApplyArrangement(small);
     for (int k = 1; k <= 9; ++k) {
         QVERIFY(board.Chips[k].Target >= 1 && board.Chips[k].Target <= 9);
@@ -284,18 +303,16 @@ void TestChipBoard::staleEntriesOfALargerGridAreNotRead() {
 }
 
 void TestChipBoard::gapIsHatchedOverTheChipImage() {
-    ChipBoard board;
-    board.GridCols = board.GridRows = 3;
     QImage picture = NoisePicture(120, 84);
-    board.SetupBoard(picture);
-    FixedClock fixed(4242u);
-    QCOMPARE(board.Press(picture, 5, 5, false), PressResult::Messed);
+    ChipBoard board = Board(picture, 3, 3);
+    platform::RandSeed = 4242u;
+    QCOMPARE(Press(board, picture, 5, 5), PressResult::Messed);
     QCOMPARE(board.PlayState, 1);
     const QImage messed = picture;
     const int G = board.Chips[board.GapChip].Location;
     // The second press opens the gap wherever it lands.
     const QPoint far = Centre(board, G == 9 ? 1 : 9);
-    QCOMPARE(board.Press(picture, far.x(), far.y(), false), PressResult::GapOpened);
+    QCOMPARE(Press(board, picture, far.x(), far.y()), PressResult::GapOpened);
     QCOMPARE(board.PlayState, 2);
     const TRect r = board.ChipRects[G];
     QCOMPARE(board.ChipBuffer, Chip(messed, r));
@@ -313,67 +330,47 @@ void TestChipBoard::gapIsHatchedOverTheChipImage() {
     QVERIFY(hatch > 0);
 }
 
-void TestChipBoard::pressOnTheGapDoesNothing() {
-    ChipBoard board;
-    board.GridCols = board.GridRows = 3;
+// Presses the window reads from a stale board (a key and a click in one
+// event loop turn) must not act twice or out of turn.
+void TestChipBoard::pressesThatDoNotFitThePlayStateChangeNothing() {
     QImage picture = NoisePicture(120, 84);
-    board.SetupBoard(picture);
+    ChipBoard board = Board(picture, 3, 3);
+    const QImage whole = picture;
+    for (const ChipPress& press :
+         {ChipPress{ChipPress::OpenGap}, ChipPress{ChipPress::Move, 2}, ChipPress{ChipPress::Popup},
+          ChipPress{ChipPress::TooSmall}, ChipPress{ChipPress::Nothing}})
+        QCOMPARE(board.Apply(picture, press, platform::Random), PressResult::Ignored);
+    QCOMPARE(board.PlayState, 0);
+    QCOMPARE(picture, whole);
+
     OpenGapAtHome(board, picture, 5);
-    const QImage before = picture;
-    for (bool level2 : {false, true}) {
-        QCOMPARE(board.Press(picture, 60, 40, level2), PressResult::Ignored);
-        QCOMPARE(board.PlayState, 2);
-        QCOMPARE(picture, before);
-    }
-}
-
-void TestChipBoard::level2Neighbourhood_data() {
-    QTest::addColumn<int>("cols");
-    QTest::addColumn<int>("gap");
-    QTest::addColumn<QList<int>>("movable");
-    QTest::newRow("3x3 centre") << 3 << 5 << QList<int>{1, 2, 3, 4, 6, 7, 8, 9};
-    QTest::newRow("3x3 top-left") << 3 << 1 << QList<int>{2, 4, 5};
-    QTest::newRow("3x3 bottom-right") << 3 << 9 << QList<int>{5, 6, 8};
-    QTest::newRow("4x4 right edge") << 4 << 8 << QList<int>{3, 4, 7, 11, 12};
-}
-
-void TestChipBoard::level2Neighbourhood() {
-    QFETCH(int, cols);
-    QFETCH(int, gap);
-    QFETCH(QList<int>, movable);
-    const int n = cols * cols;
-    for (int L = 1; L <= n; ++L) {
-        ChipBoard board;
-        board.GridCols = board.GridRows = cols;
-        QImage picture = NoisePicture(cols * 40, cols * 30);
-        board.SetupBoard(picture);
-        OpenGapAtHome(board, picture, gap);
-        const QPoint p = Centre(board, L);
-        const PressResult result = board.Press(picture, p.x(), p.y(), true);
-        QCOMPARE(result, movable.contains(L) ? PressResult::Moved : PressResult::Ignored);
-        if (result == PressResult::Moved) {
-            QCOMPARE(board.Chips[gap].Location, L);
-            QCOMPARE(board.Chips[L].Location, gap);
-        }
-    }
+    const QImage playing = picture;
+    for (const ChipPress& press :
+         {ChipPress{ChipPress::Mess}, ChipPress{ChipPress::OpenGap}, ChipPress{ChipPress::Move, 5},
+          ChipPress{ChipPress::Move, 0}, ChipPress{ChipPress::Move, 10}})
+        QCOMPARE(board.Apply(picture, press, platform::Random), PressResult::Ignored);
+    QCOMPARE(board.PlayState, 2);
+    QCOMPARE(picture, playing);
 }
 
 void TestChipBoard::level1MovesTheFarCorner() {
-    ChipBoard board;
-    board.GridCols = board.GridRows = 4;
     QImage picture = NoisePicture(200, 200);
     const QImage whole = picture;
-    board.SetupBoard(picture);
+    ChipBoard board = Board(picture, 4, 4);
     OpenGapAtHome(board, picture, 1);
-    const QImage chip16 = Chip(picture, board.ChipRects[16]);
-    QCOMPARE(board.Press(picture, 199, 199, false), PressResult::Moved);
+    const QImage chip16 = Chip(whole, Rect(150, 150, 200, 200));
+    QCOMPARE(Press(board, picture, 199, 199), PressResult::Moved);
     QCOMPARE(board.LastScore, 1);
-    QCOMPARE(Chip(picture, board.ChipRects[1]), chip16);
+    QCOMPARE(board.GapCol, 0);
+    QCOMPARE(board.GapRow, 0);
+    QCOMPARE(Chip(picture, Rect(0, 0, 50, 50)), chip16);
     QCOMPARE(board.Chips[16].Location, 1);
     QCOMPARE(board.Chips[1].Location, 16);
     // and back: the picture is whole, the gap chip's image returns.
-    QCOMPARE(board.Press(picture, 10, 10, false), PressResult::Solved);
+    QCOMPARE(Press(board, picture, 10, 10), PressResult::Solved);
     QCOMPARE(board.LastScore, 2);
+    QCOMPARE(board.GapCol, 3);
+    QCOMPARE(board.GapRow, 3);
     QCOMPARE(board.PlayState, 0);
     QCOMPARE(picture, whole);
 }
@@ -402,11 +399,9 @@ void TestChipBoard::shortGames() {
     QFETCH(bool, level2);
     QFETCH(QList<int>, presses);
     QFETCH(int, score);
-    ChipBoard board;
-    board.GridCols = board.GridRows = 3;
     QImage picture = NoisePicture(150, 90);
     const QImage whole = picture;
-    board.SetupBoard(picture);
+    ChipBoard board = Board(picture, 3, 3);
     for (int k = 1; k <= 9; ++k)
         board.Chips[k].Target = k;
     if (other) {
@@ -416,12 +411,11 @@ void TestChipBoard::shortGames() {
     board.ApplyArrangement(picture);
     board.GapChip = gap;
     board.PlayState = 1;
-    QCOMPARE(board.Press(picture, 0, 0, level2), PressResult::GapOpened);
+    QCOMPARE(Press(board, picture, 0, 0, level2), PressResult::GapOpened);
+    board.Cursor = {.Shown = true, .Location = 1};
     PressResult last = PressResult::Ignored;
-    for (int L : presses) {
-        const QPoint p = Centre(board, L);
-        last = board.Press(picture, p.x(), p.y(), level2);
-    }
+    for (int L : presses)
+        last = PressLocation(board, picture, L, level2);
     if (score < 0) {
         QCOMPARE(last, PressResult::Ignored);
         QCOMPARE(board.PlayState, 2);
@@ -430,6 +424,7 @@ void TestChipBoard::shortGames() {
     QCOMPARE(last, PressResult::Solved);
     QCOMPARE(board.LastScore, score);
     QCOMPARE(board.PlayState, 0);
+    QVERIFY(!board.Cursor.Shown); // no gap, nothing for it to be on
     QCOMPARE(picture, whole);
 }
 
@@ -445,20 +440,19 @@ void TestChipBoard::putBackInEachState_data() {
 void TestChipBoard::putBackInEachState() {
     QFETCH(int, presses);
     QFETCH(bool, changes);
-    ChipBoard board;
-    board.GridCols = board.GridRows = 4;
     QImage picture = NoisePicture(200, 160);
     const QImage whole = picture;
-    board.SetupBoard(picture);
-    FixedClock fixed(86123u);
+    ChipBoard board = Board(picture, 4, 4);
+    platform::RandSeed = 86123u;
     for (int i = 0; i < presses; ++i) {
         // Press a chip other than the gap.
         const int G = board.GapLocation();
-        const QPoint p = Centre(board, G == 6 ? 11 : 6);
-        board.Press(picture, p.x(), p.y(), false);
+        PressLocation(board, picture, G == 6 ? 11 : 6);
     }
+    if (board.Playing()) board.Cursor = {.Shown = true, .Location = 3};
     QCOMPARE(board.PutBack(picture), changes);
     QCOMPARE(board.PlayState, 0);
+    QVERIFY(!board.Cursor.Shown);
     QVERIFY(board.IsSolved());
     QCOMPARE(picture, whole);
     if (changes)
@@ -468,9 +462,10 @@ void TestChipBoard::putBackInEachState() {
 
 void TestChipBoard::tinyOrUnsetBoardNeverIndexesOutside() {
     ChipBoard unset;
-    QImage picture = NoisePicture(50, 50);
+    QImage picture = NoisePicture(150, 150);
     QCOMPARE(unset.Count(), 0);
-    QCOMPARE(unset.Press(picture, 1, 1, false), PressResult::Ignored);
+    QCOMPARE(Press(unset, picture, 1, 1), PressResult::Ignored);
+    QCOMPARE(unset.Apply(picture, {ChipPress::Mess}, platform::Random), PressResult::Ignored);
     QVERIFY(!unset.PutBack(picture));
 
     // A board laid over an empty picture has no chips to press.
@@ -479,9 +474,67 @@ void TestChipBoard::tinyOrUnsetBoardNeverIndexesOutside() {
     board.SetupBoard(QImage());
     QCOMPARE(board.ChipWidth, 0);
     QImage empty;
-    QCOMPARE(board.Press(empty, 0, 0, false), PressResult::Ignored);
+    QCOMPARE(Press(board, empty, 0, 0), PressResult::Ignored);
     QCOMPARE(board.LocationAt(5, 5), 0);
     QCOMPARE(board.LocationAt(-1, 0), 0);
+}
+
+// The chip-size rule: positions of one drag after its start, the changes the
+// last of them makes, and where the anchors are then.
+void TestChipBoard::chipSizeDrag_data() {
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<int>("grid");
+    QTest::addColumn<QList<QPoint>>("positions");
+    QTest::addColumn<QList<GridChange>>("changes");
+    QTest::addColumn<QPoint>("anchor");
+    const bool cols = false, rows = true;
+    // The built-in picture at 3 by 3: chips of 40 by 28, thresholds 13 and 9.
+    const QSize builtIn(120, 84);
+    QTest::newRow("the first position is the anchor")
+        << builtIn << 3 << QList<QPoint>{{50, 40}} << QList<GridChange>{} << QPoint(50, 40);
+    QTest::newRow("13 right is not enough") << builtIn << 3 << QList<QPoint>{{50, 40}, {63, 49}}
+                                            << QList<GridChange>{} << QPoint(50, 40);
+    // Fewer than 3 cannot be, but the change is made all the same.
+    QTest::newRow("14 right holds at 3") << builtIn << 3 << QList<QPoint>{{50, 40}, {64, 40}}
+                                         << QList<GridChange>{{cols, 3}} << QPoint(64, 40);
+    QTest::newRow("14 left makes 4 columns") << builtIn << 3 << QList<QPoint>{{50, 40}, {36, 40}}
+                                             << QList<GridChange>{{cols, 4}} << QPoint(36, 40);
+    QTest::newRow("10 up makes 4 rows") << builtIn << 3 << QList<QPoint>{{50, 40}, {50, 30}}
+                                        << QList<GridChange>{{rows, 4}} << QPoint(50, 30);
+    // The circles at 4 by 4: chips of 50, threshold 16.
+    QTest::newRow("diagonally: columns first")
+        << QSize(200, 200) << 4 << QList<QPoint>{{100, 100}, {83, 117}}
+        << QList<GridChange>{{cols, 5}, {rows, 3}} << QPoint(83, 117);
+    QTest::newRow("10 columns hold at 10")
+        << QSize(600, 400) << 10 << QList<QPoint>{{300, 200}, {279, 200}}
+        << QList<GridChange>{{cols, 10}} << QPoint(279, 200);
+    // An anchor at the very corner reads as none: the next position anchors.
+    QTest::newRow("an anchor at 0, 0 is no anchor")
+        << builtIn << 3 << QList<QPoint>{{0, 0}, {30, 20}} << QList<GridChange>{} << QPoint(30, 20);
+}
+
+void TestChipBoard::chipSizeDrag() {
+    QFETCH(QSize, picture);
+    QFETCH(int, grid);
+    QFETCH(QList<QPoint>, positions);
+    QFETCH(QList<GridChange>, changes);
+    QFETCH(QPoint, anchor);
+    ChipBoard board = Board(NoisePicture(picture.width(), picture.height()), grid, grid);
+    board.DragAnchorX = 7;
+    board.DragAnchorY = 9;
+    board.StartChipSizeDrag();
+    QList<GridChange> last;
+    for (QPoint p : positions)
+        last = board.ChipSizeDragOver(p.x(), p.y());
+    QCOMPARE(last, changes);
+    QCOMPARE(QPoint(board.DragAnchorX, board.DragAnchorY), anchor);
+    // Reading changes nothing until each change is made.
+    QCOMPARE(board.GridCols, grid);
+    QCOMPARE(board.GridRows, grid);
+    for (const GridChange& change : changes) {
+        board.ChangeGrid(change);
+        QCOMPARE(change.Rows ? board.GridRows : board.GridCols, change.Count);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestChipBoard)

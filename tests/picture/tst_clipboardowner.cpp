@@ -19,6 +19,9 @@
 #include <csignal>
 #include <cstdio>
 
+using upicture::Board;
+using upicture::PuzzleImage;
+
 namespace {
 
 QByteArray pngOf(const QImage& image) {

@@ -23,6 +23,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using upicture::Board;
+using upicture::PuzzleImage;
+using upreview::PreviewBusy;
+using upreview::PreviewImage;
+
 namespace {
 
 constexpr qint64 kGiB = qint64(1) << 30;

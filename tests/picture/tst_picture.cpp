@@ -1,4 +1,3 @@
-#include "picture/quirloglyph.h"
 #include "picture/upicture.h"
 #include "picture/upreview.h"
 #include "platform/formrefs.h"
@@ -6,6 +5,7 @@
 #include "platform/pixelops.h"
 #include "testsupport.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
@@ -18,10 +18,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
 #include <memory>
+
+using upicture::Board;
+using upicture::PuzzleImage;
 
 namespace {
 
@@ -52,30 +56,6 @@ void PressLocation(int location) {
     Press(Centre(location));
 }
 
-// The shortest game from the current arrangement, as the player would
-// count it: the gap chip's own cycle takes its length less one, every other
-// cycle its length plus one, and a picture left whole takes two.
-int ShortestScore() {
-    const int n = Board.Count();
-    QList<bool> seen(n + 1, false);
-    int total = 0;
-    for (int k = 1; k <= n; ++k) {
-        if (seen[k]) continue;
-        int length = 0;
-        bool hasGap = false;
-        for (int c = k; !seen[c]; c = Board.Chips[c].Location) {
-            seen[c] = true;
-            ++length;
-            hasGap = hasGap || c == Board.GapChip;
-        }
-        if (hasGap)
-            total += length - 1;
-        else if (length > 1)
-            total += length + 1;
-    }
-    return total == 0 ? 2 : total;
-}
-
 // Plays the shortest game to the end at level 1.
 void PlayToTheEnd() {
     for (int guard = 0; guard < 300 && Board.PlayState >= 2; ++guard) {
@@ -90,6 +70,67 @@ void PlayToTheEnd() {
         }
         PressLocation(L);
     }
+}
+
+// The built-in picture as written down from the launcher glyph's table:
+// a silver frame one glyph pixel (four picture pixels) wide with a navy
+// bottom-left corner, around nine solid blocks, each of them a chip of the
+// 3 by 3 grid (glyph columns 0-9, 10-19, 20-29 and rows 0-6, 7-13, 14-20).
+QImage BuiltInPicture() {
+    QImage picture(120, 84, QImage::Format_RGB32);
+    picture.fill(platform::FromColour(0x00C0C0C0));
+    const quint32 blocks[9] = {0x0000FFFF, 0x00FFFFFF, 0x00FF0000, 0x00FF0000, 0x00FF00FF,
+                               0x00FFFF00, 0x000000FF, 0x0000FF00, 0x00000000};
+    const int left[3] = {4, 40, 80}, right[3] = {40, 80, 116};
+    const int top[3] = {4, 28, 56}, bottom[3] = {28, 56, 80};
+    QPainter canvas(&picture);
+    for (int k = 0; k < 9; ++k) {
+        const int c = k % 3, r = k / 3;
+        canvas.fillRect(QRect(QPoint(left[c], top[r]), QPoint(right[c] - 1, bottom[r] - 1)),
+                        QColor(platform::FromColour(blocks[k])));
+    }
+    canvas.fillRect(QRect(0, 80, 4, 4), QColor(platform::FromColour(0x00800000)));
+    return picture;
+}
+
+// The picture cut into cols columns of chips, with chip k's image moved to
+// location at[k - 1].
+QImage Arranged(const QImage& whole, int cols, const QList<int>& at) {
+    const int rows = int(at.size()) / cols;
+    const int w = whole.width() / cols, h = whole.height() / rows;
+    QImage out = whole;
+    QPainter canvas(&out);
+    for (int k = 1; k <= at.size(); ++k) {
+        const int L = at[k - 1];
+        canvas.drawImage(QPoint((L - 1) % cols * w, (L - 1) / cols * h),
+                         whole.copy((k - 1) % cols * w, (k - 1) / cols * h, w, h));
+    }
+    return out;
+}
+
+// The arrow keys that take the keyboard's cursor from one location to
+// another on a grid of cols columns: across first, then up or down.
+QList<Qt::Key> Arrows(int from, int to, int cols) {
+    QList<Qt::Key> keys;
+    const int dx = (to - 1) % cols - (from - 1) % cols, dy = (to - 1) / cols - (from - 1) / cols;
+    for (int i = 0; i < qAbs(dx); ++i)
+        keys << (dx > 0 ? Qt::Key_Right : Qt::Key_Left);
+    for (int i = 0; i < qAbs(dy); ++i)
+        keys << (dy > 0 ? Qt::Key_Down : Qt::Key_Up);
+    return keys;
+}
+
+void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(PuzzleImage, key, modifiers);
+}
+
+// What the screen shows of the picture, the keyboard's cursor included.
+QImage Shown() {
+    return PuzzleImage->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QString AccessibleName() {
+    return QAccessible::queryAccessibleInterface(PuzzleImage)->text(QAccessible::Name);
 }
 
 QObject* Button(const char* name) {
@@ -299,6 +340,10 @@ private slots:
     void dialogShowsAndClosesThePreview_data();
     void dialogShowsAndClosesThePreview();
     void selectionInTheDialogLoadsThePreview();
+    void keysPlayLikeTheMouse_data();
+    void keysPlayLikeTheMouse();
+    void keyboardCursor();
+    void keysInTheChipSizeModeDoNothing();
 
 private:
     std::unique_ptr<PictureWindow> w;
@@ -386,42 +431,18 @@ void TestPicture::startPictures() {
 }
 
 void TestPicture::builtInPictureIsTheGlyphEnlarged() {
-    const QImage picture = Picture();
-    const QImage glyph = QuirloGlyph();
-    for (int y = 0; y < 84; ++y)
-        for (int x = 0; x < 120; ++x)
-            QCOMPARE(picture.pixel(x, y), glyph.pixel(x / 4, y / 4));
-    // Each chip is one block: its centre shows the block's colour.
-    const quint32 blocks[9] = {0x0000FFFF, 0x00FFFFFF, 0x00FF0000, 0x00FF0000, 0x00FF00FF,
-                               0x00FFFF00, 0x000000FF, 0x0000FF00, 0x00000000};
-    for (int k = 1; k <= 9; ++k)
-        QCOMPARE(picture.pixel(Centre(k)), platform::FromColour(blocks[k - 1]));
-    QCOMPARE(picture.pixel(0, 0), platform::FromColour(0x00C0C0C0));
-    QCOMPARE(picture.pixel(3, 83), platform::FromColour(0x00800000));
+    QCOMPARE(Picture(), BuiltInPicture());
 }
 
 void TestPicture::circlesFollowTheGenerator() {
-    const quint32 clock = 52000123u;
     {
-        FixedClock fixed(clock);
+        FixedClock fixed(52000123u);
         w->LoadStartPicture(Button("btncircles"));
     }
-    // The ring colours the generator gives for this clock.
-    quint32 seed = clock;
-    auto draw = [&seed](int n) {
-        seed = seed * 134775813u + 1u;
-        return int((quint64(seed) * quint32(n)) >> 32);
-    };
-    QList<int> rings;
-    int previous = 9;
-    for (int r = 0; r < 16; ++r) {
-        int i;
-        do
-            i = draw(7);
-        while (i == previous);
-        rings << i;
-        previous = i;
-    }
+    // The ring colours for this clock, from the outermost in; worked out from
+    // seed := seed * 134775813 + 1, draw := (seed * 7) >> 32, drawing again
+    // whenever a ring would take the colour of the one before.
+    const int rings[16] = {4, 3, 5, 3, 1, 4, 0, 3, 1, 3, 1, 2, 1, 2, 1, 0};
     const QImage picture = Picture();
     QCOMPARE(picture.size(), QSize(200, 200));
     // Ring r lies between radius 160 - 10r and 150 - 10r around (89.5, 89.5);
@@ -430,7 +451,6 @@ void TestPicture::circlesFollowTheGenerator() {
         const double d = r == 15 ? 0.0 : (155 - 10 * r) / std::sqrt(2.0);
         const int p = qMin(199, int(89.5 + d + 0.5));
         QCOMPARE(picture.pixel(p, p), platform::FromColour(CircleColors[rings[r]]));
-        if (r > 0) QVERIFY(rings[r] != rings[r - 1]);
     }
     // The centre disc's box is (80, 80, 100, 100): its outline on the box's
     // first and last pixel columns and rows.
@@ -489,7 +509,10 @@ void TestPicture::seededGameToGameOver() {
     QCOMPARE(w->windowTitle(), QString("Quirlo"));
     QVERIFY(Picture() != whole);
     QVERIFY(w->Options->isEnabled());
-    const int expected = ShortestScore();
+    // The clock gives the targets 8 13 3 15 5 7 4 10 14 16 12 11 9 1 2 6 and
+    // gap chip 13: the gap chip's cycle of 12 chips takes 11 moves, the swap
+    // of chips 11 and 12 three more.
+    const int expected = 14;
     Press(QPoint(120, 30));
     QCOMPARE(Board.PlayState, 2);
     QVERIFY(!w->Options->isEnabled());
@@ -1159,6 +1182,190 @@ void TestPicture::tinyPictureKeepsTheMenuReachable() {
     QTRY_VERIFY(bar->width() >= bar->minimumSizeHint().width());
     QVERIFY(bar->height() > 0);
     Press(QPoint(1, 1));
+    QCOMPARE(messages->texts, QStringList{"The picture is too small for the puzzle"});
+}
+
+// A seeded game from the start to game over with the keyboard alone, and
+// the same presses by mouse: the same picture, score, captions and message.
+// The moves are the shortest games from the arrangement the clock gives
+// (built-in: gap chip 4, which the mess takes to location 5; circles: gap
+// chip 15, at location 2), worked out from the generator's definition.
+void TestPicture::keysPlayLikeTheMouse_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("level2");
+    QTest::addColumn<QList<int>>("arrangement"); // where the mess takes each chip
+    QTest::addColumn<QList<int>>("presses");
+    QTest::addColumn<QString>("caption");
+    const QList<int> builtIn{4, 7, 3, 5, 2, 1, 9, 6, 8};
+    QTest::newRow("built-in, level 1")
+        << "btnquirlo" << false << builtIn << QList<int>{2, 7, 9, 8, 6, 1, 4} << "7";
+    QTest::newRow("built-in, level 2")
+        << "btnquirlo" << true << builtIn << QList<int>{8, 9, 5, 1, 4, 7, 8, 6, 5, 2, 4} << "11";
+    QTest::newRow("circles, level 1")
+        << "btncircles" << false
+        << QList<int>{7, 13, 5, 12, 9, 3, 1, 16, 10, 4, 6, 11, 14, 15, 2, 8}
+        << QList<int>{13, 14, 15, 7, 1, 15, 5, 9, 10, 4, 12, 11, 6, 3, 15, 16, 8, 15}
+        << "Score: 18";
+}
+
+void TestPicture::keysPlayLikeTheMouse() {
+    QFETCH(QString, button);
+    QFETCH(bool, level2);
+    QFETCH(QList<int>, arrangement);
+    QFETCH(QList<int>, presses);
+    QFETCH(QString, caption);
+    const QString score = QString::number(presses.size());
+    if (level2) w->Level2->trigger();
+    FixedClock clock(43200000u);
+    GameSnapshot byKeys, byMouse;
+    for (const bool keys : {true, false}) {
+        w->LoadStartPicture(Button(button.toLatin1()));
+        const QImage whole = Picture();
+        if (button == "btnquirlo") QCOMPARE(whole, BuiltInPicture());
+        const int cols = button == "btnquirlo" ? 3 : 4;
+        messages->texts.clear();
+        platform::RandSeed = 1; // the mess re-seeds from the clock
+        if (keys) {
+            Key(Qt::Key_Return);
+            QCOMPARE(Board.PlayState, 1);
+            QCOMPARE(Picture(), Arranged(whole, cols, arrangement));
+            Key(Qt::Key_Space);
+            QCOMPARE(Board.PlayState, 2);
+            int at = Board.GapLocation(); // the cursor shows on the gap
+            for (int L : presses) {
+                for (Qt::Key k : Arrows(at, L, Board.GridCols))
+                    Key(k);
+                Key(Qt::Key_Return);
+                at = L;
+            }
+        } else {
+            Press(QPoint(5, 5));
+            QCOMPARE(Picture(), Arranged(whole, cols, arrangement));
+            Press(QPoint(5, 5));
+            for (int L : presses)
+                PressLocation(L);
+        }
+        QCOMPARE(messages->texts, QStringList{"Game over - Score: " + score});
+        QCOMPARE(Picture(), whole);
+        QCOMPARE(Shown(), whole); // no cursor after the game
+        QCOMPARE(w->windowTitle(), caption);
+        QCOMPARE(w->scorep->text(), "Score: " + score);
+        QCOMPARE(Board.PlayState, 0);
+        QVERIFY(w->Options->isEnabled());
+        (keys ? byKeys : byMouse) = Snapshot(*w);
+    }
+    CompareSnapshot(byKeys, byMouse);
+}
+
+// The cursor is drawn over the picture once a key is used in play, leaves
+// nothing behind when it moves, goes on a mouse press, and works in full
+// view; the picture's pixels never carry it. A screen reader hears what it
+// is on.
+void TestPicture::keyboardCursor() {
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(PuzzleImage));
+    QCOMPARE(AccessibleName(), QString("Picture"));
+    FixedClock clock(43200000u);
+    Key(Qt::Key_Enter, Qt::KeypadModifier);
+    Key(Qt::Key_Return);
+    // At noon the gap chip 4 lies at location 5, chip 8 at location 6.
+    QCOMPARE(Board.GapLocation(), 5);
+    const QImage playing = Picture();
+    QCOMPARE(AccessibleName(), QString("Gap, row 2, column 2"));
+
+    // Chip 5 is (40, 28, 80, 56): the cursor is three rings inside it, black
+    // (42, 30)..(77, 53), white (43, 31)..(76, 52) and black (44, 32)..(75, 51);
+    // everything else shows the picture.
+    auto ring = [](QPoint p, QRect chip) {
+        for (int i = 0; i < 3; ++i) {
+            const QRect r = chip.adjusted(2 + i, 2 + i, -2 - i, -2 - i);
+            if (r.contains(p) && (p.x() == r.left() || p.x() == r.right() || p.y() == r.top() ||
+                                  p.y() == r.bottom()))
+                return i;
+        }
+        return -1;
+    };
+    auto cursorOn = [&](QRect chip) {
+        const QImage shown = Shown();
+        const QRgb colours[3] = {qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(0, 0, 0)};
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const int i = ring(QPoint(x, y), chip);
+                QCOMPARE(shown.pixel(x, y), i < 0 ? Picture().pixel(x, y) : colours[i]);
+            }
+    };
+    const QRect chip5(40, 28, 40, 28), chip6(80, 28, 40, 28), chip4(0, 28, 40, 28);
+    cursorOn(chip5);
+
+    // Moving it repaints the chip it leaves, so nothing is left there.
+    QApplication::processEvents();
+    PaintRecorder recorder;
+    PuzzleImage->installEventFilter(&recorder);
+    Key(Qt::Key_Right);
+    QTRY_VERIFY(!recorder.painted.isEmpty());
+    QVERIFY(recorder.painted.contains(chip5));
+    QVERIFY(recorder.painted.contains(chip6));
+    PuzzleImage->removeEventFilter(&recorder);
+    cursorOn(chip6);
+    QCOMPARE(Picture(), playing);
+    QCOMPARE(AccessibleName(), QString("Chip 8, row 2, column 3"));
+    Key(Qt::Key_Right); // the edge
+    cursorOn(chip6);
+
+    Key(Qt::Key_Return);
+    QCOMPARE(Board.Chips[8].Location, 5);
+    QCOMPARE(w->windowTitle(), QString("1"));
+    QCOMPARE(w->scorep->text(), QString("Score: 1"));
+    QCOMPARE(AccessibleName(), QString("Gap, row 2, column 3"));
+    cursorOn(chip6);
+
+    // A press, even one that does nothing else, takes the cursor away; the
+    // next key only brings it back.
+    Press(QPoint(100, 40));
+    QCOMPARE(Shown(), Picture());
+    QCOMPARE(Board.PlayState, 3);
+    Key(Qt::Key_Left);
+    cursorOn(chip6);
+
+    // In full view, too.
+    w->FullView1->trigger();
+    QVERIFY(!w->MenuShown());
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Left);
+    cursorOn(chip4);
+    QCOMPARE(AccessibleName(), QString("Chip 1, row 2, column 1"));
+    Key(Qt::Key_Space); // chip 1 at location 4 is no neighbour of a gap at 6, but this is level 1
+    QCOMPARE(Board.Chips[1].Location, 6);
+    QCOMPARE(w->scorep->text(), QString("Score: 2"));
+    Key(Qt::Key_Escape);
+    QCOMPARE(QApplication::activePopupWidget(), w->Popupmenu1);
+    w->Popupmenu1->close();
+
+    // New Game ends the play and the cursor with it.
+    w->newgame->trigger();
+    QCOMPARE(Shown(), Picture());
+    QCOMPARE(AccessibleName(), QString("Picture"));
+    Key(Qt::Key_Left);
+    QCOMPARE(Shown(), Picture());
+    QCOMPARE(Board.PlayState, 0);
+}
+
+// In the chip-size mode a left press is no game press, and no key is either.
+void TestPicture::keysInTheChipSizeModeDoNothing() {
+    w->ChangeGrid1->trigger();
+    const QImage outlined = Picture();
+    messages->texts.clear();
+    for (Qt::Key k : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Left, Qt::Key_Down})
+        Key(k);
+    QCOMPARE(Board.PlayState, 0);
+    QCOMPARE(Picture(), outlined);
+    QCOMPARE(Shown(), outlined);
+    QCOMPARE(messages->texts, QStringList());
+    // A picture too small to play says so, for Enter as for a press.
+    const QString path = dir.filePath("small.bmp");
+    QVERIFY(Quadrants(99, 200).save(path, "BMP"));
+    w->chosen = path;
+    w->Open1->trigger();
+    Key(Qt::Key_Return);
     QCOMPARE(messages->texts, QStringList{"The picture is too small for the puzzle"});
 }
 

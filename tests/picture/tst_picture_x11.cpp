@@ -16,6 +16,9 @@
 #include <cstdlib>
 #include <xcb/xcb.h>
 
+using upicture::Board;
+using upicture::PuzzleImage;
+
 namespace {
 
 xcb_connection_t* Connection() {

@@ -12,6 +12,9 @@
 #include <functional>
 #include <memory>
 
+using upicture::Board;
+using upicture::PuzzleImage;
+
 namespace {
 
 QImage Picture() {

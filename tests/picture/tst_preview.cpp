@@ -11,6 +11,11 @@
 #include <QtTest>
 #include <memory>
 
+using upreview::PictureHeight;
+using upreview::PictureWidth;
+using upreview::PreviewBusy;
+using upreview::PreviewImage;
+
 namespace {
 
 // Quarters of four colours with a one-pixel checkerboard of black and white

@@ -13,6 +13,9 @@
 #include <cstdio>
 #include <memory>
 
+using upreview::PreviewBusy;
+using upreview::PreviewImage;
+
 namespace {
 // The corpus beside the repository, or where BRIMZEL_TESTDATA says.
 QString corpusRoot() {

@@ -19,6 +19,11 @@
 #include <functional>
 #include <memory>
 
+using upicture::PuzzleImage;
+using upreview::PictureWidth;
+using upreview::PreviewBusy;
+using upreview::PreviewImage;
+
 namespace {
 
 QImage Solid(int w, int h, QRgb colour) {

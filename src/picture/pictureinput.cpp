@@ -1,0 +1,80 @@
+#include "picture/pictureinput.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+bool PlayableSize(QSize picture) {
+    return picture.width() >= 100 && picture.height() >= 50;
+}
+
+ChipPress ReadPress(const ChipBoard& board, QSize picture, Qt::MouseButton button, int x, int y,
+                    bool level2) {
+    if (!PlayableSize(picture)) return {ChipPress::TooSmall};
+    // The button pressed, not every button held: a middle press while the
+    // left is held is no move.
+    if (button == Qt::RightButton) return {ChipPress::Popup};
+    if (button != Qt::LeftButton) return {};
+    // The strips beside the grid belong to no chip, whatever the state.
+    const int L = board.LocationAt(x, y);
+    if (L == 0) return {};
+    if (board.PlayState == 0) return {ChipPress::Mess};
+    if (board.PlayState == 1) return {ChipPress::OpenGap};
+    return ReadMove(board, L, level2);
+}
+
+ChipPress ReadMove(const ChipBoard& board, int L, bool level2) {
+    const int G = board.GapLocation();
+    if (G == 0 || L < 1 || L > board.Count() || L == G) return {};
+    if (level2) {
+        const int cols = board.GridCols;
+        const int gapCol = (G - 1) % cols, gapRow = (G - 1) / cols;
+        const int col = (L - 1) % cols, row = (L - 1) / cols;
+        if (std::abs(col - gapCol) > 1 || std::abs(row - gapRow) > 1) return {};
+    }
+    return {ChipPress::Move, L};
+}
+
+ChipKey ReadKey(const ChipBoard& board, QSize picture, int key, Qt::KeyboardModifiers modifiers,
+                bool level2) {
+    // Keys on the number pad carry the keypad flag; they are the same keys.
+    modifiers &= ~Qt::KeypadModifier;
+    const bool press = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool arrow =
+        key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    ChipKey result{.used = true, .cursor = board.Cursor};
+    if (modifiers != Qt::NoModifier || !(press || arrow)) return {.cursor = board.Cursor};
+
+    if (!board.Playing()) {
+        if (!press) return {.cursor = board.Cursor};
+        if (!PlayableSize(picture)) {
+            result.press = {ChipPress::TooSmall};
+        } else if (board.Count() == 0) {
+            return {.cursor = board.Cursor};
+        } else if (board.PlayState == 0) {
+            result.press = {ChipPress::Mess};
+        } else {
+            result.press = {ChipPress::OpenGap};
+            result.cursor = {.Shown = true, .Location = board.GapLocation()};
+        }
+        return result;
+    }
+
+    const int n = board.Count();
+    const ChipCursor& cursor = board.Cursor;
+    if (!cursor.Shown || cursor.Location < 1 || cursor.Location > n) {
+        result.cursor = {.Shown = true, .Location = board.GapLocation()};
+        return result;
+    }
+    if (press) {
+        result.press = ReadMove(board, cursor.Location, level2);
+        return result;
+    }
+    const int cols = board.GridCols;
+    int col = (cursor.Location - 1) % cols, row = (cursor.Location - 1) / cols;
+    if (key == Qt::Key_Left) col = std::max(col - 1, 0);
+    if (key == Qt::Key_Right) col = std::min(col + 1, cols - 1);
+    if (key == Qt::Key_Up) row = std::max(row - 1, 0);
+    if (key == Qt::Key_Down) row = std::min(row + 1, board.GridRows - 1);
+    result.cursor.Location = row * cols + col + 1;
+    return result;
+}

@@ -1,0 +1,231 @@
+#include "picture/pictureinput.h"
+
+#include <QtTest>
+
+namespace {
+
+// The built-in picture's size and grid: 3 by 3 chips of 40 by 28.
+const QSize BuiltIn(120, 84);
+
+// A 3 by 3 board over a blank picture of the given size (the rules read
+// only its size); in play with every chip at home and the gap at location
+// gap when gap > 0, else in the play state given.
+struct Fixture {
+    QImage picture;
+    ChipBoard board;
+    Fixture(QSize size, int playState, int gap) : picture(size, QImage::Format_RGB32) {
+        picture.fill(Qt::gray);
+        board.GridCols = board.GridRows = 3;
+        board.SetupBoard(picture);
+        for (int k = 1; k <= 9; ++k)
+            board.Chips[k].Target = k;
+        board.GapChip = gap > 0 ? gap : 1;
+        board.PlayState = qMin(playState, 1);
+        if (playState >= 2)
+            board.Apply(picture, {ChipPress::OpenGap}, [](std::int32_t) { return 0; });
+    }
+};
+
+QPoint Centre(int location) {
+    return QPoint((location - 1) % 3 * 40 + 20, (location - 1) / 3 * 28 + 14);
+}
+
+} // namespace
+
+class TestPictureInput : public QObject {
+    Q_OBJECT
+private slots:
+    void presses_data();
+    void presses();
+    void level2Neighbourhood_data();
+    void level2Neighbourhood();
+    void keys_data();
+    void keys();
+};
+
+void TestPictureInput::presses_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("gap");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<bool>("level2");
+    QTest::addColumn<ChipPress>("press");
+    const int left = Qt::LeftButton, right = Qt::RightButton, middle = Qt::MiddleButton;
+    const ChipPress nothing{ChipPress::Nothing}, tooSmall{ChipPress::TooSmall};
+    // Every button, on a picture that cannot be played.
+    QTest::newRow("99 by 200, left")
+        << QSize(99, 200) << 0 << 0 << left << QPoint(5, 5) << false << tooSmall;
+    QTest::newRow("200 by 49, right")
+        << QSize(200, 49) << 0 << 0 << right << QPoint(5, 5) << false << tooSmall;
+    QTest::newRow("99 by 200, middle")
+        << QSize(99, 200) << 0 << 0 << middle << QPoint(5, 5) << false << tooSmall;
+    QTest::newRow("100 by 50 is playable")
+        << QSize(100, 50) << 0 << 0 << left << QPoint(5, 5) << false << ChipPress{ChipPress::Mess};
+    QTest::newRow("right: the popup, also in play")
+        << BuiltIn << 2 << 5 << right << Centre(1) << false << ChipPress{ChipPress::Popup};
+    QTest::newRow("middle does nothing")
+        << BuiltIn << 0 << 0 << middle << Centre(1) << false << nothing;
+    QTest::newRow("idle: the mess")
+        << BuiltIn << 0 << 0 << left << Centre(9) << false << ChipPress{ChipPress::Mess};
+    QTest::newRow("messed: the gap, wherever the press lands")
+        << BuiltIn << 1 << 0 << left << Centre(7) << false << ChipPress{ChipPress::OpenGap};
+    QTest::newRow("a move at level 1")
+        << BuiltIn << 2 << 1 << left << Centre(9) << false << ChipPress{ChipPress::Move, 9};
+    QTest::newRow("a diagonal neighbour at level 2")
+        << BuiltIn << 2 << 5 << left << Centre(1) << true << ChipPress{ChipPress::Move, 1};
+    QTest::newRow("too far at level 2")
+        << BuiltIn << 2 << 1 << left << Centre(9) << true << nothing;
+    QTest::newRow("on the gap") << BuiltIn << 2 << 5 << left << Centre(5) << false << nothing;
+    // 122 by 86 at 3 by 3 leaves two pixel columns and rows to no chip.
+    QTest::newRow("strip, idle") << QSize(122, 86) << 0 << 0 << left << QPoint(121, 10) << false
+                                 << nothing;
+    QTest::newRow("strip, messed")
+        << QSize(122, 86) << 1 << 0 << left << QPoint(10, 85) << false << nothing;
+    QTest::newRow("strip, in play")
+        << QSize(122, 86) << 2 << 5 << left << QPoint(120, 84) << false << nothing;
+}
+
+void TestPictureInput::presses() {
+    QFETCH(QSize, size);
+    QFETCH(int, state);
+    QFETCH(int, gap);
+    QFETCH(int, button);
+    QFETCH(QPoint, at);
+    QFETCH(bool, level2);
+    QFETCH(ChipPress, press);
+    Fixture f(size, state, gap);
+    QCOMPARE(ReadPress(f.board, f.picture.size(), Qt::MouseButton(button), at.x(), at.y(), level2),
+             press);
+}
+
+void TestPictureInput::level2Neighbourhood_data() {
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<int>("gap");
+    QTest::addColumn<QList<int>>("movable");
+    QTest::newRow("3x3 centre") << 3 << 5 << QList<int>{1, 2, 3, 4, 6, 7, 8, 9};
+    QTest::newRow("3x3 top-left") << 3 << 1 << QList<int>{2, 4, 5};
+    QTest::newRow("3x3 bottom-right") << 3 << 9 << QList<int>{5, 6, 8};
+    QTest::newRow("4x4 right edge") << 4 << 8 << QList<int>{3, 4, 7, 11, 12};
+}
+
+void TestPictureInput::level2Neighbourhood() {
+    QFETCH(int, cols);
+    QFETCH(int, gap);
+    QFETCH(QList<int>, movable);
+    ChipBoard board;
+    board.GridCols = board.GridRows = cols;
+    board.SetupBoard(QImage(cols * 40, cols * 30, QImage::Format_RGB32));
+    board.GapChip = gap;
+    board.PlayState = 2;
+    for (int L = 1; L <= cols * cols; ++L) {
+        const ChipPress expected =
+            movable.contains(L) ? ChipPress{ChipPress::Move, L} : ChipPress{ChipPress::Nothing};
+        QCOMPARE(ReadMove(board, L, true), expected);
+        // At level 1 every chip but the gap moves.
+        QCOMPARE(ReadMove(board, L, false).kind, L == gap ? ChipPress::Nothing : ChipPress::Move);
+    }
+}
+
+// Key sequences on a 3 by 3 board, each key read and, if it presses, made
+// as the window makes it: the presses made and where the cursor ends.
+void TestPictureInput::keys_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("gap");
+    QTest::addColumn<bool>("level2");
+    QTest::addColumn<QList<QKeyCombination>>("keys");
+    QTest::addColumn<int>("unused"); // keys that are not the game's
+    QTest::addColumn<QList<ChipPress>>("presses");
+    QTest::addColumn<ChipCursor>("cursor");
+    const Qt::Key up = Qt::Key_Up, down = Qt::Key_Down, left = Qt::Key_Left, right = Qt::Key_Right,
+                  space = Qt::Key_Space, enter = Qt::Key_Return;
+    const auto shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier, pad = Qt::KeypadModifier;
+    const ChipCursor hidden{.Shown = false, .Location = 1};
+    auto on = [](int L) { return ChipCursor{.Shown = true, .Location = L}; };
+    auto move = [](int L) { return ChipPress{ChipPress::Move, L}; };
+
+    QTest::newRow("idle: Enter messes, arrows wait for play")
+        << BuiltIn << 0 << 0 << false << QList<QKeyCombination>{left, down, enter} << 2
+        << QList<ChipPress>{{ChipPress::Mess}} << hidden;
+    QTest::newRow("idle: Space messes, then opens the gap and shows the cursor on it")
+        << BuiltIn << 0 << 0 << false << QList<QKeyCombination>{space, space} << 0
+        << QList<ChipPress>{{ChipPress::Mess}, {ChipPress::OpenGap}} << on(1);
+    QTest::newRow("too small: Enter says so, arrows are not the game's")
+        << QSize(99, 200) << 0 << 0 << false << QList<QKeyCombination>{enter, up} << 1
+        << QList<ChipPress>{{ChipPress::TooSmall}} << hidden;
+    QTest::newRow("play: the first key only shows the cursor, on the gap")
+        << BuiltIn << 2 << 5 << false << QList<QKeyCombination>{enter} << 0 << QList<ChipPress>{}
+        << on(5);
+    QTest::newRow("arrows stop at the top and left edges")
+        << BuiltIn << 2 << 5 << false << QList<QKeyCombination>{up, up, up, left, left} << 0
+        << QList<ChipPress>{} << on(1);
+    QTest::newRow("arrows stop at the bottom and right edges")
+        << BuiltIn << 2 << 5 << false << QList<QKeyCombination>{down, down, down, right, right} << 0
+        << QList<ChipPress>{} << on(9);
+    QTest::newRow("Enter moves the chip under the cursor; the cursor stays on the new gap")
+        << BuiltIn << 2 << 5 << false << QList<QKeyCombination>{down, right, down, enter, up, up}
+        << 0 << QList<ChipPress>{move(9)} << on(3);
+    QTest::newRow("Space on the gap does nothing")
+        << BuiltIn << 2 << 5 << false << QList<QKeyCombination>{space, space} << 0
+        << QList<ChipPress>{} << on(5);
+    QTest::newRow("level 1: the far corner")
+        << BuiltIn << 2 << 1 << false
+        << QList<QKeyCombination>{down, down, down, right, right, enter} << 0
+        << QList<ChipPress>{move(9)} << on(9);
+    QTest::newRow("level 2: two away is refused, a neighbour moves")
+        << BuiltIn << 2 << 1 << true
+        << QList<QKeyCombination>{right, right, right, enter, left, enter} << 0
+        << QList<ChipPress>{move(2)} << on(2);
+    QTest::newRow("level 2: diagonals move")
+        << BuiltIn << 2 << 5 << true << QList<QKeyCombination>{up, up, left, space} << 0
+        << QList<ChipPress>{move(1)} << on(1);
+    QTest::newRow("the number pad's keys are the same keys")
+        << BuiltIn << 2 << 5 << false
+        << QList<QKeyCombination>{pad | Qt::Key_Up, pad | Qt::Key_Up, pad | Qt::Key_Enter} << 0
+        << QList<ChipPress>{move(2)} << on(2);
+    QTest::newRow("keys with Shift or Ctrl are not the game's")
+        << BuiltIn << 2 << 5 << false
+        << QList<QKeyCombination>{right, shift | right, ctrl | right, ctrl | enter, shift | space}
+        << 4 << QList<ChipPress>{} << on(5);
+    QTest::newRow("other keys are not the game's")
+        << BuiltIn << 2 << 5 << false
+        << QList<QKeyCombination>{Qt::Key_A, Qt::Key_Escape, Qt::Key_Tab, Qt::Key_Home} << 4
+        << QList<ChipPress>{} << ChipCursor{.Shown = false, .Location = 1};
+}
+
+void TestPictureInput::keys() {
+    QFETCH(QSize, size);
+    QFETCH(int, state);
+    QFETCH(int, gap);
+    QFETCH(bool, level2);
+    QFETCH(QList<QKeyCombination>, keys);
+    QFETCH(int, unused);
+    QFETCH(QList<ChipPress>, presses);
+    QFETCH(ChipCursor, cursor);
+    Fixture f(size, state, gap);
+    // The mess keeps every chip at home with the gap chip 1: draws of 0, 1, 2, ...
+    int draw = 0;
+    const RandomSource inOrder = [&draw](std::int32_t) { return draw++ % 9; };
+    int notTaken = 0;
+    QList<ChipPress> made;
+    for (QKeyCombination k : keys) {
+        const ChipKey read =
+            ReadKey(f.board, f.picture.size(), k.key(), k.keyboardModifiers(), level2);
+        if (!read.used) {
+            ++notTaken;
+            QCOMPARE(read.press, ChipPress{});
+            continue;
+        }
+        f.board.Cursor = read.cursor;
+        if (read.press.kind == ChipPress::Nothing) continue;
+        made.append(read.press);
+        f.board.Apply(f.picture, read.press, inOrder);
+    }
+    QCOMPARE(notTaken, unused);
+    QCOMPARE(made, presses);
+    QCOMPARE(f.board.Cursor, cursor);
+}
+
+QTEST_GUILESS_MAIN(TestPictureInput)
+#include "tst_pictureinput.moc"
