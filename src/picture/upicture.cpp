@@ -4,7 +4,6 @@
 #include "picture/upreview.h"
 #include "platform/artwork.h"
 #include "platform/clipboard.h"
-#include "platform/formrefs.h"
 #include "platform/imagecontrol.h"
 #include "platform/messages.h"
 #include "platform/picturefile.h"
@@ -23,6 +22,8 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QWindow>
+
+Tfpicture* fpicture = nullptr;
 
 ChipBoard Board;
 platform::TImage* PuzzleImage = nullptr;

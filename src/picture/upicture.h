@@ -110,3 +110,6 @@ private:
     void showScore(int score);
     void repaintChip(int location);
 };
+
+// The Quirlo window, made once at start-up (CreateForms).
+extern Tfpicture* fpicture;

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+Tfpreview* fpreview = nullptr;
+
 platform::TImage* PreviewImage = nullptr;
 std::int32_t PictureWidth = 0;
 std::int32_t PictureHeight = 0;

@@ -4,7 +4,6 @@
 #include "picture/quirloglyph.h"
 #include "picture/upicture.h"
 #include "platform/fonts.h"
-#include "platform/formrefs.h"
 #include "shell/artwork.h"
 #include "shell/uabout.h"
 #include "word/uword.h"
@@ -12,6 +11,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QWindowStateChangeEvent>
+
+Tfstart* fstart = nullptr;
 
 int ClockHours = 0;
 int ClockMinutes = 0;

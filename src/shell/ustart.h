@@ -51,3 +51,6 @@ private:
 extern int ClockHours;
 extern int ClockMinutes;
 extern int ClockSeconds;
+
+// The launcher, made first at start-up (CreateForms), so the main window.
+extern Tfstart* fstart;

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <iterator>
 
+Tfword* fword = nullptr;
+
 namespace uword {
 
 WordBoard Board;

@@ -81,3 +81,6 @@ private:
     // Brings the tiles and the score item in line with the board.
     void ShowBoard();
 };
+
+// The WENDLO window, made once at start-up (CreateForms).
+extern Tfword* fword;

@@ -1,7 +1,6 @@
 #include "picture/quirloglyph.h"
 #include "picture/upicture.h"
 #include "picture/upreview.h"
-#include "platform/formrefs.h"
 #include "platform/imagecontrol.h"
 #include "platform/pixelops.h"
 #include "testsupport.h"

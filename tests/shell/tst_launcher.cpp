@@ -2,7 +2,6 @@
 #include "picture/quirloglyph.h"
 #include "picture/upicture.h"
 #include "platform/artwork.h"
-#include "platform/formrefs.h"
 #include "platform/pixelops.h"
 #include "shell/artwork.h"
 #include "shell/forms.h"
