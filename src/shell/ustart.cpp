@@ -14,9 +14,13 @@
 
 Tfstart* fstart = nullptr;
 
+namespace ustart {
 int ClockHours = 0;
 int ClockMinutes = 0;
 int ClockSeconds = 0;
+} // namespace ustart
+
+using namespace ustart;
 
 namespace {
 const QColor CaptionBlue(0, 0, 255);
