@@ -2,6 +2,7 @@
 
 #include "platform/artwork.h"
 #include "platform/fonts.h"
+#include "platform/menus.h"
 #include "platform/messages.h"
 #include "platform/pixelops.h"
 #include "platform/random.h"
@@ -52,27 +53,14 @@ Tfword::Tfword(QWidget* parent) : platform::TForm(parent) {
     setWindowTitle("WENDLO - A Word puzzle");
     setWindowIcon(platform::IconFromArtwork(QStringLiteral(":/word/icon")));
 
-    struct Item {
-        QAction** slot;
-        const char* name;
-        const char* caption;
-        void (Tfword::*click)(QObject*);
-    };
-    const Item items[] = {
-        {&Return1, "Return1", "&Return", &Tfword::Return1Click},
-        {&New1, "New1", "&New Game", &Tfword::New1Click},
-        {&Edit1, "Edit1", "&ChangeText", &Tfword::changettextclick},
-        {&Score1, "Score1", "Score: 0", nullptr},
-    };
-    for (const Item& item : items) {
-        auto* action = new QAction(item.caption, this);
-        action->setObjectName(item.name);
-        menuBar()->addAction(action);
-        *item.slot = action;
-        if (item.click)
-            connect(action, &QAction::triggered, this,
-                    [this, action, click = item.click] { (this->*click)(action); });
-    }
+    using platform::OnClick;
+    platform::AddMenuItems(
+        menuBar(), {
+                       {"&Return", "Return1", OnClick(this, &Tfword::Return1Click), &Return1},
+                       {"&New Game", "New1", OnClick(this, &Tfword::New1Click), &New1},
+                       {"&ChangeText", "Edit1", OnClick(this, &Tfword::changettextclick), &Edit1},
+                       {"Score: 0", "Score1", {}, &Score1},
+                   });
 
     SetClientSize(380, 380);
     move(311, 175);
