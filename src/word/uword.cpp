@@ -180,28 +180,6 @@ void Tfword::Return1Click(QObject*) {
     close();
 }
 
-char32_t Tfword::TypedCharacter(const QKeyEvent* event) {
-    // Ctrl or Alt with a key is a command, not typing; both together are
-    // how some keyboards reach their third level of characters.
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    const bool ctrl = mods & Qt::ControlModifier;
-    const bool alt = mods & Qt::AltModifier;
-    if (ctrl != alt || (mods & Qt::MetaModifier)) return 0;
-
-    const QString text = event->text();
-    char32_t key = 0;
-    if (text.size() == 1 && !text.at(0).isSurrogate())
-        key = text.at(0).unicode();
-    else if (text.size() == 2 && text.at(0).isHighSurrogate() && text.at(1).isLowSurrogate())
-        key = QChar::surrogateToUcs4(text.at(0), text.at(1));
-    else
-        return 0;
-    if (!QChar::isPrint(key)) return 0;
-    const QChar::Category category = QChar::category(key);
-    if (category == QChar::Separator_Line || category == QChar::Separator_Paragraph) return 0;
-    return WordBoard::IsAcceptedKey(key) ? key : 0;
-}
-
 // The window sees every key first, wherever the focus is, since none of its
 // controls takes keys of its own.
 void Tfword::keyPressEvent(QKeyEvent* event) {
@@ -209,7 +187,7 @@ void Tfword::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    const char32_t key = TypedCharacter(event);
+    const char32_t key = WordBoard::TypedCharacter(event->text(), event->modifiers());
     if (key == 0) {
         platform::TForm::keyPressEvent(event);
         return;
@@ -235,11 +213,9 @@ void Tfword::inputMethodEvent(QInputMethodEvent* event) {
     // Each committed character fills the next cell as the same character
     // typed on a key would. A letter and its combining accent are one.
     const QString text = event->commitString().normalized(QString::NormalizationForm_C);
-    for (const char32_t c : text.toUcs4()) {
-        const QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
-                              QString::fromUcs4(&c, 1));
-        if (const char32_t key = TypedCharacter(&typed)) FormKeyPress(this, key);
-    }
+    for (const char32_t c : text.toUcs4())
+        if (const char32_t key = WordBoard::TypedCharacter(QString::fromUcs4(&c, 1), {}))
+            FormKeyPress(this, key);
     event->accept();
 }
 
