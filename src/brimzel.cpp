@@ -1,4 +1,3 @@
-#include "platform/formrefs.h"
 #include "shell/forms.h"
 #include "shell/startup.h"
 #include "shell/ustart.h"

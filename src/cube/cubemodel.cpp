@@ -64,12 +64,53 @@ void CubeModel::TurnHalf(TFace& face) {
     TurnAnticlockwise(face);
 }
 
+// Each move carries four faces' cells one step around a band, the first
+// face taking the second's, the last taking what the first had (kept in
+// Scratch), and turns a face that lies wholly in the layer.
+
+// Column col of four faces that meet without reversal: Up, Front, Down and
+// Back in either order.
+void CubeModel::CycleColumn(TFace& a, TFace& b, TFace& c, TFace& d, int col) {
+    CopyFace(a, Scratch);
+    CopyColumn(a, b, col);
+    CopyColumn(b, c, col);
+    CopyColumn(c, d, col);
+    CopyColumn(d, Scratch, col);
+}
+
+// Row r of the band around the sides: a takes b's row and b takes c's; c
+// and Back meet upside down, so Back's row 2 - r is half-turned on its way
+// to c and from a.
+void CubeModel::CycleRow(TFace& a, TFace& b, TFace& c, int r) {
+    CopyFace(a, Scratch);
+    CopyRow(a, b, r);
+    CopyRow(b, c, r);
+    CopyRowHalfTurned(c, Back, r);
+    CopyRowHalfTurned(Back, Scratch, 2 - r);
+}
+
+void CubeModel::CycleFaces(TFace& a, TFace& b, TFace& c, TFace& d) {
+    CopyFace(a, Scratch);
+    CopyFace(b, a);
+    CopyFace(c, b);
+    CopyFace(d, c);
+    CopyFace(Scratch, d);
+}
+
+// The whole band around the sides: a takes Front, Front takes c, and c and
+// Back, stored upside down, are half-turned as they pass.
+void CubeModel::CycleSides(TFace& a, TFace& c) {
+    CopyFace(a, Scratch);
+    CopyFace(Front, a);
+    CopyFace(c, Front);
+    CopyFace(Back, c);
+    TurnHalf(c);
+    CopyFace(Scratch, Back);
+    TurnHalf(Back);
+}
+
 void CubeModel::ColumnUp(int c) {
-    CopyFace(Up, Scratch);
-    CopyColumn(Up, Front, c);
-    CopyColumn(Front, Down, c);
-    CopyColumn(Down, Back, c);
-    CopyColumn(Back, Scratch, c);
+    CycleColumn(Up, Front, Down, Back, c);
     if (c == 0)
         TurnAnticlockwise(Left);
     else if (c == 2)
@@ -77,11 +118,7 @@ void CubeModel::ColumnUp(int c) {
 }
 
 void CubeModel::ColumnDown(int c) {
-    CopyFace(Back, Scratch);
-    CopyColumn(Back, Down, c);
-    CopyColumn(Down, Front, c);
-    CopyColumn(Front, Up, c);
-    CopyColumn(Up, Scratch, c);
+    CycleColumn(Back, Down, Front, Up, c);
     if (c == 0)
         TurnClockwise(Left);
     else if (c == 2)
@@ -89,11 +126,7 @@ void CubeModel::ColumnDown(int c) {
 }
 
 void CubeModel::RowLeft(int r) {
-    CopyFace(Left, Scratch);
-    CopyRow(Left, Front, r);
-    CopyRow(Front, Right, r);
-    CopyRowHalfTurned(Right, Back, r);
-    CopyRowHalfTurned(Back, Scratch, 2 - r);
+    CycleRow(Left, Front, Right, r);
     if (r == 0)
         TurnClockwise(Up);
     else if (r == 2)
@@ -101,11 +134,7 @@ void CubeModel::RowLeft(int r) {
 }
 
 void CubeModel::RowRight(int r) {
-    CopyFace(Right, Scratch);
-    CopyRow(Right, Front, r);
-    CopyRow(Front, Left, r);
-    CopyRowHalfTurned(Left, Back, r);
-    CopyRowHalfTurned(Back, Scratch, 2 - r);
+    CycleRow(Right, Front, Left, r);
     if (r == 0)
         TurnAnticlockwise(Up);
     else if (r == 2)
@@ -113,47 +142,25 @@ void CubeModel::RowRight(int r) {
 }
 
 void CubeModel::TurnCubeUp() {
-    CopyFace(Up, Scratch);
-    CopyFace(Front, Up);
-    CopyFace(Down, Front);
-    CopyFace(Back, Down);
-    CopyFace(Scratch, Back);
+    CycleFaces(Up, Front, Down, Back);
     TurnAnticlockwise(Left);
     TurnClockwise(Right);
 }
 
 void CubeModel::TurnCubeDown() {
-    CopyFace(Back, Scratch);
-    CopyFace(Down, Back);
-    CopyFace(Front, Down);
-    CopyFace(Up, Front);
-    CopyFace(Scratch, Up);
+    CycleFaces(Back, Down, Front, Up);
     TurnClockwise(Left);
     TurnAnticlockwise(Right);
 }
 
-// Back is stored upside down, so it is half-turned on its way to and from
-// the sides.
 void CubeModel::TurnCubeLeft() {
-    CopyFace(Left, Scratch);
-    CopyFace(Front, Left);
-    CopyFace(Right, Front);
-    CopyFace(Back, Right);
-    TurnHalf(Right);
-    CopyFace(Scratch, Back);
-    TurnHalf(Back);
+    CycleSides(Left, Right);
     TurnClockwise(Up);
     TurnAnticlockwise(Down);
 }
 
 void CubeModel::TurnCubeRight() {
-    CopyFace(Right, Scratch);
-    CopyFace(Front, Right);
-    CopyFace(Left, Front);
-    CopyFace(Back, Left);
-    TurnHalf(Left);
-    CopyFace(Scratch, Back);
-    TurnHalf(Back);
+    CycleSides(Right, Left);
     TurnAnticlockwise(Up);
     TurnClockwise(Down);
 }

@@ -108,6 +108,10 @@ public:
     friend bool operator==(const CubeModel&, const CubeModel&) = default;
 
 private:
+    void CycleColumn(TFace& a, TFace& b, TFace& c, TFace& d, int col);
+    void CycleRow(TFace& a, TFace& b, TFace& c, int r);
+    void CycleFaces(TFace& a, TFace& b, TFace& c, TFace& d);
+    void CycleSides(TFace& a, TFace& c);
     static void TurnClockwise(TFace& face);
     static void TurnAnticlockwise(TFace& face);
     static void TurnHalf(TFace& face);

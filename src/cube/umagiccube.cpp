@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+Tfmagiccube* fmagiccube = nullptr;
+
 namespace umagiccube {
 CubeGame Game;
 CubeLayout Layout;

@@ -80,3 +80,6 @@ private:
     void ChooseDelay(QAction* item, int interval);
     void TellCursor();
 };
+
+// The cube window, made once at start-up (CreateForms).
+extern Tfmagiccube* fmagiccube;

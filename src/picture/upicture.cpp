@@ -5,7 +5,6 @@
 #include "picture/upreview.h"
 #include "platform/artwork.h"
 #include "platform/clipboard.h"
-#include "platform/formrefs.h"
 #include "platform/imagecontrol.h"
 #include "platform/menus.h"
 #include "platform/messages.h"
@@ -26,6 +25,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWindow>
+
+Tfpicture* fpicture = nullptr;
 
 namespace upicture {
 ChipBoard Board;

@@ -117,3 +117,6 @@ private:
     void moveCursor(const ChipCursor& cursor);
     void tellCursor();
 };
+
+// The Quirlo window, made once at start-up (CreateForms).
+extern Tfpicture* fpicture;

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+Tfpreview* fpreview = nullptr;
+
 namespace upreview {
 platform::TImage* PreviewImage = nullptr;
 std::int32_t PictureWidth = 0;

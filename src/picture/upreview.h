@@ -65,3 +65,7 @@ private:
     // Counts loads; a picture that comes back for another count is dropped.
     quint64 load_ = 0;
 };
+
+// The preview window, made once at start-up (CreateForms); the open dialog
+// of fpicture shows it.
+extern Tfpreview* fpreview;

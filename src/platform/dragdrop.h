@@ -5,8 +5,8 @@
 
 class QWidget;
 
-// In-window drag and drop: a drag that starts and ends on one control, as the
-// picture's chip-size drag and the cube's row and column drags need. Qt's own
+// In-window drag and drop: a drag that starts and ends on one control, such
+// as sizing something on a picture or moving part of a drawing. Qt's own
 // drag and drop is for data between applications; this is simpler and exact.
 //
 // Once a drag has begun (at once, with no minimum movement), every mouse

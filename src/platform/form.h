@@ -8,7 +8,7 @@ enum class FormStyle { Normal, StayOnTop };
 
 // Base of every window of the program. The "client area" is the central
 // widget: the part under the menu bar, which is what the games measure and
-// draw on. Closing a window only hides it; the launcher decides what ends
+// draw on. Closing a window only hides it; the main window decides what ends
 // the program.
 class TForm : public QMainWindow {
     Q_OBJECT

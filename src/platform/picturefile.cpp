@@ -526,7 +526,8 @@ qint64 rleStreamEnd(QIODevice& dev, const BmpLayout& layout) {
 }
 
 // A picture as opaque RGB32. Colours stay as stored even where an alpha
-// channel says transparent: a picture puzzle shows what the pixels hold.
+// channel says transparent: the caller gets the pixels the file holds, not
+// a blend with some background.
 QImage toOpaqueRgb32(QImage image) {
     if (image.isNull()) return image;
     if (image.format() == QImage::Format_RGB32) return image;

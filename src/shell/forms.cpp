@@ -3,7 +3,6 @@
 #include "cube/umagiccube.h"
 #include "picture/upicture.h"
 #include "picture/upreview.h"
-#include "platform/formrefs.h"
 #include "shell/artwork.h"
 #include "shell/uabout.h"
 #include "shell/ustart.h"

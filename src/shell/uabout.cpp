@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 
+Tfabout* fabout = nullptr;
+
 const char* const HomePage = "https://brimzel.example.org/";
 
 namespace {

@@ -26,5 +26,8 @@ protected:
     void FormShow() override;
 };
 
+// The About window, made once at start-up (CreateForms).
+extern Tfabout* fabout;
+
 // The home-page address shown in the About window; "Copy URL" copies it.
 extern const char* const HomePage;

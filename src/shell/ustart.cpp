@@ -4,7 +4,6 @@
 #include "picture/quirloglyph.h"
 #include "picture/upicture.h"
 #include "platform/fonts.h"
-#include "platform/formrefs.h"
 #include "shell/artwork.h"
 #include "shell/uabout.h"
 #include "word/uword.h"
@@ -13,9 +12,15 @@
 #include <QCloseEvent>
 #include <QWindowStateChangeEvent>
 
+Tfstart* fstart = nullptr;
+
+namespace ustart {
 int ClockHours = 0;
 int ClockMinutes = 0;
 int ClockSeconds = 0;
+} // namespace ustart
+
+using namespace ustart;
 
 namespace {
 const QColor CaptionBlue(0, 0, 255);

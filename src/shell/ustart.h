@@ -6,6 +6,14 @@
 #include <QPointer>
 #include <QTimer>
 
+// The launcher's module state, alive as long as the program: the
+// stopwatch's reading.
+namespace ustart {
+extern int ClockHours;
+extern int ClockMinutes;
+extern int ClockSeconds;
+} // namespace ustart
+
 // The launcher bar: opens the games, ends the program, runs the stopwatch.
 class Tfstart : public platform::TForm {
     Q_OBJECT
@@ -47,7 +55,5 @@ private:
     bool quitting_ = false;
 };
 
-// The stopwatch's reading.
-extern int ClockHours;
-extern int ClockMinutes;
-extern int ClockSeconds;
+// The launcher, made first at start-up (CreateForms), so the main window.
+extern Tfstart* fstart;

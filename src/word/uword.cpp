@@ -2,6 +2,7 @@
 
 #include "platform/artwork.h"
 #include "platform/fonts.h"
+#include "platform/menus.h"
 #include "platform/messages.h"
 #include "platform/pixelops.h"
 #include "platform/random.h"
@@ -13,6 +14,8 @@
 #include <QMenuBar>
 #include <algorithm>
 #include <iterator>
+
+Tfword* fword = nullptr;
 
 namespace uword {
 
@@ -50,27 +53,14 @@ Tfword::Tfword(QWidget* parent) : platform::TForm(parent) {
     setWindowTitle("WENDLO - A Word puzzle");
     setWindowIcon(platform::IconFromArtwork(QStringLiteral(":/word/icon")));
 
-    struct Item {
-        QAction** slot;
-        const char* name;
-        const char* caption;
-        void (Tfword::*click)(QObject*);
-    };
-    const Item items[] = {
-        {&Return1, "Return1", "&Return", &Tfword::Return1Click},
-        {&New1, "New1", "&New Game", &Tfword::New1Click},
-        {&Edit1, "Edit1", "&ChangeText", &Tfword::changettextclick},
-        {&Score1, "Score1", "Score: 0", nullptr},
-    };
-    for (const Item& item : items) {
-        auto* action = new QAction(item.caption, this);
-        action->setObjectName(item.name);
-        menuBar()->addAction(action);
-        *item.slot = action;
-        if (item.click)
-            connect(action, &QAction::triggered, this,
-                    [this, action, click = item.click] { (this->*click)(action); });
-    }
+    using platform::OnClick;
+    platform::AddMenuItems(
+        menuBar(), {
+                       {"&Return", "Return1", OnClick(this, &Tfword::Return1Click), &Return1},
+                       {"&New Game", "New1", OnClick(this, &Tfword::New1Click), &New1},
+                       {"&ChangeText", "Edit1", OnClick(this, &Tfword::changettextclick), &Edit1},
+                       {"Score: 0", "Score1", {}, &Score1},
+                   });
 
     SetClientSize(380, 380);
     move(311, 175);
@@ -190,28 +180,6 @@ void Tfword::Return1Click(QObject*) {
     close();
 }
 
-char32_t Tfword::TypedCharacter(const QKeyEvent* event) {
-    // Ctrl or Alt with a key is a command, not typing; both together are
-    // how some keyboards reach their third level of characters.
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    const bool ctrl = mods & Qt::ControlModifier;
-    const bool alt = mods & Qt::AltModifier;
-    if (ctrl != alt || (mods & Qt::MetaModifier)) return 0;
-
-    const QString text = event->text();
-    char32_t key = 0;
-    if (text.size() == 1 && !text.at(0).isSurrogate())
-        key = text.at(0).unicode();
-    else if (text.size() == 2 && text.at(0).isHighSurrogate() && text.at(1).isLowSurrogate())
-        key = QChar::surrogateToUcs4(text.at(0), text.at(1));
-    else
-        return 0;
-    if (!QChar::isPrint(key)) return 0;
-    const QChar::Category category = QChar::category(key);
-    if (category == QChar::Separator_Line || category == QChar::Separator_Paragraph) return 0;
-    return WordBoard::IsAcceptedKey(key) ? key : 0;
-}
-
 // The window sees every key first, wherever the focus is, since none of its
 // controls takes keys of its own.
 void Tfword::keyPressEvent(QKeyEvent* event) {
@@ -219,7 +187,7 @@ void Tfword::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    const char32_t key = TypedCharacter(event);
+    const char32_t key = WordBoard::TypedCharacter(event->text(), event->modifiers());
     if (key == 0) {
         platform::TForm::keyPressEvent(event);
         return;
@@ -245,11 +213,9 @@ void Tfword::inputMethodEvent(QInputMethodEvent* event) {
     // Each committed character fills the next cell as the same character
     // typed on a key would. A letter and its combining accent are one.
     const QString text = event->commitString().normalized(QString::NormalizationForm_C);
-    for (const char32_t c : text.toUcs4()) {
-        const QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
-                              QString::fromUcs4(&c, 1));
-        if (const char32_t key = TypedCharacter(&typed)) FormKeyPress(this, key);
-    }
+    for (const char32_t c : text.toUcs4())
+        if (const char32_t key = WordBoard::TypedCharacter(QString::fromUcs4(&c, 1), {}))
+            FormKeyPress(this, key);
     event->accept();
 }
 

@@ -63,9 +63,6 @@ public:
     bool FormKeyDown(QObject* Sender, int Key, Qt::KeyboardModifiers Shift);
     void Return1Click(QObject* Sender);
 
-    // The character a key event types, or 0 when it types none the board takes.
-    static char32_t TypedCharacter(const QKeyEvent* event);
-
     // Input methods are on only during slogan entry; the next cell is where
     // their candidate lists belong.
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
@@ -81,3 +78,6 @@ private:
     // Brings the tiles and the score item in line with the board.
     void ShowBoard();
 };
+
+// The WENDLO window, made once at start-up (CreateForms).
+extern Tfword* fword;

@@ -120,6 +120,26 @@ bool WordBoard::IsAcceptedKey(char32_t key) {
     return key <= 0x10FFFF;
 }
 
+char32_t WordBoard::TypedCharacter(const QString& text, Qt::KeyboardModifiers modifiers) {
+    // Ctrl or Alt with a key is a command, not typing; both together are
+    // how some keyboards reach their third level of characters.
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    const bool alt = modifiers & Qt::AltModifier;
+    if (ctrl != alt || (modifiers & Qt::MetaModifier)) return 0;
+
+    char32_t key = 0;
+    if (text.size() == 1 && !text.at(0).isSurrogate())
+        key = text.at(0).unicode();
+    else if (text.size() == 2 && text.at(0).isHighSurrogate() && text.at(1).isLowSurrogate())
+        key = QChar::surrogateToUcs4(text.at(0), text.at(1));
+    else
+        return 0;
+    if (!QChar::isPrint(key)) return 0;
+    const QChar::Category category = QChar::category(key);
+    if (category == QChar::Separator_Line || category == QChar::Separator_Paragraph) return 0;
+    return IsAcceptedKey(key) ? key : 0;
+}
+
 int WordBoard::TypeKey(char32_t key) {
     if (!IsAcceptedKey(key)) return -1;
     int typed = -1;

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/random.h"
 
+#include <QString>
 #include <Qt>
 #include <cstdint>
 #include <functional>
@@ -76,6 +77,9 @@ struct WordBoard {
     void BeginSlogan();
     // Whether a character may go onto a tile: everything but control codes.
     static bool IsAcceptedKey(char32_t key);
+    // The character a key types, read from the key's text and modifiers, or
+    // 0 when it types none a tile takes.
+    static char32_t TypedCharacter(const QString& text, Qt::KeyboardModifiers modifiers);
     // A typed character. During slogan entry it goes onto the next tile,
     // a..z upper-cased. Returns the tile that took it, or -1.
     int TypeKey(char32_t key);

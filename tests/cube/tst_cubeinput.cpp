@@ -121,6 +121,8 @@ void TestCubeInput::drop_data() {
         << s << QPoint(100, 140) << QPoint(114, 146) << Moves{};
     QTest::newRow("Front row 1 from its top line")
         << s << QPoint(100, 160) << QPoint(130, 160) << Moves{{M::RowRight, 1}};
+    QTest::newRow("Front row 1, across two cells and onto the next row")
+        << s << QPoint(85, 185) << QPoint(160, 180) << Moves{{M::RowRight, 1}};
     QTest::newRow("Front row onto Right")
         << s << QPoint(170, 140) << QPoint(205, 140) << Moves{{M::RowRight, 0}};
     QTest::newRow("Front row 2 left")
@@ -135,6 +137,8 @@ void TestCubeInput::drop_data() {
         << s << QPoint(197, 200) << QPoint(201, 150) << Moves{{M::ColumnUp, 2}};
     QTest::newRow("Front column 2 down")
         << s << QPoint(190, 130) << QPoint(194, 200) << Moves{{M::ColumnDown, 2}};
+    QTest::newRow("Front column 1 up onto Right, straying across")
+        << s << QPoint(155, 230) << QPoint(205, 125) << Moves{};
     QTest::newRow("Front column, dx not less than T")
         << s << QPoint(190, 130) << QPoint(196, 200) << Moves{};
     QTest::newRow("diagonal on Front") << s << QPoint(100, 140) << QPoint(150, 190) << Moves{};
@@ -153,6 +157,8 @@ void TestCubeInput::drop_data() {
         << s << QPoint(205, 130) << QPoint(211, 130) << Moves{};
     QTest::newRow("Right row 1 left")
         << s << QPoint(210, 170) << QPoint(203, 170) << Moves{{M::RowLeft, 1}};
+    QTest::newRow("Right row 1 left, dx not more than T")
+        << s << QPoint(210, 170) << QPoint(204, 170) << Moves{};
     QTest::newRow("Right row 2 right")
         << s << QPoint(205, 200) << QPoint(215, 200) << Moves{{M::RowRight, 2}};
     QTest::newRow("Right, from row 0 into row 1")

@@ -207,89 +207,73 @@ void TestMagicCube::drawingWhenCellIsNotAMultipleOfThree() {
     QCOMPARE(img.pixel(234, 150), Gray());
 }
 
+// What the window adds to the reading of a drop (tst_cubeinput has the
+// whole table): it reads from where the drag began, applies the moves in the
+// order read, counts each and shows the score, whatever the button, at the
+// size the window has now. From the solved cube, so that each expected
+// cube is worked out by hand from the moves' tables of effects.
 void TestMagicCube::drags_data() {
     QTest::addColumn<QSize>("client");
     QTest::addColumn<QPoint>("from");
     QTest::addColumn<QPoint>("to");
-    QTest::addColumn<Moves>("moves");
-    using M = CubeMove;
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<QString>("faces"); // Up Front Down Back Left Right
+    QTest::addColumn<int>("score");
     const QSize s(320, 320); // C 40, D 13, T 6, ox 80, oy 120
-    QTest::newRow("press and release") << s << QPoint(100, 140) << QPoint(100, 140) << Moves{};
-    QTest::newRow("Front row right")
-        << s << QPoint(100, 140) << QPoint(114, 145) << Moves{{M::RowRight, 0}};
-    QTest::newRow("Front row, dx not more than D")
-        << s << QPoint(100, 140) << QPoint(113, 140) << Moves{};
-    QTest::newRow("Front row, dy not less than T")
-        << s << QPoint(100, 140) << QPoint(114, 146) << Moves{};
-    QTest::newRow("Front row 2 left")
-        << s << QPoint(190, 230) << QPoint(150, 232) << Moves{{M::RowLeft, 2}};
-    QTest::newRow("Front row 1 right")
-        << s << QPoint(85, 185) << QPoint(160, 180) << Moves{{M::RowRight, 1}};
+    const Qt::MouseButton left = Qt::LeftButton;
+    const QString solved = "YYYYYYYYY RRRRRRRRR FFFFFFFFF WWWWWWWWW LLLLLLLLL BBBBBBBBB";
+    QTest::newRow("press and release")
+        << s << QPoint(100, 140) << QPoint(100, 140) << left << solved << 0;
+    // Front's row 0 takes Left's, Left's takes Back's, Back's takes Right's.
+    QTest::newRow("Front row 0 right")
+        << s << QPoint(100, 140) << QPoint(114, 145) << left
+        << "YYYYYYYYY LLLRRRRRR FFFFFFFFF WWWWWWBBB WWWLLLLLL RRRBBBBBB" << 1;
+    QTest::newRow("Front row 0 right, right button")
+        << s << QPoint(100, 140) << QPoint(114, 145) << Qt::RightButton
+        << "YYYYYYYYY LLLRRRRRR FFFFFFFFF WWWWWWBBB WWWLLLLLL RRRBBBBBB" << 1;
     QTest::newRow("Front column 2 down")
-        << s << QPoint(190, 130) << QPoint(194, 200) << Moves{{M::ColumnDown, 2}};
-    QTest::newRow("Front column 0 up onto Up")
-        << s << QPoint(100, 140) << QPoint(100, 100) << Moves{{M::ColumnUp, 0}};
+        << s << QPoint(190, 130) << QPoint(194, 200) << left
+        << "YYWYYWYYW RRYRRYRRY FFRFFRFFR WWFWWFWWF LLLLLLLLL BBBBBBBBB" << 1;
     // (100, 90) lies left of the outline's slanted side: no drop there.
     QTest::newRow("Front column 0 up, beyond the outline")
-        << s << QPoint(100, 140) << QPoint(100, 90) << Moves{};
-    QTest::newRow("Front column 1 up onto Right")
-        << s << QPoint(155, 230) << QPoint(205, 125) << Moves{};
-    QTest::newRow("diagonal on Front") << s << QPoint(100, 140) << QPoint(150, 190) << Moves{};
-    QTest::newRow("Up onto Right") << s << QPoint(150, 100) << QPoint(220, 140) << Moves{};
-    QTest::newRow("Right onto Up") << s << QPoint(210, 130) << QPoint(150, 100) << Moves{};
-    QTest::newRow("Right row 1 left")
-        << s << QPoint(210, 170) << QPoint(203, 170) << Moves{{M::RowLeft, 1}};
-    QTest::newRow("Right row, dx not more than T")
-        << s << QPoint(210, 170) << QPoint(204, 170) << Moves{};
+        << s << QPoint(100, 140) << QPoint(100, 90) << left << solved << 0;
+    // The back layer, clockwise as seen from the front: Up's row 0 goes to
+    // Right's column 2.
     QTest::newRow("Right column 2 down")
-        << s << QPoint(230, 150) << QPoint(230, 180) << Moves{{M::LayerClockwise, 2}};
-    QTest::newRow("Right column 1 up")
-        << s << QPoint(220, 200) << QPoint(220, 180) << Moves{{M::LayerAnticlockwise, 1}};
+        << s << QPoint(230, 150) << QPoint(230, 180) << left
+        << "LLLYYYYYY RRRRRRRRR FFFFFFBBB WWWWWWWWW FLLFLLFLL BBYBBYBBY" << 1;
     QTest::newRow("Up row 0 left")
-        << s << QPoint(200, 85) << QPoint(180, 85) << Moves{{M::LayerAnticlockwise, 2}};
-    QTest::newRow("Up row 1 right")
-        << s << QPoint(130, 100) << QPoint(170, 100) << Moves{{M::LayerClockwise, 1}};
-    QTest::newRow("Up column 2 down")
-        << s << QPoint(200, 95) << QPoint(205, 105) << Moves{{M::ColumnDown, 2}};
+        << s << QPoint(200, 85) << QPoint(180, 85) << left
+        << "BBBYYYYYY RRRRRRRRR FFFFFFLLL WWWWWWWWW YLLYLLYLL BBFBBFBBF" << 1;
+    // RowRight(0), then the front layer anticlockwise: the order shows.
     QTest::newRow("Right row and column at once")
-        << s << QPoint(202, 150) << QPoint(210, 136)
-        << Moves{{M::RowRight, 0}, {M::LayerAnticlockwise, 0}};
-    QTest::newRow("Up row and column at once") << s << QPoint(110, 115) << QPoint(130, 108)
-                                               << Moves{{M::LayerClockwise, 0}, {M::ColumnUp, 0}};
-    // C 41, D 13, ox 82, oy 123: y = 109 lies in Up rows 1 and 2.
+        << s << QPoint(202, 150) << QPoint(210, 136) << left
+        << "YYYYYYRBB LRRLRRLRR WLLFFFFFF WWWWWWBBB WWYLLYLLY FRRFBBFBB" << 2;
+    // C 41, D 13, ox 82, oy 123: y = 109 lies in Up's rows 1 and 2, so the
+    // middle layer turns clockwise, then the front one.
     QTest::newRow("two Up rows at once (328)")
-        << QSize(328, 328) << QPoint(120, 109) << QPoint(140, 109)
-        << Moves{{M::LayerClockwise, 1}, {M::LayerClockwise, 0}};
-    QTest::newRow("Front row right (328)")
-        << QSize(328, 328) << QPoint(100, 140) << QPoint(114, 145) << Moves{{M::RowRight, 0}};
+        << QSize(328, 328) << QPoint(120, 109) << QPoint(140, 109) << left
+        << "YYYLLLLLL RRRRRRRRR BBBBBBFFF WWWWWWWWW LFFLFFLFF YYBYYBYYB" << 2;
 }
 
 void TestMagicCube::drags() {
     QFETCH(QSize, client);
     QFETCH(QPoint, from);
     QFETCH(QPoint, to);
-    QFETCH(Moves, moves);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(QString, faces);
+    QFETCH(int, score);
     if (client != QSize(w->ClientWidth(), w->ClientHeight())) {
         w->SetClientSize(client.width(), client.height());
         QTRY_COMPARE(w->PaintBox1->size(), client);
     }
-    CubeModel expected = Game.Cube;
-    for (CubeMove m : moves)
-        expected.Apply(m);
+    Game.Cube.SetStartColours();
     // Through a point halfway, as a real pointer would pass.
-    Drag(from, {(from + to) / 2, to});
+    Drag(from, {(from + to) / 2, to}, button);
     QVERIFY(!w->PaintBox1Drag->Dragging());
-    QVERIFY(SameFaces(Game.Cube, expected));
-    QCOMPARE(Game.MoveCount, int(moves.size()));
-    QCOMPARE(w->Score1->text(), QString("Score: %1").arg(moves.size()));
-
-    // The button is not looked at.
-    expected = Game.Cube;
-    for (CubeMove m : moves)
-        expected.Apply(m);
-    Drag(from, {to}, Qt::RightButton);
-    QVERIFY(SameFaces(Game.Cube, expected));
-    QCOMPARE(Game.MoveCount, 2 * int(moves.size()));
+    QCOMPARE(Letters(Game.Cube), faces);
+    QCOMPARE(Game.MoveCount, score);
+    QCOMPARE(w->Score1->text(), QString("Score: %1").arg(score));
 }
 
 void TestMagicCube::dropOutsideTheOutlineOrWindowDoesNothing_data() {
@@ -349,59 +333,58 @@ void TestMagicCube::escapeCancelsDrag() {
     QCOMPARE(Game.MoveCount, 0);
 }
 
+// A press beside the cube turns the whole cube, as seen from the solved
+// cube: each turn brings another face to the front.
 void TestMagicCube::turnPresses_data() {
     QTest::addColumn<QSize>("client");
     QTest::addColumn<QPoint>("press");
-    QTest::addColumn<QString>("turn");
+    QTest::addColumn<QString>("faces"); // Up Front Down Back Left Right
     const QSize s(320, 320);
-    QTest::newRow("above") << s << QPoint(150, 66) << "Up";
-    QTest::newRow("above, at oy - C - D") << s << QPoint(150, 67) << "";
-    QTest::newRow("above and left") << s << QPoint(100, 40) << "";
-    QTest::newRow("below") << s << QPoint(150, 254) << "Down";
-    QTest::newRow("below, within D") << s << QPoint(150, 250) << "";
-    QTest::newRow("left") << s << QPoint(66, 150) << "Left";
-    QTest::newRow("left, in the corner") << s << QPoint(40, 260) << "";
-    QTest::newRow("right") << s << QPoint(254, 150) << "Right";
-    QTest::newRow("right, beyond its end") << s << QPoint(300, 200) << "";
-    QTest::newRow("outside the outline, within D") << s << QPoint(90, 100) << "";
+    const QString none = "YYYYYYYYY RRRRRRRRR FFFFFFFFF WWWWWWWWW LLLLLLLLL BBBBBBBBB";
+    const QString up = "RRRRRRRRR FFFFFFFFF WWWWWWWWW YYYYYYYYY LLLLLLLLL BBBBBBBBB";
+    const QString down = "WWWWWWWWW YYYYYYYYY RRRRRRRRR FFFFFFFFF LLLLLLLLL BBBBBBBBB";
+    const QString left = "YYYYYYYYY BBBBBBBBB FFFFFFFFF LLLLLLLLL RRRRRRRRR WWWWWWWWW";
+    const QString right = "YYYYYYYYY LLLLLLLLL FFFFFFFFF BBBBBBBBB WWWWWWWWW RRRRRRRRR";
+    QTest::newRow("above") << s << QPoint(150, 66) << up;
+    QTest::newRow("above, at oy - C - D") << s << QPoint(150, 67) << none;
+    QTest::newRow("above and left") << s << QPoint(100, 40) << none;
+    QTest::newRow("below") << s << QPoint(150, 254) << down;
+    QTest::newRow("below, within D") << s << QPoint(150, 250) << none;
+    QTest::newRow("left") << s << QPoint(66, 150) << left;
+    QTest::newRow("left, in the corner") << s << QPoint(40, 260) << none;
+    QTest::newRow("right") << s << QPoint(254, 150) << right;
+    QTest::newRow("right, beyond its end") << s << QPoint(300, 200) << none;
+    QTest::newRow("outside the outline, within D") << s << QPoint(90, 100) << none;
     // C 41, D 13, ox 82, oy 123
-    QTest::newRow("above (328)") << QSize(328, 328) << QPoint(150, 68) << "Up";
-    QTest::newRow("above, at oy - C - D (328)") << QSize(328, 328) << QPoint(150, 69) << "";
-    QTest::newRow("right (328)") << QSize(328, 328) << QPoint(261, 200) << "Right";
+    QTest::newRow("above (328)") << QSize(328, 328) << QPoint(150, 68) << up;
+    QTest::newRow("above, at oy - C - D (328)") << QSize(328, 328) << QPoint(150, 69) << none;
+    QTest::newRow("right (328)") << QSize(328, 328) << QPoint(261, 200) << right;
 }
 
 void TestMagicCube::turnPresses() {
     QFETCH(QSize, client);
     QFETCH(QPoint, press);
-    QFETCH(QString, turn);
+    QFETCH(QString, faces);
     if (client != QSize(w->ClientWidth(), w->ClientHeight())) {
         w->SetClientSize(client.width(), client.height());
         QTRY_COMPARE(w->PaintBox1->size(), client);
     }
-    CubeModel expected = Game.Cube;
-    if (turn == "Up")
-        expected.TurnCubeUp();
-    else if (turn == "Down")
-        expected.TurnCubeDown();
-    else if (turn == "Left")
-        expected.TurnCubeLeft();
-    else if (turn == "Right")
-        expected.TurnCubeRight();
+    Game.Cube.SetStartColours();
     QTest::mouseClick(w->PaintBox1, Qt::LeftButton, {}, press);
     QVERIFY(!w->PaintBox1Drag->Dragging());
-    QVERIFY(SameFaces(Game.Cube, expected));
+    QCOMPARE(Letters(Game.Cube), faces);
     QCOMPARE(Game.MoveCount, 0); // a turn is no move
     QCOMPARE(w->Score1->text(), QString("Score: 0"));
 }
 
 void TestMagicCube::doubleClickBesideTurnsTwice() {
-    CubeModel expected = Game.Cube;
-    expected.TurnCubeLeft();
-    expected.TurnCubeLeft();
+    Game.Cube.SetStartColours();
     // A double click: press, release, then the second press as a double click.
     QTest::mouseClick(w->PaintBox1, Qt::LeftButton, {}, QPoint(40, 150));
     QTest::mouseDClick(w->PaintBox1, Qt::LeftButton, {}, QPoint(40, 150));
-    QVERIFY(SameFaces(Game.Cube, expected));
+    // Two turns to the left: Back's face is in front.
+    QCOMPARE(Letters(Game.Cube),
+             QString("YYYYYYYYY WWWWWWWWW FFFFFFFFF RRRRRRRRR BBBBBBBBB LLLLLLLLL"));
 }
 
 void TestMagicCube::tinyClientIgnoresPresses() {

@@ -1,6 +1,5 @@
 #include "picture/upicture.h"
 #include "picture/upreview.h"
-#include "platform/formrefs.h"
 #include "platform/imagecontrol.h"
 #include "platform/pixelops.h"
 #include "testsupport.h"

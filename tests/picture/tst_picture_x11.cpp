@@ -1,9 +1,9 @@
 // The picture windows on a real X server: what a window manager reads as
 // the preview's title, and a chip-size drag whose window loses its border.
-#include "picture/previewwait.h"
 #include "picture/upicture.h"
 #include "picture/upreview.h"
 #include "platform/imagecontrol.h"
+#include "previewwait.h"
 #include "testsupport.h"
 #include "xserver.h"
 

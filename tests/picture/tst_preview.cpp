@@ -1,7 +1,7 @@
 #include "jpegfixtures.h"
-#include "picture/previewwait.h"
 #include "picture/upreview.h"
 #include "platform/imagecontrol.h"
+#include "previewwait.h"
 #include "testsupport.h"
 
 #include <QBuffer>

@@ -1,9 +1,9 @@
 // The preview window against the whole public image corpus, which lies
 // beside the repository (../shared/testdata/images) and not in it. Without
 // it this test reports itself skipped to CTest instead of passing.
-#include "picture/previewwait.h"
 #include "picture/upreview.h"
 #include "platform/imagecontrol.h"
+#include "previewwait.h"
 
 #include <QApplication>
 #include <QDirIterator>

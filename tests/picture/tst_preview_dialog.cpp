@@ -4,7 +4,6 @@
 #include "jpegfixtures.h"
 #include "picture/upicture.h"
 #include "picture/upreview.h"
-#include "platform/formrefs.h"
 #include "platform/imagecontrol.h"
 #include "testsupport.h"
 

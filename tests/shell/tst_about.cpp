@@ -1,6 +1,5 @@
 // The About window: layout, its list of lines, Copy URL, and keeping its
 // place while hidden.
-#include "platform/formrefs.h"
 #include "shell/forms.h"
 #include "shell/uabout.h"
 #include "shell/ustart.h"

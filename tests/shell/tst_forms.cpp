@@ -4,7 +4,6 @@
 #include "picture/upicture.h"
 #include "picture/upreview.h"
 #include "platform/artwork.h"
-#include "platform/formrefs.h"
 #include "shell/artwork.h"
 #include "shell/forms.h"
 #include "shell/uabout.h"

@@ -2,7 +2,6 @@
 #include "picture/quirloglyph.h"
 #include "picture/upicture.h"
 #include "platform/artwork.h"
-#include "platform/formrefs.h"
 #include "platform/pixelops.h"
 #include "shell/artwork.h"
 #include "shell/forms.h"
@@ -14,6 +13,9 @@
 
 using platform::FromColour;
 using platform::TSpeedButton;
+using ustart::ClockHours;
+using ustart::ClockMinutes;
+using ustart::ClockSeconds;
 
 namespace {
 
@@ -286,7 +288,11 @@ void TestLauncher::ticks() {
     ClockSeconds = seconds;
     tick(ticks);
     QCOMPARE(fstart->btnresetclock->Caption(), reading);
-    QCOMPARE(QString::asprintf("%02d:%02d:%02d", ClockHours, ClockMinutes, ClockSeconds), reading);
+    // The counters themselves, read back from the caption's three fields.
+    const QStringList fields = reading.split(':');
+    QCOMPARE(ClockHours, fields[0].toInt());
+    QCOMPARE(ClockMinutes, fields[1].toInt());
+    QCOMPARE(ClockSeconds, fields[2].toInt());
 }
 
 void TestLauncher::wrapKeepsRunning() {

@@ -1,4 +1,5 @@
 // The WENDLO window driven as a player drives it: clicks, keys and menu items.
+#include "keynames.h"
 #include "platform/pixelops.h"
 #include "testsupport.h"
 #include "word/uword.h"
@@ -45,20 +46,6 @@ QString Reading(const Tfword& w) {
 
 Tmypanel* TileIn(const Tfword& w, int cell) {
     return qobject_cast<Tmypanel*>(w.Panel->childAt(Origin(cell) + QPoint(45, 45)));
-}
-
-// Arrows written < > ^ v.
-Qt::Key ArrowOf(QChar c) {
-    switch (c.unicode()) {
-    case '<':
-        return Qt::Key_Left;
-    case '>':
-        return Qt::Key_Right;
-    case '^':
-        return Qt::Key_Up;
-    default:
-        return Qt::Key_Down;
-    }
 }
 
 // A control that keeps every key it is given, as a text field would.
@@ -473,7 +460,7 @@ void TestWordWindow::keysMatchClicks() {
         if (shuffled) w->New1->trigger();
         if (by == " by keys") {
             for (QChar c : keys)
-                QTest::keyClick(w, ArrowOf(c));
+                QTest::keyClick(w, KeyOf(c));
         } else {
             for (int cell : clicks)
                 QTest::mouseClick(TileIn(*w, cell), Qt::LeftButton);

@@ -1,4 +1,5 @@
 // The word board on its own: moves, shuffles and slogan entry.
+#include "keynames.h"
 #include "platform/random.h"
 #include "word/wordboard.h"
 
@@ -33,23 +34,6 @@ QString Reading(const WordBoard& b) {
             s += QString::fromUcs4(&b.Letter[k], 1);
     }
     return s;
-}
-
-// Keys written one character each: < > ^ v for the arrows, any other
-// character for the key of that code (Qt::Key_A is 'A').
-int KeyOf(QChar c) {
-    switch (c.unicode()) {
-    case '<':
-        return Qt::Key_Left;
-    case '>':
-        return Qt::Key_Right;
-    case '^':
-        return Qt::Key_Up;
-    case 'v':
-        return Qt::Key_Down;
-    default:
-        return c.unicode();
-    }
 }
 
 std::array<int, TileCount> Tags(const WordBoard& b) {
