@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QWindowStateChangeEvent>
 
 Tfstart* fstart = nullptr;
@@ -88,6 +89,36 @@ Tfstart::Tfstart(QWidget* parent) : platform::TForm(parent) {
 }
 
 void Tfstart::FormCreate(QObject*) {}
+
+bool Tfstart::FormKeyDown(QObject*, int Key, Qt::KeyboardModifiers Shift) {
+    // Shift is allowed where a keyboard needs it to type the key ("?").
+    const Qt::KeyboardModifiers mods = Shift & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    struct Binding {
+        int key;
+        Qt::KeyboardModifiers mods;
+        platform::TSpeedButton* button;
+    };
+    const Binding bindings[] = {
+        {Qt::Key_Q, Qt::ControlModifier, btnexit},    {Qt::Key_Q, Qt::NoModifier, btnquirlo},
+        {Qt::Key_C, Qt::NoModifier, btncircles},      {Qt::Key_W, Qt::NoModifier, btnword},
+        {Qt::Key_M, Qt::NoModifier, btnmagic},        {Qt::Key_S, Qt::NoModifier, btnstop99},
+        {Qt::Key_R, Qt::NoModifier, btnresetclock},   {Qt::Key_F1, Qt::NoModifier, btnabout},
+        {Qt::Key_Question, Qt::NoModifier, btnabout},
+    };
+    for (const Binding& b : bindings)
+        if (b.key == Key && b.mods == mods) {
+            b.button->click();
+            return true;
+        }
+    return false;
+}
+
+void Tfstart::keyPressEvent(QKeyEvent* event) {
+    if (FormKeyDown(this, event->key(), event->modifiers()))
+        event->accept();
+    else
+        platform::TForm::keyPressEvent(event);
+}
 
 void Tfstart::btnexitClick(QObject*) {
     quit();

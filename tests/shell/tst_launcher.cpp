@@ -6,10 +6,15 @@
 #include "shell/artwork.h"
 #include "shell/forms.h"
 #include "shell/ustart.h"
+#include "word/uword.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QSignalSpy>
 #include <QtTest>
+#include <memory>
+#include <utility>
+#include <vector>
 
 using platform::FromColour;
 using platform::TSpeedButton;
@@ -66,6 +71,8 @@ private slots:
     void clockNameFollowsReading();
     void pictureButtonsShowPicture_data();
     void pictureButtonsShowPicture();
+    void keysPressButtons_data();
+    void keysPressButtons();
 };
 
 void TestLauncher::initTestCase() {
@@ -357,6 +364,47 @@ void TestLauncher::pictureButtonsShowPicture() {
     QVERIFY(fpicture->isVisible());
     fpicture->close();
     QVERIFY(!fpicture->isVisible());
+}
+
+void TestLauncher::keysPressButtons_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("pressed"); // "" for none
+    const int none = int(Qt::NoModifier);
+    QTest::newRow("Q") << int(Qt::Key_Q) << none << "btnquirlo";
+    QTest::newRow("C") << int(Qt::Key_C) << none << "btncircles";
+    QTest::newRow("W") << int(Qt::Key_W) << none << "btnword";
+    QTest::newRow("M") << int(Qt::Key_M) << none << "btnmagic";
+    QTest::newRow("S") << int(Qt::Key_S) << none << "btnstop99";
+    QTest::newRow("R") << int(Qt::Key_R) << none << "btnresetclock";
+    QTest::newRow("F1") << int(Qt::Key_F1) << none << "btnabout";
+    QTest::newRow("? (typed with Shift)")
+        << int(Qt::Key_Question) << int(Qt::ShiftModifier) << "btnabout";
+    QTest::newRow("Ctrl+Q") << int(Qt::Key_Q) << int(Qt::ControlModifier) << "btnexit";
+    QTest::newRow("Alt+Q") << int(Qt::Key_Q) << int(Qt::AltModifier) << "";
+    QTest::newRow("Ctrl+W") << int(Qt::Key_W) << int(Qt::ControlModifier) << "";
+    QTest::newRow("X") << int(Qt::Key_X) << none << "";
+    QTest::newRow("Return") << int(Qt::Key_Return) << none << "";
+}
+
+// A player without a mouse reaches every button by a key, and each key
+// presses exactly its button, with that button as the sender.
+void TestLauncher::keysPressButtons() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, pressed);
+    // (The exit button's press ends nothing here: no event loop runs.)
+    std::vector<std::pair<TSpeedButton*, std::unique_ptr<QSignalSpy>>> spies;
+    for (TSpeedButton* b : fstart->Client()->findChildren<TSpeedButton*>())
+        spies.emplace_back(b, std::make_unique<QSignalSpy>(b, &QAbstractButton::clicked));
+    fstart->ShowForm();
+    QTest::keyClick(fstart, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    for (const auto& [button, spy] : spies)
+        QCOMPARE(spy->count(), button->objectName() == pressed ? 1 : 0);
+    if (pressed == "btnword") QVERIFY(fword->isVisible());
+    if (pressed == "btnstop99") QVERIFY(fstart->Timer1->isActive());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != fstart) w->hide();
 }
 
 QTEST_MAIN(TestLauncher)
