@@ -133,6 +133,10 @@ void TForm::SetMenuShown(bool shown) {
 }
 
 void TForm::setVisible(bool visible) {
+    if (visible && !prepared_) {
+        prepared_ = true;
+        FormPrepare();
+    }
     // Sized while still hidden, so that it is mapped at its size.
     if (visible && sizePending_) layOut();
     QMainWindow::setVisible(visible);

@@ -45,6 +45,11 @@ protected:
     virtual void FormClose() {}
     // Runs when the client area changes size.
     virtual void FormResize() {}
+    // Runs once, just before the window is first shown. What only a
+    // window on the screen needs (a font measured for its metrics, a label
+    // sized to its text) waits until then: most windows are built at start-up
+    // and shown later or never, and the launcher should not wait for them.
+    virtual void FormPrepare() {}
 
     void setVisible(bool visible) override;
     bool event(QEvent* event) override;
@@ -63,6 +68,7 @@ private:
     FormStyle style_ = FormStyle::Normal;
     bool centreOnFirstShow_ = false;
     bool shownOnce_ = false;
+    bool prepared_ = false;
     QSize clientSize_;
     // The window's own size waits for its first show (see fixSize).
     bool sizePending_ = false;

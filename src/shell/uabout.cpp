@@ -98,7 +98,6 @@ Tfabout::Tfabout(QWidget* parent) : platform::TForm(parent) {
     url->setObjectName("url");
     url->setTextFormat(Qt::PlainText);
     url->move(221, 19);
-    url->adjustSize();
 
     Okbtn = new QPushButton("OK", Client());
     Okbtn->setObjectName("Okbtn");
@@ -140,6 +139,12 @@ Tfabout::Tfabout(QWidget* parent) : platform::TForm(parent) {
 
 // A selectable label carries a whole text editing engine; it is made when
 // the address is first on the screen, not while the program starts.
+// The address label sizes itself to its text, which needs the face's
+// metrics: measured once the window is first on its way to the screen.
+void Tfabout::FormPrepare() {
+    url->adjustSize();
+}
+
 void Tfabout::FormShow() {
     url->setTextInteractionFlags(Qt::TextSelectableByMouse);
 }

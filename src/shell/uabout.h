@@ -23,6 +23,7 @@ public:
     void OkbtnClick(QObject* Sender);
 
 protected:
+    void FormPrepare() override;
     void FormShow() override;
 };
 

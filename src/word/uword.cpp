@@ -90,9 +90,8 @@ void Tfword::FormCreate(QObject*) {
     const int bevel = Panel->BevelWidth();
     TileWidth = (Panel->width() - 4 * bevel) / 4;
     TileHeight = (Panel->height() - 4 * bevel) / 4;
-    // The tiles take the board's font; a positive height is the whole
-    // character cell, so a letter fills its tile from top to bottom.
-    Panel->setFont(platform::MakeFont("Courier New", TileHeight, true));
+    // The tiles take the board's font, made when the window is first
+    // prepared for the screen (FormPrepare).
     Panel->SetFontColor(Fuchsia);
 
     // Cells edge to edge inside the board's two bevels.
@@ -114,6 +113,13 @@ void Tfword::FormCreate(QObject*) {
         Tiles[k] = tile;
     }
     PlaceTiles();
+}
+
+// A positive height is the whole character cell, so a letter fills its tile
+// from top to bottom; finding that size means measuring the face, which is
+// left until the board is first on its way to the screen.
+void Tfword::FormPrepare() {
+    Panel->setFont(platform::MakeFont("Courier New", TileHeight, true));
 }
 
 void Tfword::ShowBoard() {

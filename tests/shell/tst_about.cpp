@@ -93,6 +93,8 @@ void TestAbout::window() {
 }
 
 void TestAbout::components_data() {
+    // The address label measures its text when the window is first shown.
+    fabout->ShowForm();
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("rect");
     QTest::addColumn<QString>("caption");

@@ -132,6 +132,8 @@ void TestWordWindow::builtBeforeFirstShow() {
 }
 
 void TestWordWindow::tilesLookLikeTiles() {
+    // The tile font is measured when the window is first shown.
+    w->ShowForm();
     Tmypanel* tile = uword::Tiles[0];
     const QFont font = tile->font();
     QCOMPARE(font.family(), QString("Courier New"));
