@@ -3,12 +3,12 @@
 // Qt's clipboard timeout (5 s), so the paste must ask as little as possible.
 // The test runs its own Xvfb; the owner and the pasting window are this
 // binary again, in child processes on that display.
+#include "imagesupport.h"
 #include "picture/upicture.h"
 #include "platform/imagecontrol.h"
 #include "testsupport.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QMimeData>
@@ -23,14 +23,6 @@ using upicture::Board;
 using upicture::PuzzleImage;
 
 namespace {
-
-QByteArray pngOf(const QImage& image) {
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return out;
-}
 
 // ------------------------------------------------------------ the owner
 
@@ -48,7 +40,7 @@ protected:
         if (stall_) std::raise(SIGSTOP);
         QImage image(150, 100, QImage::Format_RGB32);
         image.fill(qRgb(10, 20, 30));
-        return pngOf(image);
+        return ImageBytes(image, "PNG");
     }
 
 private:

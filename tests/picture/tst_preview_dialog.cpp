@@ -1,6 +1,7 @@
 // The preview beside the real open dialog of the picture window: shown when
 // the dialog opens, following the selection in its file list, closed with
 // the dialog, and left alone once the player has closed it.
+#include "imagesupport.h"
 #include "jpegfixtures.h"
 #include "picture/upicture.h"
 #include "picture/upreview.h"
@@ -22,16 +23,6 @@ using upicture::PuzzleImage;
 using upreview::PictureWidth;
 using upreview::PreviewBusy;
 using upreview::PreviewImage;
-
-namespace {
-
-QImage Solid(int w, int h, QRgb colour) {
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(colour);
-    return img;
-}
-
-} // namespace
 
 class TestPreviewDialog : public QObject {
     Q_OBJECT
@@ -65,10 +56,8 @@ private:
 
 void TestPreviewDialog::initTestCase() {
     QVERIFY(slowDir_.isValid());
-    slow_ = slowDir_.filePath("slow.jpg");
-    QFile f(slow_);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QVERIFY(f.write(ScanBombJpeg(2400, 1800, 1)) > 0);
+    slow_ = WriteFile(slowDir_, "slow.jpg", ScanBombJpeg(2400, 1800, 1));
+    QVERIFY(!slow_.isEmpty());
 }
 
 void TestPreviewDialog::init() {
