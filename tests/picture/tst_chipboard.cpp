@@ -1,3 +1,4 @@
+#include "chipsupport.h"
 #include "picture/chipboard.h"
 #include "picture/pictureinput.h"
 
@@ -20,11 +21,6 @@ QImage NoisePicture(int w, int h) {
 
 QImage Chip(const QImage& picture, const TRect& r) {
     return picture.copy(r.Left, r.Top, r.Width(), r.Height());
-}
-
-QPoint Centre(const ChipBoard& board, int location) {
-    const TRect& r = board.ChipRects[location];
-    return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
 }
 
 // A left press at (x, y), read and made as the window makes it; a mess

@@ -5,6 +5,7 @@
 // binary again, in child processes on that display.
 #include "imagesupport.h"
 #include "picture/upicture.h"
+#include "picturesupport.h"
 #include "platform/imagecontrol.h"
 #include "testsupport.h"
 
@@ -68,12 +69,7 @@ int runPaste() {
     MessageRecorder messages;
     Tfpicture w;
     w.ShowForm();
-    QObject circles;
-    circles.setObjectName("btncircles");
-    w.LoadStartPicture(&circles);
-    FixedClock clock(777u);
-    QTest::mouseClick(PuzzleImage, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    QTest::mouseClick(PuzzleImage, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    StartGameOnCircles(w, 777u);
     const QImage before = PuzzleImage->Picture();
     const int playState = Board.PlayState;
     QElapsedTimer held;

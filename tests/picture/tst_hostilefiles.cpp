@@ -10,6 +10,7 @@
 #include "memorybounds.h"
 #include "picture/upicture.h"
 #include "picture/upreview.h"
+#include "picturesupport.h"
 #include "platform/imagecontrol.h"
 #include "platform/picturefile.h"
 #include "testsupport.h"
@@ -39,14 +40,6 @@ QString sizeText(const QImage& img) {
 
 // ------------------------------------------------------------ the children
 
-class ChosenFile : public Tfpicture {
-public:
-    QString chosen;
-
-protected:
-    QString ChooseOpenFile() override { return chosen; }
-};
-
 // Every decoder on the file, whatever its name: the full picture, a crop to
 // a screen, the quarter-size preview and the BMP reader.
 QString childDecode(const QString& path) {
@@ -63,14 +56,9 @@ QString childDecode(const QString& path) {
 QString childOpen(const QString& path) {
     MessageRecorder messages;
     FixedScreen screen(1024, 768);
-    ChosenFile w;
+    PictureWindow w;
     w.ShowForm();
-    QObject circles;
-    circles.setObjectName("btncircles");
-    w.LoadStartPicture(&circles);
-    FixedClock clock(4242u);
-    QTest::mouseClick(PuzzleImage, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    QTest::mouseClick(PuzzleImage, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    StartGameOnCircles(w, 4242u);
     const QImage before = PuzzleImage->Picture();
     const int playState = Board.PlayState;
     w.chosen = path;

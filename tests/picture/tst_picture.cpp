@@ -1,6 +1,7 @@
 #include "imagesupport.h"
 #include "picture/upicture.h"
 #include "picture/upreview.h"
+#include "picturesupport.h"
 #include "platform/imagecontrol.h"
 #include "platform/pixelops.h"
 #include "testsupport.h"
@@ -28,29 +29,6 @@ using upicture::PuzzleImage;
 
 namespace {
 
-// The window with the open dialog replaced by a chosen path; the real
-// dialog stays reachable for the tests of its own.
-class PictureWindow : public Tfpicture {
-public:
-    QString chosen;
-    QString RealChooseOpenFile() { return Tfpicture::ChooseOpenFile(); }
-
-protected:
-    QString ChooseOpenFile() override { return chosen; }
-};
-
-QImage Picture() {
-    return PuzzleImage ? PuzzleImage->Picture() : QImage();
-}
-
-QPoint Centre(int location) {
-    const platform::TRect& r = Board.ChipRects[location];
-    return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-}
-
-void Press(QPoint p, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mouseClick(PuzzleImage, button, Qt::NoModifier, p);
-}
 void PressLocation(int location) {
     Press(Centre(location));
 }
@@ -132,13 +110,6 @@ QString AccessibleName() {
     return QAccessible::queryAccessibleInterface(PuzzleImage)->text(QAccessible::Name);
 }
 
-QObject* Button(const char* name) {
-    static QObject quirlo, circles;
-    quirlo.setObjectName("btnquirlo");
-    circles.setObjectName("btncircles");
-    return QByteArray(name) == "btncircles" ? &circles : &quirlo;
-}
-
 // Flat blocks of colour survive JPEG compression well enough to compare.
 QImage Quadrants(int w, int h) {
     QImage image(w, h, QImage::Format_RGB32);
@@ -161,14 +132,7 @@ void Truncate(const QString& path) {
 
 // A game on the circles with the gap out and three moves made.
 void StartGameOnCircles(Tfpicture& w) {
-    w.LoadStartPicture(Button("btncircles"));
-    FixedClock clock(1234567u);
-    Press(QPoint(5, 5));
-    Press(QPoint(5, 5));
-    for (int i = 0; i < 3; ++i) {
-        const int G = Board.GapLocation();
-        PressLocation(G == 16 ? 1 : 16);
-    }
+    ::StartGameOnCircles(w, 1234567u, 3);
     QCOMPARE(Board.PlayState, 5);
 }
 
