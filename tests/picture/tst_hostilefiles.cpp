@@ -13,6 +13,7 @@
 #include "picturesupport.h"
 #include "platform/imagecontrol.h"
 #include "platform/picturefile.h"
+#include "previewwait.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -27,7 +28,6 @@
 
 using upicture::Board;
 using upicture::PuzzleImage;
-using upreview::PreviewBusy;
 using upreview::PreviewImage;
 
 namespace {
@@ -74,15 +74,11 @@ QString childOpen(const QString& path) {
 QString childPreview(const QString& path, const QString& good) {
     Tfpreview preview;
     preview.ShowForm();
-    auto settle = [] {
-        while (PreviewBusy)
-            QTest::qWait(5);
-    };
     preview.ShowPreview(good);
-    settle();
+    Settled();
     const QImage before = PreviewImage->Picture();
     preview.ShowPreview(path);
-    settle();
+    Settled();
     return preview.windowTitle() + "|" + (PreviewImage->Picture() == before ? "kept" : "new");
 }
 

@@ -38,8 +38,6 @@ QRect ImageRect() {
     return PreviewImage ? PreviewImage->geometry() : QRect(-1, -1, -1, -1);
 }
 
-// Lets the preview finish the load under way; false if it never does.
-
 } // namespace
 
 class TestPreview : public QObject {
@@ -316,10 +314,7 @@ void TestPreview::latestSelectionWins() {
     preview_->ShowPreview(last);
     QVERIFY(Settled());
     QCOMPARE(preview_->windowTitle(), QString(" (2000 x 1000) "));
-    QStringList seen;
-    for (const QList<QVariant>& change : captions)
-        if (!change.at(0).toString().isEmpty()) seen << change.at(0).toString();
-    QCOMPARE(seen, QStringList({" (100 x 60) ", " (2000 x 1000) "}));
+    QCOMPARE(ShownCaptions(captions), QStringList({" (100 x 60) ", " (2000 x 1000) "}));
     QVERIFY(PreviewImage->Picture() != shown);
 }
 

@@ -6,6 +6,7 @@
 #include "picture/upicture.h"
 #include "picture/upreview.h"
 #include "platform/imagecontrol.h"
+#include "previewwait.h"
 #include "testsupport.h"
 
 #include <QDialogButtonBox>
@@ -233,10 +234,7 @@ void TestPreviewDialog::dialogAnswersAtOnceWhileADecodeRuns() {
             // The slow picture, decoded or not, never showed.
             Select("a.bmp");
             QTRY_COMPARE(fpreview->windowTitle(), QString(" (100 x 60) "));
-            QStringList seen;
-            for (const QList<QVariant>& change : captions)
-                if (!change.at(0).toString().isEmpty()) seen << change.at(0).toString();
-            QCOMPARE(seen, QStringList({" (644 x 480) ", " (100 x 60) "}));
+            QCOMPARE(ShownCaptions(captions), QStringList({" (644 x 480) ", " (100 x 60) "}));
         },
         QDialogButtonBox::Cancel);
 }
