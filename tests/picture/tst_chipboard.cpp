@@ -1,5 +1,7 @@
+#include "chipsupport.h"
 #include "picture/chipboard.h"
 #include "picture/pictureinput.h"
+#include "scripteddraws.h"
 
 #include <QtTest>
 
@@ -20,11 +22,6 @@ QImage NoisePicture(int w, int h) {
 
 QImage Chip(const QImage& picture, const TRect& r) {
     return picture.copy(r.Left, r.Top, r.Width(), r.Height());
-}
-
-QPoint Centre(const ChipBoard& board, int location) {
-    const TRect& r = board.ChipRects[location];
-    return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
 }
 
 // A left press at (x, y), read and made as the window makes it; a mess
@@ -56,20 +53,6 @@ void OpenGapAtHome(ChipBoard& board, QImage& picture, int gapChip) {
     board.PlayState = 1;
     QCOMPARE(board.Apply(picture, {ChipPress::OpenGap}, platform::Random), PressResult::GapOpened);
 }
-
-// A source that gives the listed draws, recording the range of each.
-struct ScriptedDraws {
-    explicit ScriptedDraws(QList<int> list) : draws(std::move(list)) {}
-    QList<int> draws;
-    QList<int> ranges;
-    qsizetype next = 0;
-    RandomSource source() {
-        return [this](std::int32_t n) {
-            ranges.append(n);
-            return next < draws.size() ? draws[next++] : 0;
-        };
-    }
-};
 
 } // namespace
 
@@ -182,7 +165,7 @@ void TestChipBoard::randomArrangementDrawsAgainForTakenTargets() {
     // Chip 2 draws 3 (taken by chip 1), chip 3 draws 1 (taken by chip 2)
     // and chip 6 draws 3 again before each gets a free one.
     ScriptedDraws random({2, 2, 0, 0, 1, 8, 7, 2, 6, 5, 4, 3, 4});
-    board.RandomArrangement(random.source());
+    board.RandomArrangement(random.Source());
     QCOMPARE(random.next, 13);
     QCOMPARE(random.ranges, QList<int>(13, 9));
     const int targets[] = {3, 1, 2, 9, 8, 7, 6, 5, 4};

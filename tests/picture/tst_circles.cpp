@@ -1,4 +1,5 @@
 #include "picture/circles.h"
+#include "scripteddraws.h"
 
 #include <QtTest>
 
@@ -14,14 +15,10 @@ private slots:
 // the first ring takes whatever comes first.
 void TestCircles::ringsFromScriptedDraws() {
     const QList<int> draws{0, 0, 0, 6, 6, 5, 5, 5, 4, 3, 2, 1, 0, 1, 2, 3, 4, 5, 6, 6, 0, 1};
-    qsizetype next = 0;
-    QList<int> ranges;
-    const std::array<int, CircleRings> rings = CircleRingColours([&](std::int32_t n) {
-        ranges.append(n);
-        return next < draws.size() ? draws[next++] : -1;
-    });
-    QCOMPARE(next, draws.size());
-    QCOMPARE(ranges, QList<int>(draws.size(), 7));
+    ScriptedDraws script(draws);
+    const std::array<int, CircleRings> rings = CircleRingColours(script.Source());
+    QCOMPARE(script.next, draws.size());
+    QCOMPARE(script.ranges, QList<int>(draws.size(), 7));
     QCOMPARE(QList<int>(rings.begin(), rings.end()),
              (QList<int>{0, 6, 5, 4, 3, 2, 1, 0, 1, 2, 3, 4, 5, 6, 0, 1}));
 }

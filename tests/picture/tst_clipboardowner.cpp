@@ -3,12 +3,13 @@
 // Qt's clipboard timeout (5 s), so the paste must ask as little as possible.
 // The test runs its own Xvfb; the owner and the pasting window are this
 // binary again, in child processes on that display.
+#include "imagesupport.h"
 #include "picture/upicture.h"
+#include "picturesupport.h"
 #include "platform/imagecontrol.h"
 #include "testsupport.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QMimeData>
@@ -23,14 +24,6 @@ using upicture::Board;
 using upicture::PuzzleImage;
 
 namespace {
-
-QByteArray pngOf(const QImage& image) {
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return out;
-}
 
 // ------------------------------------------------------------ the owner
 
@@ -48,7 +41,7 @@ protected:
         if (stall_) std::raise(SIGSTOP);
         QImage image(150, 100, QImage::Format_RGB32);
         image.fill(qRgb(10, 20, 30));
-        return pngOf(image);
+        return ImageBytes(image, "PNG");
     }
 
 private:
@@ -76,12 +69,7 @@ int runPaste() {
     MessageRecorder messages;
     Tfpicture w;
     w.ShowForm();
-    QObject circles;
-    circles.setObjectName("btncircles");
-    w.LoadStartPicture(&circles);
-    FixedClock clock(777u);
-    QTest::mouseClick(PuzzleImage, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    QTest::mouseClick(PuzzleImage, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    StartGameOnCircles(w, 777u);
     const QImage before = PuzzleImage->Picture();
     const int playState = Board.PlayState;
     QElapsedTimer held;

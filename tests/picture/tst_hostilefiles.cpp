@@ -4,111 +4,41 @@
 // a crash shows as a crash and the child's time and peak memory can be held
 // against bounds that only a hang or a blow-up can cross. The files are made
 // here; the large ones are sparse and cost no disk.
+#include "bmpfixtures.h"
+#include "imagesupport.h"
 #include "jpegfixtures.h"
+#include "memorybounds.h"
 #include "picture/upicture.h"
 #include "picture/upreview.h"
+#include "picturesupport.h"
 #include "platform/imagecontrol.h"
 #include "platform/picturefile.h"
+#include "previewwait.h"
 #include "testsupport.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstdio>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using upicture::Board;
 using upicture::PuzzleImage;
-using upreview::PreviewBusy;
 using upreview::PreviewImage;
 
 namespace {
 
 constexpr qint64 kGiB = qint64(1) << 30;
 
-#ifdef __SANITIZE_ADDRESS__
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
-// ------------------------------------------------------------ generators
-
-QByteArray jpegBytes(const QImage& img) {
-    QByteArray out;
-    QBuffer buf(&out);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "JPG", 90);
-    return out;
-}
-
-QImage solid(int w, int h, QRgb colour) {
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(colour);
-    return img;
-}
-
-void put16(QByteArray& b, int at, int v) {
-    b[at] = char(v & 0xff);
-    b[at + 1] = char((v >> 8) & 0xff);
-}
-void put32(QByteArray& b, int at, qint64 v) {
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = char((v >> (8 * i)) & 0xff);
-}
-
-// The 54 bytes of a BMP's file and info headers.
-QByteArray bmpHeader(int w, int h, int bitCount, int compression, qint64 dataSize) {
-    QByteArray b(54, '\0');
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(b, 2, 54 + dataSize);
-    put32(b, 10, 54);
-    put32(b, 14, 40);
-    put32(b, 18, w);
-    put32(b, 22, h);
-    put16(b, 26, 1);
-    put16(b, 28, bitCount);
-    put32(b, 30, compression);
-    put32(b, 34, dataSize);
-    return b;
-}
-
-// Writes data and then extends the file with a hole of `hole` bytes.
-QString writeSparse(const QTemporaryDir& dir, const QString& name, const QByteArray& data,
-                    qint64 hole = 0) {
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size()) return QString();
-    if (hole > 0 && !f.resize(data.size() + hole)) return QString();
-    return path;
-}
-
 QString sizeText(const QImage& img) {
     return img.isNull() ? QStringLiteral("-") : QString("%1x%2").arg(img.width()).arg(img.height());
 }
 
-long peakRssMb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
-
 // ------------------------------------------------------------ the children
-
-class ChosenFile : public Tfpicture {
-public:
-    QString chosen;
-
-protected:
-    QString ChooseOpenFile() override { return chosen; }
-};
 
 // Every decoder on the file, whatever its name: the full picture, a crop to
 // a screen, the quarter-size preview and the BMP reader.
@@ -126,14 +56,9 @@ QString childDecode(const QString& path) {
 QString childOpen(const QString& path) {
     MessageRecorder messages;
     FixedScreen screen(1024, 768);
-    ChosenFile w;
+    PictureWindow w;
     w.ShowForm();
-    QObject circles;
-    circles.setObjectName("btncircles");
-    w.LoadStartPicture(&circles);
-    FixedClock clock(4242u);
-    QTest::mouseClick(PuzzleImage, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    QTest::mouseClick(PuzzleImage, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    StartGameOnCircles(w, 4242u);
     const QImage before = PuzzleImage->Picture();
     const int playState = Board.PlayState;
     w.chosen = path;
@@ -149,15 +74,11 @@ QString childOpen(const QString& path) {
 QString childPreview(const QString& path, const QString& good) {
     Tfpreview preview;
     preview.ShowForm();
-    auto settle = [] {
-        while (PreviewBusy)
-            QTest::qWait(5);
-    };
     preview.ShowPreview(good);
-    settle();
+    Settled();
     const QImage before = PreviewImage->Picture();
     preview.ShowPreview(path);
-    settle();
+    Settled();
     return preview.windowTitle() + "|" + (PreviewImage->Picture() == before ? "kept" : "new");
 }
 
@@ -171,7 +92,7 @@ int runChild(const QString& mode, const QString& path, const QString& good) {
         result = childPreview(path, good);
     else
         return 2;
-    std::printf("%s\t%ld\n", qPrintable(result), peakRssMb());
+    std::printf("%s\t%ld\n", qPrintable(result), PeakRssMb());
     std::fflush(stdout);
     return 0;
 }
@@ -235,9 +156,10 @@ private:
 
 void TestHostileFiles::initTestCase() {
     QVERIFY(dir_.isValid());
-    good_ = writeSparse(dir_, "good.bmp", QByteArray());
-    QVERIFY(solid(64, 48, qRgb(30, 160, 90)).save(good_, "BMP"));
-    const QString sane = writeSparse(dir_, "sane.jpg", jpegBytes(solid(64, 48, qRgb(200, 0, 0))));
+    good_ = WriteFile(dir_, "good.bmp", QByteArray());
+    QVERIFY(Solid(64, 48, qRgb(30, 160, 90)).save(good_, "BMP"));
+    const QString sane =
+        WriteFile(dir_, "sane.jpg", ImageBytes(Solid(64, 48, qRgb(200, 0, 0)), "JPG", 90));
     QVERIFY(!sane.isEmpty());
     for (const char* mode : {"decode", "open", "preview"}) {
         const ChildRun run = runInChild(mode, sane, good_, 120000);
@@ -257,48 +179,49 @@ void TestHostileFiles::hostileFiles_data() {
 
     // A 1 x 1 run-length BMP; the hole reads as end-of-line codes, the
     // first of which completes the picture.
-    QByteArray rle = bmpHeader(1, 1, 8, 1, 2);
+    QByteArray rle = BmpHeader(1, 1, 8, 1, 0, 2);
     QTest::newRow("RLE8 BMP, 64 GiB hole")
-        << writeSparse(dir_, "rle.bmp", rle, 64 * kGiB) << qint64(1) << "-/-/-/1x1"
+        << WriteFile(dir_, "rle.bmp", rle, 64 * kGiB) << qint64(1) << "-/-/-/1x1"
         << "|1x1|new"
         << " (1 x 1) |new";
 
     // An 8 x 8 JPEG without its end marker: the decoder must not read the
     // whole tail looking for one.
-    QByteArray jpeg = jpegBytes(solid(8, 8, qRgb(0, 0, 255)));
+    QByteArray jpeg = ImageBytes(Solid(8, 8, qRgb(0, 0, 255)), "JPG", 90);
     jpeg.chop(2);
     QTest::newRow("JPEG without end marker, 64 GiB hole")
-        << writeSparse(dir_, "noend.jpg", jpeg, 64 * kGiB) << qint64(0) << "-/-/-/-" << wrong
+        << WriteFile(dir_, "noend.jpg", jpeg, 64 * kGiB) << qint64(0) << "-/-/-/-" << wrong
         << "Error|kept";
 
-    QByteArray big = jpegBytes(solid(8, 8, qRgb(0, 0, 255)));
+    QByteArray big = ImageBytes(Solid(8, 8, qRgb(0, 0, 255)), "JPG", 90);
     const qsizetype sof = big.indexOf("\xff\xc0");
     big[sof + 5] = char(60000 >> 8), big[sof + 6] = char(60000 & 0xff);
     big[sof + 7] = char(60000 >> 8), big[sof + 8] = char(60000 & 0xff);
     QTest::newRow("JPEG declaring 60000 x 60000, 64 GiB hole")
-        << writeSparse(dir_, "huge.jpg", big, 64 * kGiB) << qint64(0) << "-/-/-/-" << wrong
+        << WriteFile(dir_, "huge.jpg", big, 64 * kGiB) << qint64(0) << "-/-/-/-" << wrong
         << "Error|kept";
 
     QTest::newRow("BMP declaring 20000 x 20000, all its bytes")
-        << writeSparse(dir_, "huge.bmp", bmpHeader(20000, 20000, 24, 0, 1200000000LL), 1200000000LL)
+        << WriteFile(dir_, "huge.bmp", BmpHeader(20000, 20000, 24, 0, 0, 1200000000LL),
+                     1200000000LL)
         << qint64(0) << "-/-/-/-" << wrong << "Error|kept";
 
     // Exactly the largest picture accepted: it opens, cut to the screen.
     const qint64 side = 8192;
     QTest::newRow("BMP of 8192 x 8192, the largest accepted")
-        << writeSparse(dir_, "largest.bmp", bmpHeader(side, side, 24, 0, side * side * 3),
-                       side * side * 3)
+        << WriteFile(dir_, "largest.bmp", BmpHeader(side, side, 24, 0, 0, side * side * 3),
+                     side * side * 3)
         << side * side << "-/-/-/8192x8192"
         << "|1024x768|new"
         << " (8192 x 8192) |new";
 
     QTest::newRow("progressive JPEG, 128 scans")
-        << writeSparse(dir_, "scans128.jpg", ScanBombJpeg(512, 384, 1)) << qint64(512 * 384)
+        << WriteFile(dir_, "scans128.jpg", ScanBombJpeg(512, 384, 1)) << qint64(512 * 384)
         << "512x384/512x384/128x96/-"
         << "|512x384|new"
         << " (512 x 384) |new";
     QTest::newRow("progressive JPEG, 320 scans")
-        << writeSparse(dir_, "scans320.jpg", ScanBombJpeg(512, 384, 4)) << qint64(0) << "-/-/-/-"
+        << WriteFile(dir_, "scans320.jpg", ScanBombJpeg(512, 384, 4)) << qint64(0) << "-/-/-/-"
         << wrong << "Error|kept";
 
     // Names of pictures on things that are no files, or no readable ones:
@@ -316,7 +239,7 @@ void TestHostileFiles::hostileFiles_data() {
 
     // Unreadable for a player; root reads it all the same.
     const QString secret =
-        writeSparse(dir_, "secret.jpg", jpegBytes(solid(40, 30, qRgb(250, 250, 0))));
+        WriteFile(dir_, "secret.jpg", ImageBytes(Solid(40, 30, qRgb(250, 250, 0)), "JPG", 90));
     QVERIFY(QFile::setPermissions(secret, QFileDevice::Permissions()));
     const bool readable = access(QFile::encodeName(secret).constData(), R_OK) == 0;
     QTest::newRow("JPEG without read permission")

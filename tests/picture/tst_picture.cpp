@@ -1,5 +1,7 @@
+#include "imagesupport.h"
 #include "picture/upicture.h"
 #include "picture/upreview.h"
+#include "picturesupport.h"
 #include "platform/imagecontrol.h"
 #include "platform/pixelops.h"
 #include "testsupport.h"
@@ -7,7 +9,6 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
@@ -28,29 +29,6 @@ using upicture::PuzzleImage;
 
 namespace {
 
-// The window with the open dialog replaced by a chosen path; the real
-// dialog stays reachable for the tests of its own.
-class PictureWindow : public Tfpicture {
-public:
-    QString chosen;
-    QString RealChooseOpenFile() { return Tfpicture::ChooseOpenFile(); }
-
-protected:
-    QString ChooseOpenFile() override { return chosen; }
-};
-
-QImage Picture() {
-    return PuzzleImage ? PuzzleImage->Picture() : QImage();
-}
-
-QPoint Centre(int location) {
-    const platform::TRect& r = Board.ChipRects[location];
-    return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-}
-
-void Press(QPoint p, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mouseClick(PuzzleImage, button, Qt::NoModifier, p);
-}
 void PressLocation(int location) {
     Press(Centre(location));
 }
@@ -132,13 +110,6 @@ QString AccessibleName() {
     return QAccessible::queryAccessibleInterface(PuzzleImage)->text(QAccessible::Name);
 }
 
-QObject* Button(const char* name) {
-    static QObject quirlo, circles;
-    quirlo.setObjectName("btnquirlo");
-    circles.setObjectName("btncircles");
-    return QByteArray(name) == "btncircles" ? &circles : &quirlo;
-}
-
 // Flat blocks of colour survive JPEG compression well enough to compare.
 QImage Quadrants(int w, int h) {
     QImage image(w, h, QImage::Format_RGB32);
@@ -150,10 +121,8 @@ QImage Quadrants(int w, int h) {
     return image;
 }
 
-bool Near(QRgb a, QRgb b) {
-    return qAbs(qRed(a) - qRed(b)) < 24 && qAbs(qGreen(a) - qGreen(b)) < 24 &&
-           qAbs(qBlue(a) - qBlue(b)) < 24;
-}
+// How far a colour may drift through JPEG at the qualities saved with here.
+constexpr int JpegError = 23;
 
 void Truncate(const QString& path) {
     QFile f(path);
@@ -163,14 +132,7 @@ void Truncate(const QString& path) {
 
 // A game on the circles with the gap out and three moves made.
 void StartGameOnCircles(Tfpicture& w) {
-    w.LoadStartPicture(Button("btncircles"));
-    FixedClock clock(1234567u);
-    Press(QPoint(5, 5));
-    Press(QPoint(5, 5));
-    for (int i = 0; i < 3; ++i) {
-        const int G = Board.GapLocation();
-        PressLocation(G == 16 ? 1 : 16);
-    }
+    ::StartGameOnCircles(w, 1234567u, 3);
     QCOMPARE(Board.PlayState, 5);
 }
 
@@ -213,14 +175,6 @@ void SetClipboardImage(const QImage& image) {
     QGuiApplication::clipboard()->setImage(image);
 }
 
-QByteArray Encoded(const QImage& image, const char* format) {
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return out;
-}
-
 // CRC-32 as PNG chunks carry it (ISO 3309, reflected, polynomial 0xEDB88320).
 quint32 Crc32(const QByteArray& data) {
     quint32 c = 0xffffffffu;
@@ -235,7 +189,7 @@ quint32 Crc32(const QByteArray& data) {
 // A small PNG whose header declares another size, with a valid checksum:
 // a reader believes it until it meets the pixel data.
 QByteArray PngDeclaring(int w, int h) {
-    QByteArray png = Encoded(Quadrants(16, 16), "PNG");
+    QByteArray png = ImageBytes(Quadrants(16, 16), "PNG");
     // Signature (8), then the IHDR chunk: length (4), type (4), data (13), CRC (4).
     for (int i = 0; i < 4; ++i) {
         png[16 + i] = char(w >> (24 - 8 * i));
@@ -781,23 +735,23 @@ void TestPicture::pasteFormats_data() {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QRgb>("topLeft"); // compared within JPEG's error
     const QImage quadrants = Quadrants(160, 120);
-    QTest::newRow("PNG") << "image/png" << Encoded(quadrants, "PNG") << QSize(160, 120)
+    QTest::newRow("PNG") << "image/png" << ImageBytes(quadrants, "PNG") << QSize(160, 120)
                          << qRgb(255, 0, 0);
-    QTest::newRow("BMP") << "image/bmp" << Encoded(quadrants, "BMP") << QSize(160, 120)
+    QTest::newRow("BMP") << "image/bmp" << ImageBytes(quadrants, "BMP") << QSize(160, 120)
                          << qRgb(255, 0, 0);
-    QTest::newRow("JPEG") << "image/jpeg" << Encoded(quadrants, "JPG") << QSize(160, 120)
+    QTest::newRow("JPEG") << "image/jpeg" << ImageBytes(quadrants, "JPG") << QSize(160, 120)
                           << qRgb(255, 0, 0);
     // Transparent pixels keep the colour they store.
     QImage clear(120, 60, QImage::Format_ARGB32);
     clear.fill(qRgba(200, 100, 50, 0));
     QTest::newRow("PNG with alpha")
-        << "image/png" << Encoded(clear, "PNG") << QSize(120, 60) << qRgb(200, 100, 50);
+        << "image/png" << ImageBytes(clear, "PNG") << QSize(120, 60) << qRgb(200, 100, 50);
     QImage grey(130, 70, QImage::Format_Grayscale8);
     grey.fill(90);
     QTest::newRow("greyscale PNG")
-        << "image/png" << Encoded(grey, "PNG") << QSize(130, 70) << qRgb(90, 90, 90);
+        << "image/png" << ImageBytes(grey, "PNG") << QSize(130, 70) << qRgb(90, 90, 90);
     // Too small to play, but a picture all the same.
-    QTest::newRow("1 x 1 PNG") << "image/png" << Encoded(Quadrants(1, 1), "PNG") << QSize(1, 1)
+    QTest::newRow("1 x 1 PNG") << "image/png" << ImageBytes(Quadrants(1, 1), "PNG") << QSize(1, 1)
                                << qRgb(255, 255, 0);
 }
 
@@ -813,7 +767,7 @@ void TestPicture::pasteFormats() {
     QCOMPARE(messages->texts, QStringList());
     QCOMPARE(Picture().size(), size);
     QCOMPARE(Picture().format(), QImage::Format_RGB32);
-    QVERIFY2(Near(Picture().pixel(0, 0), topLeft),
+    QVERIFY2(Near(Picture().pixel(0, 0), topLeft, JpegError),
              qPrintable(QString::number(Picture().pixel(0, 0), 16)));
     QCOMPARE(qAlpha(Picture().pixel(size.width() - 1, size.height() - 1)), 255);
     QCOMPARE(w->windowTitle(), QString("Quirlo"));
@@ -825,9 +779,9 @@ void TestPicture::pasteFormats() {
 void TestPicture::pasteAsksTheOwnerOnceUnderAWaitCursor() {
     const QImage png = Quadrants(160, 120);
     auto* owner = new FakeOwner({"text/plain", "image/jpeg", "image/bmp", "image/png"},
-                                {{"image/jpeg", Encoded(Quadrants(90, 90), "JPG")},
-                                 {"image/bmp", Encoded(Quadrants(80, 80), "BMP")},
-                                 {"image/png", Encoded(png, "PNG")}},
+                                {{"image/jpeg", ImageBytes(Quadrants(90, 90), "JPG")},
+                                 {"image/bmp", ImageBytes(Quadrants(80, 80), "BMP")},
+                                 {"image/png", ImageBytes(png, "PNG")}},
                                 true);
     QGuiApplication::clipboard()->setMimeData(owner);
     owner->formatLists = 0;
@@ -856,7 +810,7 @@ void TestPicture::largePastesAreCroppedToTheScreen() {
     grey.fill(40);
     for (int y = 0; y < 300; ++y)
         std::fill_n(grey.scanLine(y), 400, uchar(220));
-    QByteArray png = Encoded(grey, "PNG");
+    QByteArray png = ImageBytes(grey, "PNG");
     grey = QImage();
     QGuiApplication::clipboard()->setMimeData(new FakeOwner({"image/png"}, {{"image/png", png}}));
     png.clear();
@@ -872,7 +826,7 @@ void TestPicture::largePastesAreCroppedToTheScreen() {
 void TestPicture::failedPasteKeepsThePictureAndGame_data() {
     QTest::addColumn<QString>("format"); // empty: Qt's own picture format, in this program
     QTest::addColumn<QByteArray>("data");
-    const QByteArray png = Encoded(Quadrants(300, 200), "PNG");
+    const QByteArray png = ImageBytes(Quadrants(300, 200), "PNG");
     QTest::newRow("garbage as PNG") << "image/png" << QByteArray("not a picture at all");
     QTest::newRow("garbage as BMP") << "image/bmp" << QByteArray("BM and nothing else");
     QTest::newRow("garbage as JPEG") << "image/jpeg" << QByteArray("\xff\xd8\xff garbage");
@@ -962,7 +916,7 @@ void TestPicture::openFiles() {
     }
     QCOMPARE(Picture().size(), QSize(240, 160));
     for (QPoint p : {QPoint(30, 30), QPoint(200, 30), QPoint(30, 130), QPoint(200, 130)})
-        QVERIFY(Near(Picture().pixel(p), source.pixel(p)));
+        QVERIFY(Near(Picture().pixel(p), source.pixel(p), JpegError));
     QCOMPARE(Board.PlayState, 0);
     QCOMPARE(Board.GridCols, 4);
     QCOMPARE(Board.ChipWidth, 60);
@@ -1012,7 +966,7 @@ void TestPicture::openCropsAPhotographToTheScreen() {
     // The top-left part: the red quadrant, reaching to 999 by 749.
     for (QPoint p :
          {QPoint(5, 5), QPoint(990, 740), QPoint(1015, 5), QPoint(5, 760), QPoint(1020, 760)})
-        QVERIFY2(Near(Picture().pixel(p), source.pixel(p)),
+        QVERIFY2(Near(Picture().pixel(p), source.pixel(p), JpegError),
                  qPrintable(QString("at %1,%2").arg(p.x()).arg(p.y())));
     QCOMPARE(Board.ChipWidth, 341);
     QCOMPARE(Board.ChipHeight, 256);

@@ -2,6 +2,7 @@
 // the preview's title, and a chip-size drag whose window loses its border.
 #include "picture/upicture.h"
 #include "picture/upreview.h"
+#include "picturesupport.h"
 #include "platform/imagecontrol.h"
 #include "previewwait.h"
 #include "testsupport.h"
@@ -48,12 +49,6 @@ QString Property(const QWidget& w, const char* name) {
                                   xcb_get_property_value_length(reply));
     std::free(reply);
     return value;
-}
-
-QObject* QuirloButton() {
-    static QObject button;
-    button.setObjectName("btnquirlo");
-    return &button;
 }
 
 QString XdotoolMove(QPoint at) {
@@ -124,7 +119,7 @@ void TestPictureX11::chipSizeDragReleasedAwayFromTheWindow() {
     Tfpicture w;
     w.ShowForm();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.LoadStartPicture(QuirloButton());
+    w.LoadStartPicture(Button("btnquirlo"));
     const QImage plain = PuzzleImage->Picture();
     w.ChangeGrid1->trigger();
     w.FullView1->trigger();

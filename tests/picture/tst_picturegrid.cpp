@@ -1,4 +1,5 @@
 #include "picture/upicture.h"
+#include "picturesupport.h"
 #include "platform/imagecontrol.h"
 #include "platform/pixelops.h"
 #include "testsupport.h"
@@ -16,26 +17,6 @@ using upicture::Board;
 using upicture::PuzzleImage;
 
 namespace {
-
-QImage Picture() {
-    return PuzzleImage ? PuzzleImage->Picture() : QImage();
-}
-
-QObject* Button(const char* name) {
-    static QObject quirlo, circles;
-    quirlo.setObjectName("btnquirlo");
-    circles.setObjectName("btncircles");
-    return QByteArray(name) == "btncircles" ? &circles : &quirlo;
-}
-
-QPoint Centre(int location) {
-    const platform::TRect& r = Board.ChipRects[location];
-    return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-}
-
-void Click(QPoint p, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mouseClick(PuzzleImage, button, Qt::NoModifier, p);
-}
 
 // Every pixel differs from its neighbours, so a stray inversion shows.
 QImage Noise(int w, int h) {
@@ -185,11 +166,11 @@ void TestPictureGrid::gridTravelsWithTheChips() {
     w->Showgrid->trigger();
     const QImage gridded = Picture();
     FixedClock clock(271828u);
-    Click(QPoint(5, 5));
-    Click(QPoint(5, 5));
+    Press(QPoint(5, 5));
+    Press(QPoint(5, 5));
     // A few moves, then New Game from the popup: every chip home with its outline.
     for (int i = 0; i < 4; ++i)
-        Click(Centre(Board.GapLocation() == 1 ? 16 : 1));
+        Press(Centre(Board.GapLocation() == 1 ? 16 : 1));
     w->newgame->trigger();
     QCOMPARE(Picture(), gridded);
 }
@@ -312,7 +293,7 @@ void TestPictureGrid::dragEndsByReleaseOrEsc() {
     QCOMPARE(QApplication::activePopupWidget(), nullptr);
     // And the next left press plays.
     FixedClock clock(5u);
-    Click(QPoint(60, 40));
+    Press(QPoint(60, 40));
     QCOMPARE(Board.PlayState, 1);
 }
 
@@ -333,7 +314,7 @@ void TestPictureGrid::dragWithoutChangeKeepsEverything() {
 
 void TestPictureGrid::dragInPlayState1KeepsTheMessedPicture() {
     FixedClock clock(1618u);
-    Click(QPoint(10, 10));
+    Press(QPoint(10, 10));
     QCOMPARE(Board.PlayState, 1);
     const QImage messed = Picture();
     QVERIFY(w->Options->isEnabled());
@@ -346,7 +327,7 @@ void TestPictureGrid::dragInPlayState1KeepsTheMessedPicture() {
     QVERIFY(Board.IsSolved());
     // The messed picture counts as whole from now on.
     QCOMPARE(Picture(), messed);
-    Click(QPoint(10, 10));
+    Press(QPoint(10, 10));
     QCOMPARE(Board.PlayState, 1);
     w->NewGame1->trigger();
     QCOMPARE(Picture(), messed);
@@ -355,7 +336,7 @@ void TestPictureGrid::dragInPlayState1KeepsTheMessedPicture() {
 void TestPictureGrid::rightPressInChipSizeModeOpensThePopup() {
     enterChipSizeMode();
     const QImage outlined = Picture();
-    Click(QPoint(60, 40), Qt::RightButton);
+    Press(QPoint(60, 40), Qt::RightButton);
     QCOMPARE(QApplication::activePopupWidget(), w->Popupmenu1);
     w->Popupmenu1->close();
     QVERIFY(!PuzzleImage->Drag().Dragging());
@@ -381,7 +362,7 @@ void TestPictureGrid::menuChoicesDuringChipSizeMode() {
 
     // New Game in state 1 (from the popup) puts the chips back under the outline.
     FixedClock clock(99u);
-    Click(QPoint(10, 10));
+    Press(QPoint(10, 10));
     enterChipSizeMode();
     w->newgame->trigger();
     QCOMPARE(Picture(), Inverted(plain, FirstChipOutline(40, 28)));
@@ -406,7 +387,7 @@ void TestPictureGrid::fullViewOfAScreenSizedPicture() {
     QTRY_COMPARE(w->geometry(), QRect(0, 0, 640, 480));
     QCOMPARE(w->Client()->geometry(), QRect(0, 0, 640, 480));
     // The popup is the menu now, from the right button and from Esc.
-    Click(QPoint(300, 200), Qt::RightButton);
+    Press(QPoint(300, 200), Qt::RightButton);
     QCOMPARE(QApplication::activePopupWidget(), w->Popupmenu1);
     QCOMPARE(w->Popupmenu1->pos(), QPoint(320, 240));
     w->Popupmenu1->close();
@@ -442,9 +423,9 @@ void TestPictureGrid::fullViewOfASmallPicture() {
 
 void TestPictureGrid::fullViewDuringAGame() {
     FixedClock clock(3141u);
-    Click(QPoint(10, 10));
-    Click(QPoint(10, 10));
-    Click(Centre(Board.GapLocation() == 9 ? 1 : 9));
+    Press(QPoint(10, 10));
+    Press(QPoint(10, 10));
+    Press(Centre(Board.GapLocation() == 9 ? 1 : 9));
     QVERIFY(!w->Options->isEnabled());
     const QImage during = Picture();
     const int playState = Board.PlayState;
@@ -535,7 +516,7 @@ void TestPictureGrid::chipSizeDragFromFullView() {
     }
     // The mode is over: the next left press plays.
     FixedClock clock(7u);
-    Click(QPoint(60, 40));
+    Press(QPoint(60, 40));
     QCOMPARE(Board.PlayState, 1);
 }
 

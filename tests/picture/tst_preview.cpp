@@ -1,10 +1,10 @@
+#include "imagesupport.h"
 #include "jpegfixtures.h"
 #include "picture/upreview.h"
 #include "platform/imagecontrol.h"
 #include "previewwait.h"
 #include "testsupport.h"
 
-#include <QBuffer>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -34,22 +34,9 @@ QImage Pattern(int w, int h) {
     return img;
 }
 
-QImage Solid(int w, int h, QRgb colour) {
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(colour);
-    return img;
-}
-
-bool Near(QRgb a, QRgb b, int tolerance) {
-    return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance &&
-           qAbs(qBlue(a) - qBlue(b)) <= tolerance;
-}
-
 QRect ImageRect() {
     return PreviewImage ? PreviewImage->geometry() : QRect(-1, -1, -1, -1);
 }
-
-// Lets the preview finish the load under way; false if it never does.
 
 } // namespace
 
@@ -101,10 +88,7 @@ QString TestPreview::Save(const QImage& img, const QString& name, const char* fo
 QString TestPreview::SlowJpeg() {
     const QString path = dir_.filePath("slow.jpg");
     if (QFile::exists(path)) return path;
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(ScanBombJpeg(2400, 1800, 1)) <= 0)
-        return QString();
-    return path;
+    return WriteFile(dir_, "slow.jpg", ScanBombJpeg(2400, 1800, 1));
 }
 
 void TestPreview::startsSmallCentredAndAsAToolWindow() {
@@ -229,18 +213,8 @@ void TestPreview::failuresKeepTheLastPicture_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("data"); // empty: a folder of that name
     QTest::addColumn<QString>("caption");
-    QByteArray jpeg;
-    {
-        QBuffer b(&jpeg);
-        b.open(QIODevice::WriteOnly);
-        Pattern(300, 200).save(&b, "JPG", 90);
-    }
-    QByteArray bmp;
-    {
-        QBuffer b(&bmp);
-        b.open(QIODevice::WriteOnly);
-        Pattern(30, 20).save(&b, "BMP");
-    }
+    const QByteArray jpeg = ImageBytes(Pattern(300, 200), "JPG", 90);
+    const QByteArray bmp = ImageBytes(Pattern(30, 20), "BMP");
     QByteArray bomb = bmp.left(54);
     bomb[18] = char(0x00), bomb[19] = char(0x80), bomb[22] = char(0x00), bomb[23] = char(0x80);
     QTest::newRow("damaged JPEG") << "bad.jpg" << jpeg.left(jpeg.size() / 2) << "Error";
@@ -340,10 +314,7 @@ void TestPreview::latestSelectionWins() {
     preview_->ShowPreview(last);
     QVERIFY(Settled());
     QCOMPARE(preview_->windowTitle(), QString(" (2000 x 1000) "));
-    QStringList seen;
-    for (const QList<QVariant>& change : captions)
-        if (!change.at(0).toString().isEmpty()) seen << change.at(0).toString();
-    QCOMPARE(seen, QStringList({" (100 x 60) ", " (2000 x 1000) "}));
+    QCOMPARE(ShownCaptions(captions), QStringList({" (100 x 60) ", " (2000 x 1000) "}));
     QVERIFY(PreviewImage->Picture() != shown);
 }
 

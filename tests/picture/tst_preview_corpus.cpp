@@ -1,6 +1,7 @@
 // The preview window against the whole public image corpus, which lies
 // beside the repository (../shared/testdata/images) and not in it. Without
 // it this test reports itself skipped to CTest instead of passing.
+#include "corpus.h"
 #include "picture/upreview.h"
 #include "platform/imagecontrol.h"
 #include "previewwait.h"
@@ -10,18 +11,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <cstdio>
 #include <memory>
 
 using upreview::PreviewBusy;
 using upreview::PreviewImage;
-
-namespace {
-// The corpus beside the repository, or where BRIMZEL_TESTDATA says.
-QString corpusRoot() {
-    return qEnvironmentVariable("BRIMZEL_TESTDATA", QStringLiteral(BRIMZEL_TESTDATA));
-}
-} // namespace
 
 class TestPreviewCorpus : public QObject {
     Q_OBJECT
@@ -50,7 +43,7 @@ void TestPreviewCorpus::cleanup() {
 // size or "Error"; the good ones a size (12-bit JPEGs and mjpeg.jpg aside:
 // the decoder refuses them).
 void TestPreviewCorpus::corpusNeverBreaksThePreview() {
-    const QString root = corpusRoot();
+    const QString root = CorpusRoot();
     preview_->ShowForm();
     QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
     int n = 0;
@@ -80,10 +73,7 @@ void TestPreviewCorpus::corpusNeverBreaksThePreview() {
 }
 
 int main(int argc, char** argv) {
-    if (!QDir(corpusRoot()).exists()) {
-        std::printf("SKIP: no image corpus at %s\n", qPrintable(corpusRoot()));
-        return 77;
-    }
+    if (CorpusMissing()) return kSkipCorpus;
     QApplication app(argc, argv);
     TestPreviewCorpus test;
     return QTest::qExec(&test, argc, argv);

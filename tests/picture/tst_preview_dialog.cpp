@@ -1,10 +1,12 @@
 // The preview beside the real open dialog of the picture window: shown when
 // the dialog opens, following the selection in its file list, closed with
 // the dialog, and left alone once the player has closed it.
+#include "imagesupport.h"
 #include "jpegfixtures.h"
 #include "picture/upicture.h"
 #include "picture/upreview.h"
 #include "platform/imagecontrol.h"
+#include "previewwait.h"
 #include "testsupport.h"
 
 #include <QDialogButtonBox>
@@ -22,16 +24,6 @@ using upicture::PuzzleImage;
 using upreview::PictureWidth;
 using upreview::PreviewBusy;
 using upreview::PreviewImage;
-
-namespace {
-
-QImage Solid(int w, int h, QRgb colour) {
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(colour);
-    return img;
-}
-
-} // namespace
 
 class TestPreviewDialog : public QObject {
     Q_OBJECT
@@ -65,10 +57,8 @@ private:
 
 void TestPreviewDialog::initTestCase() {
     QVERIFY(slowDir_.isValid());
-    slow_ = slowDir_.filePath("slow.jpg");
-    QFile f(slow_);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QVERIFY(f.write(ScanBombJpeg(2400, 1800, 1)) > 0);
+    slow_ = WriteFile(slowDir_, "slow.jpg", ScanBombJpeg(2400, 1800, 1));
+    QVERIFY(!slow_.isEmpty());
 }
 
 void TestPreviewDialog::init() {
@@ -244,10 +234,7 @@ void TestPreviewDialog::dialogAnswersAtOnceWhileADecodeRuns() {
             // The slow picture, decoded or not, never showed.
             Select("a.bmp");
             QTRY_COMPARE(fpreview->windowTitle(), QString(" (100 x 60) "));
-            QStringList seen;
-            for (const QList<QVariant>& change : captions)
-                if (!change.at(0).toString().isEmpty()) seen << change.at(0).toString();
-            QCOMPARE(seen, QStringList({" (644 x 480) ", " (100 x 60) "}));
+            QCOMPARE(ShownCaptions(captions), QStringList({" (644 x 480) ", " (100 x 60) "}));
         },
         QDialogButtonBox::Cancel);
 }

@@ -1,13 +1,13 @@
+#include "bmpfixtures.h"
+#include "imagesupport.h"
+#include "jpegfixtures.h"
 #include "platform/picturefile.h"
 
 #include <QtTest>
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QGuiApplication>
 #include <QTemporaryDir>
-
-#include <jpeglib.h>
 
 namespace {
 
@@ -28,102 +28,44 @@ enum class Kind { Baseline444, Baseline420, Grey, Progressive, Arithmetic, CmykA
 // inverted: the stored values are (R, G, B, 255 - K) for ink K, so that a
 // right decoder gives R * (255 - K) / 255 and so on.
 QByteArray encodeJpeg(const QImage& src, Kind kind, const QImage& black = QImage()) {
-    jpeg_compress_struct c{};
-    jpeg_error_mgr err{};
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* mem = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &mem, &size);
-    c.image_width = JDIMENSION(src.width());
-    c.image_height = JDIMENSION(src.height());
     const bool cmyk = kind == Kind::CmykAdobe || kind == Kind::YcckAdobe;
     const bool grey = kind == Kind::Grey;
-    c.input_components = grey ? 1 : cmyk ? 4 : 3;
-    c.in_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 97, TRUE);
-    if (kind == Kind::CmykAdobe) jpeg_set_colorspace(&c, JCS_CMYK);
-    if (kind == Kind::YcckAdobe) jpeg_set_colorspace(&c, JCS_YCCK);
-    if (kind != Kind::Baseline420) {
-        for (int i = 0; i < c.num_components; ++i)
-            c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
-    }
-    if (kind == Kind::Progressive) jpeg_simple_progression(&c);
-    if (kind == Kind::Arithmetic) c.arith_code = TRUE;
-    jpeg_start_compress(&c, TRUE);
-    std::vector<JSAMPLE> row(std::size_t(src.width()) * 4);
-    while (c.next_scanline < c.image_height) {
-        const int y = int(c.next_scanline);
-        for (int x = 0; x < src.width(); ++x) {
-            const QRgb p = src.pixel(x, y);
-            JSAMPLE* o = row.data() + x * c.input_components;
-            if (grey) {
-                o[0] = JSAMPLE(qRed(p));
-            } else {
-                o[0] = JSAMPLE(qRed(p));
-                o[1] = JSAMPLE(qGreen(p));
-                o[2] = JSAMPLE(qBlue(p));
-                if (cmyk) o[3] = JSAMPLE(255 - (black.isNull() ? 0 : qRed(black.pixel(x, y))));
+    const int components = grey ? 1 : cmyk ? 4 : 3;
+    return CompressJpeg(
+        src.width(), src.height(), components,
+        grey   ? JCS_GRAYSCALE
+        : cmyk ? JCS_CMYK
+               : JCS_RGB,
+        [&](jpeg_compress_struct& c) {
+            jpeg_set_quality(&c, 97, TRUE);
+            if (kind == Kind::CmykAdobe) jpeg_set_colorspace(&c, JCS_CMYK);
+            if (kind == Kind::YcckAdobe) jpeg_set_colorspace(&c, JCS_YCCK);
+            if (kind != Kind::Baseline420) {
+                for (int i = 0; i < c.num_components; ++i)
+                    c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
             }
-        }
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    QByteArray out(reinterpret_cast<const char*>(mem), qsizetype(size));
-    free(mem);
-    return out;
-}
-
-QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& data) {
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size()) return QString();
-    return path;
-}
-
-QByteArray imageBytes(const QImage& img, const char* format) {
-    QByteArray out;
-    QBuffer buf(&out);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, format);
-    return out;
-}
-
-void put16(QByteArray& b, int at, int v) {
-    b[at] = char(v & 0xff);
-    b[at + 1] = char((v >> 8) & 0xff);
-}
-void put32(QByteArray& b, int at, qint64 v) {
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = char((v >> (8 * i)) & 0xff);
-}
-
-// A BMP with a 40-byte header, written by hand where Qt's writer cannot:
-// top-down rows, run-length data, sizes made up for bombs.
-QByteArray bmpHeader(int w, int h, int bitCount, int compression, int paletteSize,
-                     qint64 dataSize) {
-    QByteArray b(14 + 40 + paletteSize * 4, '\0');
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(b, 2, b.size() + dataSize);
-    put32(b, 10, b.size());
-    put32(b, 14, 40);
-    put32(b, 18, w);
-    put32(b, 22, h);
-    put16(b, 26, 1);
-    put16(b, 28, bitCount);
-    put32(b, 30, compression);
-    put32(b, 34, dataSize);
-    put32(b, 46, paletteSize);
-    return b;
+            if (kind == Kind::Progressive) jpeg_simple_progression(&c);
+            if (kind == Kind::Arithmetic) c.arith_code = TRUE;
+        },
+        [&](int y, JSAMPLE* row) {
+            for (int x = 0; x < src.width(); ++x) {
+                const QRgb p = src.pixel(x, y);
+                JSAMPLE* o = row + x * components;
+                if (grey) {
+                    o[0] = JSAMPLE(qRed(p));
+                } else {
+                    o[0] = JSAMPLE(qRed(p));
+                    o[1] = JSAMPLE(qGreen(p));
+                    o[2] = JSAMPLE(qBlue(p));
+                    if (cmyk) o[3] = JSAMPLE(255 - (black.isNull() ? 0 : qRed(black.pixel(x, y))));
+                }
+            }
+        });
 }
 
 QByteArray bmp24(const QImage& img, bool topDown) {
     const int stride = (img.width() * 3 + 3) / 4 * 4;
-    QByteArray b = bmpHeader(img.width(), topDown ? -img.height() : img.height(), 24, 0, 0,
+    QByteArray b = BmpHeader(img.width(), topDown ? -img.height() : img.height(), 24, 0, 0,
                              qint64(stride) * img.height());
     for (int row = 0; row < img.height(); ++row) {
         const int y = topDown ? row : img.height() - 1 - row;
@@ -152,9 +94,9 @@ QByteArray bmpRle8(int w, int h, bool endOfBitmap = true, int rows = -1) {
         data += QByteArray("\0\0", 2);
     }
     if (endOfBitmap) data += QByteArray("\0\1", 2);
-    QByteArray b = bmpHeader(w, h, 8, 1, 256, data.size());
+    QByteArray b = BmpHeader(w, h, 8, 1, 256, data.size());
     for (int i = 0; i < 256; ++i)
-        put32(b, 14 + 40 + 4 * i, i * 0x010101);
+        Put32(b, 14 + 40 + 4 * i, i * 0x010101);
     return b + data;
 }
 
@@ -172,18 +114,18 @@ QByteArray bmpMasked(int w, int h, int bitCount, int infoSize, int compression,
     QByteArray b(14 + infoSize + maskBytes, '\0');
     b[0] = 'B';
     b[1] = 'M';
-    put32(b, 2, b.size() + qint64(stride) * h);
-    put32(b, 10, b.size());
-    put32(b, 14, infoSize);
-    put32(b, 18, w);
-    put32(b, 22, topDown ? -h : h);
-    put16(b, 26, 1);
-    put16(b, 28, bitCount);
-    put32(b, 30, compression);
-    put32(b, 34, qint64(stride) * h);
+    Put32(b, 2, b.size() + qint64(stride) * h);
+    Put32(b, 10, b.size());
+    Put32(b, 14, infoSize);
+    Put32(b, 18, w);
+    Put32(b, 22, topDown ? -h : h);
+    Put16(b, 26, 1);
+    Put16(b, 28, bitCount);
+    Put32(b, 30, compression);
+    Put32(b, 34, qint64(stride) * h);
     const int maskCount = infoSize == 40 ? maskBytes / 4 : infoSize >= 56 ? 4 : 3;
     for (int i = 0; i < maskCount && i < masks.size(); ++i)
-        put32(b, 54 + 4 * i, masks[i]);
+        Put32(b, 54 + 4 * i, masks[i]);
     for (int row = 0; row < h; ++row) {
         const int y = topDown ? row : h - 1 - row;
         QByteArray line(stride, '\0');
@@ -203,27 +145,6 @@ QImage pictureOf(int w, int h, const QList<QRgb>& colours) {
         for (int x = 0; x < w; ++x)
             img.setPixel(x, y, colours[y * w + x]);
     return img;
-}
-
-// The largest difference of any channel between two pictures of one size.
-int maxDiff(const QImage& a, const QImage& b) {
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            worst = qMax(worst, qMax(qAbs(qRed(p) - qRed(q)),
-                                     qMax(qAbs(qGreen(p) - qGreen(q)), qAbs(qBlue(p) - qBlue(q)))));
-        }
-    return worst;
-}
-
-bool allOpaque(const QImage& img) {
-    for (int y = 0; y < img.height(); ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-        for (int x = 0; x < img.width(); ++x)
-            if (qAlpha(line[x]) != 255) return false;
-    }
-    return true;
 }
 
 // A picture that no decoder would produce: failures must leave it alone.
@@ -321,29 +242,29 @@ void TestPictureFile::jpegColours() {
             const int r = qRed(p) * ink / 255, g = qGreen(p) * ink / 255, b = qBlue(p) * ink / 255;
             expected.setPixel(x, y, k == Kind::Grey ? qRgb(r, r, r) : qRgb(r, g, b));
         }
-    const QString path = writeFile(dir_, "pic.jpg", encodeJpeg(src, k, cmyk ? black : QImage()));
+    const QString path = WriteFile(dir_, "pic.jpg", encodeJpeg(src, k, cmyk ? black : QImage()));
 
     QImage full;
     QSize size;
     QVERIFY(platform::DecodeJpeg(path, full, QSize(), &size));
     QCOMPARE(size, src.size());
     QCOMPARE(full.format(), QImage::Format_RGB32);
-    QVERIFY(allOpaque(full));
-    QVERIFY2(maxDiff(full, expected) <= tolerance,
-             qPrintable(QString::number(maxDiff(full, expected))));
+    QVERIFY(AllOpaque(full));
+    QVERIFY2(MaxDiff(full, expected) <= tolerance,
+             qPrintable(QString::number(MaxDiff(full, expected))));
 
     QImage quarter;
     QVERIFY(platform::DecodeJpegQuarter(path, quarter));
     QCOMPARE(quarter.size(), QSize(25, 16));
     QCOMPARE(quarter.format(), QImage::Format_RGB32);
-    QVERIFY(allOpaque(quarter));
+    QVERIFY(AllOpaque(quarter));
     // Each quarter pixel stands for a 4x4 block: compare the whole blocks
     // with their average.
     const QImage blocks =
         expected.copy(0, 0, 96, 60).scaled(24, 15, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QImage inner = quarter.copy(0, 0, 24, 15);
-    QVERIFY2(maxDiff(inner, blocks) <= tolerance,
-             qPrintable(QString::number(maxDiff(inner, blocks))));
+    QVERIFY2(MaxDiff(inner, blocks) <= tolerance,
+             qPrintable(QString::number(MaxDiff(inner, blocks))));
 
     // The same through memory.
     QImage fromData;
@@ -439,8 +360,8 @@ void TestPictureFile::jpegFailures_data() {
     QTest::newRow("declares 65000 x 65000") << withSize(good, 65000, 65000) << true;
     QTest::newRow("declares 30000 x 10000") << withSize(good, 30000, 10000) << true;
     QTest::newRow("progressive, 16000 x 16000") << withSize(progressive, 16000, 16000) << true;
-    QTest::newRow("PNG data") << imageBytes(gradient(20, 20), "PNG") << true;
-    QTest::newRow("BMP data") << imageBytes(gradient(20, 20), "BMP") << true;
+    QTest::newRow("PNG data") << ImageBytes(gradient(20, 20), "PNG") << true;
+    QTest::newRow("BMP data") << ImageBytes(gradient(20, 20), "BMP") << true;
     QTest::newRow("only the start marker") << QByteArray("\xff\xd8", 2) << true;
     QTest::newRow("empty") << QByteArray() << true;
 }
@@ -450,7 +371,7 @@ void TestPictureFile::jpegFailures_data() {
 void TestPictureFile::jpegFailures() {
     QFETCH(QByteArray, data);
     QFETCH(bool, cropFails);
-    const QString path = writeFile(dir_, "bad.jpg", data);
+    const QString path = WriteFile(dir_, "bad.jpg", data);
     QVERIFY(!path.isEmpty());
     QImage img = sentinel();
     QSize size(-5, -5);
@@ -530,14 +451,14 @@ void TestPictureFile::bmpReadsWhatWasWritten_data() {
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QImage>("expected");
     const QImage src = gradient(37, 23);
-    QTest::newRow("24 bit") << imageBytes(src, "BMP") << src;
+    QTest::newRow("24 bit") << ImageBytes(src, "BMP") << src;
     QTest::newRow("24 bit, top-down") << bmp24(src, true) << src;
     QTest::newRow("24 bit, 1 x 1") << bmp24(src.copy(5, 5, 1, 1), false) << src.copy(5, 5, 1, 1);
     const QImage indexed = src.convertToFormat(QImage::Format_Indexed8);
     QTest::newRow("8 bit palette")
-        << imageBytes(indexed, "BMP") << indexed.convertToFormat(QImage::Format_RGB32);
+        << ImageBytes(indexed, "BMP") << indexed.convertToFormat(QImage::Format_RGB32);
     const QImage mono = src.convertToFormat(QImage::Format_Mono);
-    QTest::newRow("1 bit") << imageBytes(mono, "BMP") << mono.convertToFormat(QImage::Format_RGB32);
+    QTest::newRow("1 bit") << ImageBytes(mono, "BMP") << mono.convertToFormat(QImage::Format_RGB32);
     QImage rle(300, 5, QImage::Format_RGB32);
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 300; ++x)
@@ -549,7 +470,7 @@ void TestPictureFile::bmpReadsWhatWasWritten_data() {
 void TestPictureFile::bmpReadsWhatWasWritten() {
     QFETCH(QByteArray, data);
     QFETCH(QImage, expected);
-    const QString path = writeFile(dir_, "pic.bmp", data);
+    const QString path = WriteFile(dir_, "pic.bmp", data);
     QImage img;
     QVERIFY(platform::LoadBmp(path, img));
     QCOMPARE(img.format(), QImage::Format_RGB32);
@@ -563,7 +484,7 @@ void TestPictureFile::bmpRunLengthGapsAreColourZero() {
     // (Under the sanitizers fresh memory is not zero, so this fails there
     // if the skipped rows are left as they come.)
     QByteArray data = bmpRle8(40, 30, true, 3);
-    put32(data, 14 + 40, 0x00336699); // palette entry 0
+    Put32(data, 14 + 40, 0x00336699); // palette entry 0
     QImage img;
     QVERIFY(platform::LoadBmpData(data, img));
     QCOMPARE(img.size(), QSize(40, 30));
@@ -625,7 +546,7 @@ void TestPictureFile::bmpBitfields() {
     QVERIFY(platform::LoadBmpData(data, img));
     QCOMPARE(img.format(), QImage::Format_RGB32);
     QCOMPARE(img, expected);
-    QVERIFY(platform::LoadBmp(writeFile(dir_, "masked.bmp", data), img));
+    QVERIFY(platform::LoadBmp(WriteFile(dir_, "masked.bmp", data), img));
     QCOMPARE(img, expected);
 }
 
@@ -682,11 +603,11 @@ void TestPictureFile::bmpSuiteBitfields() {
 void TestPictureFile::bmpAdmitsAn8KScreenshot() {
     const int w = 7680, h = 4320;
     const int stride = w * 3;
-    QByteArray data = bmpHeader(w, h, 24, 0, 0, qint64(stride) * h);
+    QByteArray data = BmpHeader(w, h, 24, 0, 0, qint64(stride) * h);
     data.append(qsizetype(stride) * h, '\0');
     const qsizetype last = data.size() - stride; // the top row comes last
     data[last] = char(0x30);                     // blue of the top-left pixel
-    const QString path = writeFile(dir_, "screen.bmp", data);
+    const QString path = WriteFile(dir_, "screen.bmp", data);
     data.clear();
     QImage img;
     QVERIFY(platform::LoadBmp(path, img));
@@ -696,7 +617,7 @@ void TestPictureFile::bmpAdmitsAn8KScreenshot() {
 
 void TestPictureFile::bmpFailures_data() {
     QTest::addColumn<QByteArray>("data");
-    const QByteArray good = imageBytes(gradient(37, 23), "BMP");
+    const QByteArray good = ImageBytes(gradient(37, 23), "BMP");
     QTest::newRow("one byte short") << good.left(good.size() - 1);
     QTest::newRow("cut in half") << good.left(good.size() / 2);
     QTest::newRow("headers only") << good.left(54);
@@ -713,18 +634,18 @@ void TestPictureFile::bmpFailures_data() {
     QTest::newRow("RLE8 longer than its picture can need") << endless;
     // Bombs: a few bytes that ask for gigabytes.
     QTest::newRow("declares 20000 x 20000")
-        << bmpHeader(20000, 20000, 24, 0, 0, 1200000000) + QByteArray(100, '\0');
+        << BmpHeader(20000, 20000, 24, 0, 0, 1200000000) + QByteArray(100, '\0');
     QTest::newRow("RLE8 8192 x 8193") << bmpRle8(8192, 8193, true, 0);
     QByteArray wide = good;
-    put32(wide, 18, 0x7fffffff);
+    Put32(wide, 18, 0x7fffffff);
     QTest::newRow("absurd width") << wide;
     QByteArray zero = good;
-    put32(zero, 18, 0);
+    Put32(zero, 18, 0);
     QTest::newRow("zero width") << zero;
     // Colour 7 of a table of 2: there is no right colour to show.
-    QByteArray badIndex = bmpHeader(4, 1, 8, 0, 2, 4);
-    put32(badIndex, 14 + 40, 0x00FF0000);
-    put32(badIndex, 14 + 40 + 4, 0x0000FF00);
+    QByteArray badIndex = BmpHeader(4, 1, 8, 0, 2, 4);
+    Put32(badIndex, 14 + 40, 0x00FF0000);
+    Put32(badIndex, 14 + 40 + 4, 0x0000FF00);
     badIndex += QByteArray("\x00\x01\x07\x01", 4);
     QTest::newRow("palette index beyond the table") << badIndex;
     // Masks that give no channel to scale.
@@ -734,14 +655,14 @@ void TestPictureFile::bmpFailures_data() {
     QTest::newRow("mask beyond 16 bits")
         << bmpMasked(1, 1, 16, 40, 3, {0x1F0000, 0x07E0, 0x001F}, {0});
     QTest::newRow("no masks at all") << bmpMasked(1, 1, 32, 40, 3, {0, 0, 0}, {0});
-    QTest::newRow("PNG data") << imageBytes(gradient(20, 20), "PNG");
+    QTest::newRow("PNG data") << ImageBytes(gradient(20, 20), "PNG");
     QTest::newRow("JPEG data") << encodeJpeg(gradient(20, 20), Kind::Baseline444);
     QTest::newRow("empty") << QByteArray();
 }
 
 void TestPictureFile::bmpFailures() {
     QFETCH(QByteArray, data);
-    const QString path = writeFile(dir_, "bad.bmp", data);
+    const QString path = WriteFile(dir_, "bad.bmp", data);
     QVERIFY(!path.isEmpty());
     QImage img = sentinel();
     QVERIFY(!platform::LoadBmp(path, img));
@@ -752,8 +673,8 @@ void TestPictureFile::bmpFailures() {
 // A decode whose caller has moved on stops and fails; the same file decodes
 // without the flag.
 void TestPictureFile::cancelledDecodesFail() {
-    const QString jpeg = writeFile(dir_, "c.jpg", encodeJpeg(gradient(64, 48), Kind::Progressive));
-    const QString bmp = writeFile(dir_, "c.bmp", bmpRle8(300, 5));
+    const QString jpeg = WriteFile(dir_, "c.jpg", encodeJpeg(gradient(64, 48), Kind::Progressive));
+    const QString bmp = WriteFile(dir_, "c.bmp", bmpRle8(300, 5));
     for (const bool cancelled : {true, false}) {
         const platform::CancelFlag cancel(cancelled);
         QImage img = sentinel();

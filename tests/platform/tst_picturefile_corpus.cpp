@@ -1,6 +1,9 @@
 // The picture decoders against the whole public image corpus, which lies
 // beside the repository (../shared/testdata/images) and not in it. Without
 // it this test reports itself skipped to CTest instead of passing.
+#include "corpus.h"
+#include "imagesupport.h"
+#include "memorybounds.h"
 #include "platform/picturefile.h"
 
 #include <QDirIterator>
@@ -9,44 +12,15 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <sys/resource.h>
 
 namespace {
-
-// The corpus beside the repository, or where BRIMZEL_TESTDATA says.
-QString corpusRoot() {
-    return qEnvironmentVariable("BRIMZEL_TESTDATA", QStringLiteral(BRIMZEL_TESTDATA));
-}
-
-bool allOpaque(const QImage& img) {
-    for (int y = 0; y < img.height(); ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-        for (int x = 0; x < img.width(); ++x)
-            if (qAlpha(line[x]) != 255) return false;
-    }
-    return true;
-}
 
 int bmpBitCount(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return 0;
     const QByteArray head = f.read(30);
     return head.size() < 30 ? 0 : uchar(head[28]) | uchar(head[29]) << 8;
-}
-
-// The largest difference of any channel between two pictures of one size.
-int maxDiff(const QImage& a, const QImage& b) {
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                              std::abs(qBlue(p) - qBlue(q))});
-        }
-    return worst;
 }
 
 // ------------------------------------------------------------ corpus child
@@ -69,7 +43,7 @@ int decodeCorpus(const QString& root) {
             QImage img;
             loaded = platform::LoadBmp(path, img);
             if (loaded) {
-                if (img.format() != QImage::Format_RGB32 || !allOpaque(img)) notes << "not RGB32";
+                if (img.format() != QImage::Format_RGB32 || !AllOpaque(img)) notes << "not RGB32";
                 // Complete files without alpha must look as Qt shows them,
                 // but for the 16-bit ones: Qt shifts their 5- and 6-bit
                 // channels into 8 bits (31 gives 248), where we scale them.
@@ -77,7 +51,7 @@ int decodeCorpus(const QString& root) {
                 const int tolerance = bmpBitCount(path) == 16 ? 7 : 0;
                 if (rel.startsWith("bmpsuite/good/") && !qt.hasAlphaChannel() &&
                     (qt.size() != img.size() ||
-                     maxDiff(qt.convertToFormat(QImage::Format_RGB32), img) > tolerance))
+                     MaxDiff(qt.convertToFormat(QImage::Format_RGB32), img) > tolerance))
                     notes << "differs from Qt";
             }
         } else {
@@ -88,29 +62,21 @@ int decodeCorpus(const QString& root) {
             const bool cropOk = platform::DecodeJpeg(path, crop, QSize(64, 48));
             if (loaded && !(quarterOk && cropOk)) notes << "whole but not quarter/crop";
             if (loaded) {
-                if (full.size() != size || !allOpaque(full)) notes << "bad full decode";
+                if (full.size() != size || !AllOpaque(full)) notes << "bad full decode";
                 if (quarter.size() != QSize((size.width() + 3) / 4, (size.height() + 3) / 4))
                     notes << "bad quarter size";
                 if (crop != full.copy(QRect(0, 0, 64, 48).intersected(full.rect())))
                     notes << "crop differs";
             }
-            if (quarterOk && !allOpaque(quarter)) notes << "quarter not opaque";
+            if (quarterOk && !AllOpaque(quarter)) notes << "quarter not opaque";
         }
         std::fprintf(out, "%s\t%s\t%s\n", qPrintable(rel), loaded ? "loaded" : "failed",
                      qPrintable(notes.join(", ")));
         std::fflush(out);
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::fprintf(out, "maxrss\t%ld\n", usage.ru_maxrss / 1024);
+    std::fprintf(out, "maxrss\t%ld\n", PeakRssMb());
     return 0;
 }
-
-#ifdef __SANITIZE_ADDRESS__
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
 
 } // namespace
 
@@ -124,7 +90,7 @@ private slots:
 // uses more than a few hundred MB. Good files load, damaged ones fail
 // where the reference decoder itself warns.
 void TestPictureFileCorpus::corpus() {
-    const QString root = corpusRoot();
+    const QString root = CorpusRoot();
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), {"--decode-corpus", root});
@@ -191,10 +157,7 @@ int main(int argc, char** argv) {
         QGuiApplication app(argc, argv);
         return decodeCorpus(QString::fromLocal8Bit(argv[2]));
     }
-    if (!QDir(corpusRoot()).exists()) {
-        std::printf("SKIP: no image corpus at %s\n", qPrintable(corpusRoot()));
-        return 77;
-    }
+    if (CorpusMissing()) return kSkipCorpus;
     QGuiApplication app(argc, argv);
     TestPictureFileCorpus test;
     return QTest::qExec(&test, argc, argv);

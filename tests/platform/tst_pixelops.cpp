@@ -43,10 +43,7 @@ void TestPixelOps::invertOutline_data() {
 void TestPixelOps::invertOutline() {
     QFETCH(QRect, corners);
     QFETCH(int, pixels);
-    QImage image(11, 9, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, qRgb(x * 23 + 5, y * 29 + 7, (x * 13) ^ (y * 17)));
+    QImage image = Numbered(11, 9);
     const QImage before = image;
     const int left = qMin(corners.left(), corners.right());
     const int right = qMax(corners.left(), corners.right());

@@ -4,6 +4,8 @@
 #include "picture/upreview.h"
 
 #include <QDeadlineTimer>
+#include <QSignalSpy>
+#include <QStringList>
 #include <QTest>
 
 inline bool Settled() {
@@ -11,4 +13,13 @@ inline bool Settled() {
     while (upreview::PreviewBusy && !deadline.hasExpired())
         QTest::qWait(1);
     return !upreview::PreviewBusy;
+}
+
+// The captions a spy on windowTitleChanged saw the preview take, in order;
+// the empty caption a new selection starts with says nothing and is left out.
+inline QStringList ShownCaptions(const QSignalSpy& captions) {
+    QStringList seen;
+    for (const QList<QVariant>& change : captions)
+        if (!change.at(0).toString().isEmpty()) seen << change.at(0).toString();
+    return seen;
 }

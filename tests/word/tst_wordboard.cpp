@@ -1,6 +1,7 @@
 // The word board on its own: moves, shuffles and slogan entry.
 #include "keynames.h"
 #include "platform/random.h"
+#include "scripteddraws.h"
 #include "word/wordboard.h"
 
 #include <QtTest>
@@ -188,15 +189,11 @@ void TestWordBoard::newGame() {
 // again, and nothing else is drawn.
 void TestWordBoard::drawsFromTheGivenSource() {
     const QList<int> draws{3, 3, 7, 3, 7, 0, 15, 1, 2, 4, 5, 6, 8, 9, 10, 11, 12, 13, 13, 14};
-    qsizetype next = 0;
-    QList<int> ranges;
+    ScriptedDraws script(draws);
     WordBoard b;
-    b.NewGame([&](std::int32_t n) {
-        ranges.append(n);
-        return next < draws.size() ? draws[next++] : -1;
-    });
-    QCOMPARE(next, draws.size());
-    QCOMPARE(ranges, QList<int>(draws.size(), 16));
+    b.NewGame(script.Source());
+    QCOMPARE(script.next, draws.size());
+    QCOMPARE(script.ranges, QList<int>(draws.size(), 16));
     const int cells[CellCount] = {3, 7, 0, 15, 1, 2, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14};
     for (int k = 0; k < TileCount; ++k)
         QCOMPARE(b.Tag[k], cells[k]);
