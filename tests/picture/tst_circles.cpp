@@ -9,6 +9,7 @@ private slots:
     void ringsFromScriptedDraws();
     void ringsFromTheGenerator_data();
     void ringsFromTheGenerator();
+    void colourTable();
 };
 
 // A draw equal to the ring before is drawn again, however often it comes;
@@ -39,6 +40,14 @@ void TestCircles::ringsFromTheGenerator() {
     platform::RandSeed = seed;
     const std::array<int, CircleRings> got = CircleRingColours(platform::Random);
     QCOMPARE(QList<int>(got.begin(), got.end()), rings);
+}
+
+// The seven fill colours, in order, as 0x00BBGGRR: red, blue, green, yellow,
+// lime, fuchsia, aqua.
+void TestCircles::colourTable() {
+    const QList<quint32> table(std::begin(CircleColors), std::end(CircleColors));
+    QCOMPARE(table, (QList<quint32>{0x000000FF, 0x00FF0000, 0x00008000, 0x0000FFFF, 0x0000FF00,
+                                    0x00FF00FF, 0x00FFFF00}));
 }
 
 QTEST_GUILESS_MAIN(TestCircles)

@@ -112,7 +112,9 @@ private:
 
 void TestClipboardOwner::initTestCase() {
     const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-    if (xvfb.isEmpty()) QSKIP("Xvfb is not installed (make deps installs it)");
+    // Without Xvfb this test cannot run at all: say so as a failure, never
+    // as a pass (make deps installs it).
+    if (xvfb.isEmpty()) QFAIL("Xvfb is not installed (make deps installs it)");
     // Xvfb picks a free display and writes its number once it accepts clients.
     xvfb_.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
     QVERIFY(xvfb_.waitForStarted());

@@ -9,6 +9,8 @@ private slots:
     void invertOutline();
     void copyRectWithinOneImage_data();
     void copyRectWithinOneImage();
+    void hatchFill_data();
+    void hatchFill();
 };
 
 namespace {
@@ -108,6 +110,48 @@ void TestPixelOps::copyRectWithinOneImage() {
         }
     // A copy that shared the pixels keeps what it had.
     if (sharedCopy) QCOMPARE(shared, before);
+}
+
+void TestPixelOps::hatchFill_data() {
+    QTest::addColumn<QRect>("rect"); // the rectangle filled, in an image of 12 by 9
+    QTest::addColumn<QStringList>("rows");
+    // The diagonal cross-hatch of an 8 by 8 tile, written out by hand: both
+    // diagonals through the tile's corner, one pixel wide.
+    QTest::newRow("whole image") << QRect(0, 0, 12, 9)
+                                 << QStringList{"#.......#...", ".#.....#.#..", "..#...#...#.",
+                                                "...#.#.....#", "....#.......", "...#.#.....#",
+                                                "..#...#...#.", ".#.....#.#..", "#.......#..."};
+    // The tile is anchored to the image, not to the rectangle; outside the
+    // rectangle nothing changes.
+    QTest::newRow("inner rectangle")
+        << QRect(3, 2, 6, 5) << QStringList{"............", "............", "......#.....",
+                                            "...#.#......", "....#.......", "...#.#......",
+                                            "......#.....", "............", "............"};
+}
+
+// Only the hatch lines take the colour; the picture shows between them.
+void TestPixelOps::hatchFill() {
+    QFETCH(QRect, rect);
+    QFETCH(QStringList, rows);
+    const QImage before = Numbered(12, 9);
+    QImage image = before;
+    platform::HatchFill(
+        image, platform::Rect(rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1),
+        qRgb(0, 0, 0));
+    QStringList got;
+    for (int y = 0; y < image.height(); ++y) {
+        QString row;
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == qRgb(0, 0, 0))
+                row += '#';
+            else if (image.pixel(x, y) == before.pixel(x, y))
+                row += '.';
+            else
+                row += '?';
+        }
+        got << row;
+    }
+    QCOMPARE(got, rows);
 }
 
 QTEST_GUILESS_MAIN(TestPixelOps)
