@@ -8,7 +8,6 @@
 #include "platform/random.h"
 
 #include <QAction>
-#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPolygon>
@@ -304,15 +303,6 @@ void Tfmagiccube::PaintBox1DragDrop(int X, int Y) {
         Game.Cube.Apply(move);
         CountMove();
     }
-}
-
-void Tfmagiccube::keyPressEvent(QKeyEvent* event) {
-    int key = event->key();
-    FormKeyDown(this, key, event->modifiers());
-    if (key == 0)
-        event->accept();
-    else
-        platform::TForm::keyPressEvent(event);
 }
 
 // A key makes the same moves as the mouse: a layer moved counts, a whole-cube

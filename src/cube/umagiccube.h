@@ -69,12 +69,11 @@ public:
     void PaintBox1DragOver(int X, int Y, bool& Accept);
     void PaintBox1DragDrop(int X, int Y);
     // Sets Key to 0 when the cube takes the key.
-    void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) override;
 
 protected:
     void FormShow() override;
     void FormResize() override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void ChooseDelay(QAction* item, int interval);

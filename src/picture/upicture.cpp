@@ -534,14 +534,6 @@ void Tfpicture::keyPressEvent(QKeyEvent* event) {
         FormKeyPress(this, QChar(27));
         return;
     }
-    int key = event->key();
-    FormKeyDown(this, key, event->modifiers());
-    if (key == 0) {
-        event->accept();
-        return;
-    }
-    const QString text = event->text();
-    if (!text.isEmpty()) FormKeyPress(this, text.at(0));
     platform::TForm::keyPressEvent(event);
 }
 

@@ -81,7 +81,7 @@ public:
     void FormKeyPress(QObject* Sender, QChar Key);
     // A key pressed in the window: Space, Enter and the arrows play (see
     // ReadKey). Sets Key to 0 when the game takes the key.
-    void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) override;
 
     void Op1Show(QObject* Sender);
     void Op1SelectionChange(QObject* Sender);

@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QWindowStateChangeEvent>
 
 Tfstart* fstart = nullptr;
@@ -90,7 +89,7 @@ Tfstart::Tfstart(QWidget* parent) : platform::TForm(parent) {
 
 void Tfstart::FormCreate(QObject*) {}
 
-bool Tfstart::FormKeyDown(QObject*, int Key, Qt::KeyboardModifiers Shift) {
+void Tfstart::FormKeyDown(QObject*, int& Key, Qt::KeyboardModifiers Shift) {
     // Shift is allowed where a keyboard needs it to type the key ("?").
     const Qt::KeyboardModifiers mods = Shift & ~(Qt::ShiftModifier | Qt::KeypadModifier);
     struct Binding {
@@ -107,17 +106,10 @@ bool Tfstart::FormKeyDown(QObject*, int Key, Qt::KeyboardModifiers Shift) {
     };
     for (const Binding& b : bindings)
         if (b.key == Key && b.mods == mods) {
+            Key = 0;
             b.button->click();
-            return true;
+            return;
         }
-    return false;
-}
-
-void Tfstart::keyPressEvent(QKeyEvent* event) {
-    if (FormKeyDown(this, event->key(), event->modifiers()))
-        event->accept();
-    else
-        platform::TForm::keyPressEvent(event);
 }
 
 void Tfstart::btnexitClick(QObject*) {

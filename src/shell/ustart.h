@@ -43,12 +43,11 @@ public:
 
     // The launcher's keys: each presses one button, so that a player without
     // a mouse reaches the games (Q, C, W, M, S, R, F1 or ?, and Ctrl+Q to
-    // end). True when the key was one of them.
-    bool FormKeyDown(QObject* Sender, int Key, Qt::KeyboardModifiers Shift);
+    // end). Sets Key to 0 when it was one of them.
+    void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

@@ -8,7 +8,6 @@
 #include "platform/random.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -74,10 +73,8 @@ Tfword::Tfword(QWidget* parent) : platform::TForm(parent) {
 
     FormCreate(this);
 
-    // Key preview: the arrows are the board's wherever the focus is. The
-    // application hands every key to its filters first, the window's
-    // controls included.
-    qApp->installEventFilter(this);
+    // The arrows are the board's wherever the focus is.
+    SetKeyPreview(true);
 }
 
 // The tiles go with the window; a later window must not find them.
@@ -175,24 +172,21 @@ void Tfword::FormKeyPress(QObject*, char32_t Key) {
     if (Board.TypeKey(Key) >= 0) ShowBoard();
 }
 
-bool Tfword::FormKeyDown(QObject*, int Key, Qt::KeyboardModifiers Shift) {
+void Tfword::FormKeyDown(QObject*, int& Key, Qt::KeyboardModifiers Shift) {
     const std::optional<TileSlide> move = Board.KeyMove(Key, Shift);
-    if (!move || !Board.Apply(*move)) return false;
+    if (!move || !Board.Apply(*move)) return;
+    Key = 0;
     ShowBoard();
-    return true;
 }
 
 void Tfword::Return1Click(QObject*) {
     close();
 }
 
-// The window sees every key first, wherever the focus is, since none of its
-// controls takes keys of its own.
+// A key that types a character goes on the tiles; the others (the arrows
+// among them) go to FormKeyDown. None of the window's controls takes keys of
+// its own, so every key ends up here.
 void Tfword::keyPressEvent(QKeyEvent* event) {
-    if (FormKeyDown(this, event->key(), event->modifiers())) {
-        event->accept();
-        return;
-    }
     const char32_t key = WordBoard::TypedCharacter(event->text(), event->modifiers());
     if (key == 0) {
         platform::TForm::keyPressEvent(event);
@@ -200,19 +194,6 @@ void Tfword::keyPressEvent(QKeyEvent* event) {
     }
     FormKeyPress(this, key);
     event->accept();
-}
-
-bool Tfword::eventFilter(QObject* watched, QEvent* event) {
-    // Keys sent to the window itself come through keyPressEvent. The menu
-    // bar keeps the arrows while the player walks it from the keyboard.
-    if (event->type() == QEvent::KeyPress && watched != this) {
-        auto* control = qobject_cast<QWidget*>(watched);
-        if (control && control->window() == this && !qobject_cast<QMenuBar*>(control)) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (FormKeyDown(this, key->key(), key->modifiers())) return true;
-        }
-    }
-    return platform::TForm::eventFilter(watched, event);
 }
 
 void Tfword::inputMethodEvent(QInputMethodEvent* event) {

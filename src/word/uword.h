@@ -59,8 +59,8 @@ public:
     void changettextclick(QObject* Sender);
     void FormKeyPress(QObject* Sender, char32_t Key);
     // A key pressed anywhere in the window, before the control with the
-    // focus sees it: the arrows slide tiles. True when the key made a move.
-    bool FormKeyDown(QObject* Sender, int Key, Qt::KeyboardModifiers Shift);
+    // focus sees it: the arrows slide tiles. Sets Key to 0 when one moved.
+    void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) override;
     void Return1Click(QObject* Sender);
 
     // Input methods are on only during slogan entry; the next cell is where
@@ -70,7 +70,6 @@ public:
 protected:
     void FormPrepare() override;
     void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // Text composed by an input method (a dead key, Compose, IBus) comes
     // here rather than as keys.
     void inputMethodEvent(QInputMethodEvent* event) override;
