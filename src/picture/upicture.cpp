@@ -335,7 +335,7 @@ void Tfpicture::Open1Click(QObject*) {
     if (!PuzzleImage) CreatePuzzleImage();
     // A new picture ends the chip-size mode: its outline was in the old pixels.
     PuzzleImage->Drag().SetDragMode(platform::DragMode::Manual);
-    PuzzleImage->SetPicture(platform::ToWorkFormat(picture));
+    PuzzleImage->SetPicture(picture);
     ClampToScreen();
     SetupBoard();
 }
@@ -355,7 +355,7 @@ void Tfpicture::Paste1Click(QObject*) {
     }
     freePicture();
     CreatePuzzleImage();
-    PuzzleImage->SetPicture(platform::ToWorkFormat(picture));
+    PuzzleImage->SetPicture(picture);
     ClampToScreen();
     SetupBoard();
 }
@@ -592,8 +592,7 @@ void Tfpicture::ShowgridClick(QObject*) {
 }
 
 void Tfpicture::ChangeGrid1Click(QObject*) {
-    // Nothing to cut on an empty picture (after a failed paste).
-    if (!PuzzleImage || PuzzleImage->Picture().isNull()) return;
+    if (!PuzzleImage) return;
     const QString hint =
         QStringLiteral("Drag and drop to change the current chipsize in upper left corner");
     // Chosen again before dragging: the outline is already there.
@@ -637,9 +636,9 @@ void Tfpicture::FullviewClick(QObject* Sender) {
         on = Fullview->isChecked();
     else if (Sender == FullView1)
         on = FullView1->isChecked();
-    // An empty picture (after a failed paste) would leave a window of no size
-    // and no menu to get back with.
-    if (on && (!PuzzleImage || PuzzleImage->Picture().isNull())) on = false;
+    // Without a picture there is nothing to show in full view, and no menu
+    // would be left to come back with.
+    if (on && !PuzzleImage) on = false;
     Fullview->setChecked(on);
     FullView1->setChecked(on);
     const QSize picture = PuzzleImage ? PuzzleImage->Picture().size() : QSize(0, 0);

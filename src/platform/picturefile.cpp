@@ -375,11 +375,16 @@ quint16 le16(const uchar* p) {
 }
 
 struct BmpLayout {
+    quint32 infoSize = 0;
     qint64 width = 0;
     qint64 height = 0; // without the sign of a top-down file
+    bool topDown = false;
     int bitCount = 0;
     quint32 compression = 0;
     qint64 dataStart = 0;
+
+    // Bytes in a row of uncompressed pixels, padded to four.
+    qint64 stride() const { return (width * bitCount + 31) / 32 * 4; }
 };
 
 constexpr quint32 kBmpRgb = 0, kBmpRle8 = 1, kBmpRle4 = 2, kBmpBitfields = 3,
@@ -394,6 +399,7 @@ bool readBmpLayout(QIODevice& dev, BmpLayout& layout) {
     if (p[0] != 'B' || p[1] != 'M') return false;
     const quint32 offBits = le32(p + 10);
     const quint32 infoSize = le32(p + 14);
+    layout.infoSize = infoSize;
     quint32 colorsUsed = 0;
     if (infoSize == 12) {
         layout.width = le16(p + 18);
@@ -410,7 +416,8 @@ bool readBmpLayout(QIODevice& dev, BmpLayout& layout) {
     } else {
         return false;
     }
-    if (layout.height < 0) layout.height = -layout.height;
+    layout.topDown = layout.height < 0;
+    if (layout.topDown) layout.height = -layout.height;
     if (layout.width <= 0 || layout.height <= 0) return false;
     if (layout.width * layout.height > kMaxPicturePixels) return false;
 
@@ -605,23 +612,21 @@ std::optional<bool> loadBitfieldBmp(QIODevice& dev, const BmpLayout& layout, QIm
         layout.compression == kBmpBitfields || layout.compression == kBmpAlphaBitfields;
     if (layout.bitCount != 16 && layout.bitCount != 32) return std::nullopt;
     if (!masked && !(layout.compression == kBmpRgb && layout.bitCount == 16)) return std::nullopt;
-    if (!dev.seek(0)) return false;
-    const QByteArray head = dev.read(14 + 40 + 12);
-    if (head.size() < 14 + 40) return false;
-    const auto* p = reinterpret_cast<const uchar*>(head.constData());
-    const quint32 infoSize = le32(p + 14);
     // In OS/2 headers the same compression numbers mean other things.
+    const quint32 infoSize = layout.infoSize;
     if (infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 108 && infoSize != 124)
         return std::nullopt;
-    const bool topDown = qint32(le32(p + 22)) < 0;
 
     // The masks follow a 40-byte header and open the longer ones, at the
     // same place either way. Without masks, 16-bit pixels are 5-5-5.
     quint32 masks[3] = {0x7C00, 0x03E0, 0x001F};
     if (masked) {
-        if (head.size() < 14 + 40 + 12) return false;
+        if (!dev.seek(14 + 40)) return false;
+        const QByteArray bytes = dev.read(12);
+        if (bytes.size() < 12) return false;
+        const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
         for (int c = 0; c < 3; ++c)
-            masks[c] = le32(p + 14 + 40 + 4 * c);
+            masks[c] = le32(p + 4 * c);
     }
     const quint64 pixelBits = (quint64(1) << layout.bitCount) - 1;
     if ((masks[0] | masks[1] | masks[2]) == 0) return false;
@@ -632,7 +637,7 @@ std::optional<bool> loadBitfieldBmp(QIODevice& dev, const BmpLayout& layout, QIm
 
     // loadBmp has checked that every row is in the file.
     const int width = int(layout.width), height = int(layout.height);
-    const qint64 stride = (layout.width * layout.bitCount + 31) / 32 * 4;
+    const qint64 stride = layout.stride();
     QImage image(width, height, QImage::Format_RGB32);
     if (image.isNull()) return false;
     const int bytes = layout.bitCount / 8;
@@ -641,7 +646,8 @@ std::optional<bool> loadBitfieldBmp(QIODevice& dev, const BmpLayout& layout, QIm
         const QByteArray data = dev.read(stride);
         if (data.size() != stride) return false;
         const auto* in = reinterpret_cast<const uchar*>(data.constData());
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(topDown ? row : height - 1 - row));
+        auto* line =
+            reinterpret_cast<QRgb*>(image.scanLine(layout.topDown ? row : height - 1 - row));
         for (int x = 0; x < width; ++x, in += bytes) {
             const quint32 pixel = bytes == 2 ? le16(in) : le32(in);
             line[x] = qRgb(red(pixel), green(pixel), blue(pixel));
@@ -660,8 +666,7 @@ bool loadBmp(QIODevice& dev, QImage& out) {
     if (comp == kBmpRgb || comp == kBmpBitfields || comp == kBmpAlphaBitfields) {
         // Qt's reader accepts a file cut short and leaves the missing rows as
         // they were in memory: compare the length with what the header says.
-        const qint64 stride = (layout.width * layout.bitCount + 31) / 32 * 4;
-        if (layout.dataStart + stride * layout.height > fileSize) return false;
+        if (layout.dataStart + layout.stride() * layout.height > fileSize) return false;
     } else if (comp == kBmpRle8 || comp == kBmpRle4) {
         end = rleStreamEnd(dev, layout);
         if (end < 0) return false;
