@@ -6,10 +6,12 @@ class QPainter;
 
 namespace platform {
 
-// A control that reports mouse presses to its owner: the button pressed,
-// all buttons now down, the modifiers, and the position in the control.
-// The second press of a double click is one more press (Qt's default
-// handling of a double click). While no handler is set, presses go on to
+// A control that reports the mouse to its owner through signals: the button
+// that changed, all buttons now down, the modifiers, and the position in the
+// control. Qt grabs the mouse for the control that took the press, so the
+// moves and the release of a drag that leaves it still come here. The second
+// press of a double click is one more press (Qt's default handling of a
+// double click). While nothing is connected to MouseDown, presses go on to
 // the parent.
 class TControl : public QWidget {
     Q_OBJECT
@@ -19,8 +21,18 @@ public:
     std::function<void(Qt::MouseButton, Qt::MouseButtons, Qt::KeyboardModifiers, int, int)>
         OnMouseDown;
 
+signals:
+    void MouseDown(Qt::MouseButton Button, Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift,
+                   int X, int Y);
+    // Only while a button is down (no mouse tracking).
+    void MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y);
+    void MouseUp(Qt::MouseButton Button, Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift,
+                 int X, int Y);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
 // A control that only paints, through its owner, and reports presses.
@@ -30,6 +42,9 @@ public:
     explicit TPaintBox(QWidget* parent = nullptr) : TControl(parent) {}
 
     std::function<void(QPainter&)> OnPaint;
+
+signals:
+    void Paint(QPainter& Canvas);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -41,5 +41,9 @@ template <class Form>
 std::function<void(QObject*)> OnClick(Form* form, void (Form::*handler)(QObject*)) {
     return [form, handler](QObject* sender) { (form->*handler)(sender); };
 }
+template <class Form>
+std::function<void(QObject*)> OnClick(Form* form, void (Form::*handler)()) {
+    return [form, handler](QObject*) { (form->*handler)(); };
+}
 
 } // namespace platform
