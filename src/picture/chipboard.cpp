@@ -105,39 +105,35 @@ void ChipBoard::hatch(QImage& picture, int location) {
     platform::HatchFill(picture, ChipRects[location], platform::FromColour(0x00000000));
 }
 
-PressResult ChipBoard::Apply(QImage& picture, const ChipPress& press, const RandomSource& random) {
-    if (Count() == 0) return PressResult::Ignored;
+ChipChange ChipBoard::Apply(QImage& picture, const ChipPress& press, const RandomSource& random) {
+    if (Count() == 0 || ChipSizeMode) return {};
     switch (press.kind) {
     case ChipPress::Mess:
-        if (PlayState != 0) return PressResult::Ignored;
+        if (PlayState != 0) return {};
         RandomArrangement(random);
         ApplyArrangement(picture);
         PlayState = 1;
-        return PressResult::Messed;
+        return {.Result = PressResult::Messed, .Whole = true};
     case ChipPress::OpenGap: {
         const int G = GapLocation();
-        if (PlayState != 1 || G == 0) return PressResult::Ignored;
+        if (PlayState != 1 || G == 0) return {};
         CopyRect(ChipBuffer, ChipRects[1], picture, ChipRects[G]);
         hatch(picture, G);
         PlayState = 2;
-        return PressResult::GapOpened;
+        return {.Result = PressResult::GapOpened, .Chips = {G, 0}};
     }
     case ChipPress::Move:
-        if (!Playing()) return PressResult::Ignored;
+        if (!Playing()) return {};
         return move(picture, press.Location);
     case ChipPress::Nothing:
-    case ChipPress::TooSmall:
-    case ChipPress::Popup:
         break;
     }
-    return PressResult::Ignored;
+    return {};
 }
 
-PressResult ChipBoard::move(QImage& picture, int L) {
+ChipChange ChipBoard::move(QImage& picture, int L) {
     const int G = GapLocation();
-    if (G == 0 || L < 1 || L > Count() || L == G) return PressResult::Ignored;
-    GapCol = (G - 1) % GridCols;
-    GapRow = (G - 1) / GridCols;
+    if (G == 0 || L < 1 || L > Count() || L == G) return {};
     CopyRect(picture, ChipRects[G], picture, ChipRects[L]);
     hatch(picture, L);
     const int k = ChipAt(L);
@@ -145,12 +141,18 @@ PressResult ChipBoard::move(QImage& picture, int L) {
     Chips[GapChip].Location = L;
     ++PlayState;
     LastScore = PlayState - 2;
-    if (!IsSolved()) return PressResult::Moved;
+    // A move changes two chips: the one it filled and the new gap.
+    ChipChange change{.Result = PressResult::Moved,
+                      .Chips = {G, L},
+                      .ScoreChanged = true,
+                      .Score = LastScore};
+    if (!IsSolved()) return change;
     // The gap is back at the gap chip's home: put its image there.
     CopyRect(picture, ChipRects[Chips[GapChip].Location], ChipBuffer, ChipRects[1]);
     PlayState = 0;
     Cursor.Shown = false;
-    return PressResult::Solved;
+    change.Result = PressResult::Solved;
+    return change;
 }
 
 bool ChipBoard::PutBack(QImage& picture) {

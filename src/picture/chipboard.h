@@ -15,17 +15,17 @@ struct TChip {
     std::int32_t Target = 0;
 };
 
-// What a press on the picture, or a key standing for one, asks of the game.
-// Read from the board as it stands (pictureinput.h) before anything changes.
+// A move on the board: what a press on the picture, or a key standing for
+// one, asks of the game. Read from the board as it stands (pictureinput.h)
+// before anything changes; plain data, so that a move can be kept and made
+// again.
 struct ChipPress {
     enum Kind {
-        Nothing,  // no legal move: the gap itself, too far away at level 2,
-                  // off the grid, the middle button
-        TooSmall, // the picture cannot be played: the player is told so
-        Popup,    // the right button: the window's menu
-        Mess,     // the first press: the chips are rearranged at random
-        OpenGap,  // the second: the gap chip is taken out
-        Move      // the chip at Location goes into the gap
+        Nothing, // no legal move: the gap itself, too far away at level 2,
+                 // off the grid
+        Mess,    // the first press: the chips are rearranged at random
+        OpenGap, // the second: the gap chip is taken out
+        Move     // the chip at Location goes into the gap
     };
     Kind kind = Nothing;
     int Location = 0;
@@ -39,6 +39,19 @@ enum class PressResult {
     GapOpened, // the gap chip was taken out
     Moved,     // a chip went into the gap
     Solved     // that move finished the picture; the gap chip is back
+};
+
+// What a move changed, for the window to repaint exactly that.
+struct ChipChange {
+    PressResult Result = PressResult::Ignored;
+    // The whole picture changed (the mess), or only the locations in Chips
+    // (0 where fewer changed): the gap opened, or the chip moved and the new gap.
+    bool Whole = false;
+    std::array<int, 2> Chips{};
+    // The score, and whether it changed (the caption shows it).
+    bool ScoreChanged = false;
+    std::int32_t Score = 0;
+    friend bool operator==(const ChipChange&, const ChipChange&) = default;
 };
 
 // The keyboard's cursor on the chips, during play only. It stays hidden
@@ -76,9 +89,6 @@ public:
     // 0 idle, 1 messed, 2 and more playing with PlayState - 2 moves made.
     std::int32_t PlayState = 0;
     std::int32_t GapChip = 0;
-    // Column and row of the gap (from 0) that the last move filled.
-    std::int32_t GapCol = 0;
-    std::int32_t GapRow = 0;
     // Index 0 is unused, so that chip k is Chips[k].
     std::array<TChip, MaxChips + 1> Chips{};
     std::array<platform::TRect, MaxChips + 1> ChipRects{};
@@ -90,11 +100,20 @@ public:
     // The score after the last move; it outlives the game for the caption.
     std::int32_t LastScore = 0;
     ChipCursor Cursor;
+    // The settings the rules read. At level 2 only the gap's eight
+    // neighbours move; otherwise any chip jumps into the gap.
+    bool Level2 = false;
+    // In the chip-size mode a left press sizes the chips instead of playing,
+    // and no move is made.
+    bool ChipSizeMode = false;
 
     // n, the number of chips (0 before the first grid is set).
     int Count() const;
     int Score() const { return PlayState >= 2 ? PlayState - 2 : 0; }
     bool Playing() const { return PlayState >= 2; }
+    // The level, the grid and full view are kept from the moment the gap is
+    // taken out until the game ends.
+    bool OptionsLocked() const { return Playing(); }
 
     // Cuts the picture into the grid in force and resets the play and the
     // cursor. The picture's pixels are not touched.
@@ -113,12 +132,12 @@ public:
     int LocationAt(int x, int y) const;
     int GapLocation() const;
 
-    // Makes a press: messes the chips up (drawing from random), opens the
+    // Makes a move: messes the chips up (drawing from random), opens the
     // gap, or moves a chip into it. A move that finishes the picture draws
-    // the gap chip back and ends the game (PlayState 0). A press that is
-    // not the board's (Nothing, TooSmall, Popup) or does not fit the play
-    // state changes nothing.
-    PressResult Apply(QImage& picture, const ChipPress& press, const RandomSource& random);
+    // the gap chip back and ends the game (PlayState 0). Nothing, a move
+    // that does not fit the play state, and any move in the chip-size mode
+    // change nothing.
+    ChipChange Apply(QImage& picture, const ChipPress& press, const RandomSource& random);
     // New Game: the gap chip's image back over the hatch and every chip
     // home. False (and nothing changed) when no game was started.
     bool PutBack(QImage& picture);
@@ -133,6 +152,6 @@ public:
     void ChangeGrid(const GridChange& change);
 
 private:
-    PressResult move(QImage& picture, int L);
+    ChipChange move(QImage& picture, int L);
     void hatch(QImage& picture, int location);
 };

@@ -7,25 +7,35 @@ bool PlayableSize(QSize picture) {
     return picture.width() >= 100 && picture.height() >= 50;
 }
 
-ChipPress ReadPress(const ChipBoard& board, QSize picture, Qt::MouseButton button, int x, int y,
-                    bool level2) {
-    if (!PlayableSize(picture)) return {ChipPress::TooSmall};
+namespace {
+
+PictureInput Play(const ChipPress& press) {
+    if (press.kind == ChipPress::Nothing) return {};
+    return {PictureInput::Play, press};
+}
+
+} // namespace
+
+PictureInput ReadPress(const ChipBoard& board, QSize picture, Qt::MouseButton button, int x,
+                       int y) {
     // The button pressed, not every button held: a middle press while the
     // left is held is no move.
-    if (button == Qt::RightButton) return {ChipPress::Popup};
+    if (board.ChipSizeMode && button == Qt::LeftButton) return {PictureInput::ChipSizeDrag};
+    if (!PlayableSize(picture)) return {PictureInput::TooSmall};
+    if (button == Qt::RightButton) return {PictureInput::Popup};
     if (button != Qt::LeftButton) return {};
     // The strips beside the grid belong to no chip, whatever the state.
     const int L = board.LocationAt(x, y);
     if (L == 0) return {};
-    if (board.PlayState == 0) return {ChipPress::Mess};
-    if (board.PlayState == 1) return {ChipPress::OpenGap};
-    return ReadMove(board, L, level2);
+    if (board.PlayState == 0) return Play({ChipPress::Mess});
+    if (board.PlayState == 1) return Play({ChipPress::OpenGap});
+    return Play(ReadMove(board, L));
 }
 
-ChipPress ReadMove(const ChipBoard& board, int L, bool level2) {
+ChipPress ReadMove(const ChipBoard& board, int L) {
     const int G = board.GapLocation();
     if (G == 0 || L < 1 || L > board.Count() || L == G) return {};
-    if (level2) {
+    if (board.Level2) {
         const int cols = board.GridCols;
         const int gapCol = (G - 1) % cols, gapRow = (G - 1) / cols;
         const int col = (L - 1) % cols, row = (L - 1) / cols;
@@ -34,26 +44,26 @@ ChipPress ReadMove(const ChipBoard& board, int L, bool level2) {
     return {ChipPress::Move, L};
 }
 
-ChipKey ReadKey(const ChipBoard& board, QSize picture, int key, Qt::KeyboardModifiers modifiers,
-                bool level2) {
+ChipKey ReadKey(const ChipBoard& board, QSize picture, int key, Qt::KeyboardModifiers modifiers) {
     // Keys on the number pad carry the keypad flag; they are the same keys.
     modifiers &= ~Qt::KeypadModifier;
     const bool press = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
     const bool arrow =
         key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
     ChipKey result{.used = true, .cursor = board.Cursor};
-    if (modifiers != Qt::NoModifier || !(press || arrow)) return {.cursor = board.Cursor};
+    if (board.ChipSizeMode || modifiers != Qt::NoModifier || !(press || arrow))
+        return {.cursor = board.Cursor};
 
     if (!board.Playing()) {
         if (!press) return {.cursor = board.Cursor};
         if (!PlayableSize(picture)) {
-            result.press = {ChipPress::TooSmall};
+            result.input = {PictureInput::TooSmall};
         } else if (board.Count() == 0) {
             return {.cursor = board.Cursor};
         } else if (board.PlayState == 0) {
-            result.press = {ChipPress::Mess};
+            result.input = Play({ChipPress::Mess});
         } else {
-            result.press = {ChipPress::OpenGap};
+            result.input = Play({ChipPress::OpenGap});
             result.cursor = {.Shown = true, .Location = board.GapLocation()};
         }
         return result;
@@ -66,7 +76,7 @@ ChipKey ReadKey(const ChipBoard& board, QSize picture, int key, Qt::KeyboardModi
         return result;
     }
     if (press) {
-        result.press = ReadMove(board, cursor.Location, level2);
+        result.input = Play(ReadMove(board, cursor.Location));
         return result;
     }
     const int cols = board.GridCols;

@@ -28,14 +28,6 @@
 
 Tfpicture* fpicture = nullptr;
 
-namespace upicture {
-ChipBoard Board;
-platform::TImage* PuzzleImage = nullptr;
-} // namespace upicture
-
-using upicture::Board;
-using upicture::PuzzleImage;
-
 namespace {
 
 const QString TooSmall = QStringLiteral("The picture is too small for the puzzle");
@@ -67,31 +59,23 @@ void DrawChipCursor(QPainter& canvas, const platform::TRect& chip) {
 // picture while it is shown.
 class TPuzzlePicture final : public platform::TImage {
 public:
-    using platform::TImage::TImage;
+    TPuzzlePicture(const ChipBoard& board, QWidget* parent)
+        : platform::TImage(parent), board_(board) {}
 
 protected:
     void paintEvent(QPaintEvent* event) override {
         platform::TImage::paintEvent(event);
-        const ChipCursor& cursor = Board.Cursor;
-        if (!cursor.Shown || !Board.Playing() || cursor.Location < 1 ||
-            cursor.Location > Board.Count())
+        const ChipCursor& cursor = board_.Cursor;
+        if (!cursor.Shown || !board_.Playing() || cursor.Location < 1 ||
+            cursor.Location > board_.Count())
             return;
         QPainter canvas(this);
-        DrawChipCursor(canvas, Board.ChipRects[cursor.Location]);
+        DrawChipCursor(canvas, board_.ChipRects[cursor.Location]);
     }
+
+private:
+    const ChipBoard& board_;
 };
-
-bool ChipSizeMode() {
-    return PuzzleImage && PuzzleImage->Drag().Mode() == platform::DragMode::Automatic;
-}
-
-// The outline of the chip-size mode: chip 1's rectangle, one pixel larger to
-// the right and below than its grid outline. Drawing it again erases it.
-void DrawFirstChipOutline() {
-    if (!PuzzleImage) return;
-    platform::InvertOutline(PuzzleImage->Picture(), 0, 0, Board.ChipWidth, Board.ChipHeight);
-    PuzzleImage->Changed();
-}
 
 } // namespace
 
@@ -163,11 +147,7 @@ Tfpicture::Tfpicture(QWidget* parent) : platform::TForm(parent) {
     SetClientSize(306, 210);
 }
 
-Tfpicture::~Tfpicture() {
-    // The picture control dies with the window; forget it.
-    PuzzleImage = nullptr;
-    Board.ChipBuffer = QImage();
-}
+Tfpicture::~Tfpicture() = default;
 
 QFileDialog* Tfpicture::Op1() {
     if (op1_) return op1_;
@@ -197,7 +177,7 @@ QFileDialog* Tfpicture::Op1() {
     op1_->selectNameFilter(nameFilters.first());
     connect(op1_, &QFileDialog::currentChanged, this, [this](const QString& path) {
         op1Current_ = path;
-        Op1SelectionChange(op1_);
+        Op1SelectionChange();
     });
 
     return op1_;
@@ -206,17 +186,20 @@ QFileDialog* Tfpicture::Op1() {
 // ---- Picture sources ----
 
 void Tfpicture::freePicture() {
+    // A drag on the picture ends with it.
+    if (sizing_) messEndDrag();
     Board.ChipBuffer = QImage();
+    Board.ChipSizeMode = false;
     if (!PuzzleImage) return;
     // Deleted later: a modal message box may still have its press on the stack.
-    PuzzleImage->OnMouseDown = nullptr;
+    PuzzleImage->disconnect(this);
     PuzzleImage->hide();
     PuzzleImage->deleteLater();
     PuzzleImage = nullptr;
 }
 
 void Tfpicture::CreatePuzzleImage() {
-    auto* image = new TPuzzlePicture(Client());
+    auto* image = new TPuzzlePicture(Board, Client());
     image->setObjectName("PuzzleImage");
     // It takes the keyboard, so that a screen reader names the chip the
     // cursor is on; it draws no focus frame.
@@ -228,28 +211,34 @@ void Tfpicture::CreatePuzzleImage() {
     // Until it has a picture it covers the client area, so that a press
     // there still meets the size check.
     image->setGeometry(0, 0, qMax(1, ClientWidth()), qMax(1, ClientHeight()));
-    image->Drag().SetDragMode(platform::DragMode::Manual);
-    image->Drag().OnStartDrag = [this, image] { messStartDrag(image); };
-    image->Drag().OnDragOver = [this, image](int x, int y, platform::DragState state,
-                                             bool& accept) {
-        messDragOver(image, image, x, y, state, accept);
-    };
-    image->Drag().OnEndDrag = [this, image](bool dropped, int x, int y) {
-        messEndDrag(image, dropped ? image : nullptr, x, y);
-    };
-    image->OnMouseDown = [this, image](Qt::MouseButton button, Qt::MouseButtons buttons,
-                                       Qt::KeyboardModifiers, int x,
-                                       int y) { messMouseDown(image, button, buttons, x, y); };
+    connect(image, &platform::TControl::MouseDown, this,
+            [this](Qt::MouseButton button, Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y) {
+                messMouseDown(button, x, y);
+            });
+    // Qt keeps the mouse with the control that took the press, so a drag's
+    // moves and its release come here wherever the pointer goes.
+    connect(image, &platform::TControl::MouseMove, this,
+            [this, image](Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y) {
+                if (!sizing_) return;
+                // Only positions over the picture count; leaving it changes nothing.
+                const bool over = image->rect().contains(x, y);
+                image->setCursor(over ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+                if (over) messDragOver(x, y);
+            });
+    connect(image, &platform::TControl::MouseUp, this,
+            [this](Qt::MouseButton button, Qt::MouseButtons, Qt::KeyboardModifiers, int, int) {
+                if (sizing_ && button == Qt::LeftButton) messEndDrag();
+            });
     image->show();
     image->setFocus();
     PuzzleImage = image;
     tellCursor();
 }
 
-void Tfpicture::LoadStartPicture(QObject* Sender) {
+void Tfpicture::LoadStartPicture(StartPicture what) {
     freePicture();
     CreatePuzzleImage();
-    if (Sender && Sender->objectName() == QLatin1String("btncircles")) {
+    if (what == StartPicture::Circles) {
         MakeCircles();
         Board.GridCols = 4;
         Board.GridRows = 4;
@@ -301,18 +290,18 @@ void Tfpicture::ClampToScreen() {
 
 QString Tfpicture::ChooseOpenFile() {
     QFileDialog* dialog = Op1();
-    Op1Show(dialog);
+    Op1Show();
     const int result = dialog->exec();
     // Enter in the name completer's list accepts the dialog but leaves
     // that list on the screen.
     for (QCompleter* completer : dialog->findChildren<QCompleter*>())
         if (completer->popup()) completer->popup()->hide();
-    Op1Close(dialog);
+    Op1Close();
     if (result != QDialog::Accepted) return QString();
     return dialog->selectedFiles().value(0);
 }
 
-void Tfpicture::Open1Click(QObject*) {
+void Tfpicture::Open1Click() {
     const QString path = ChooseOpenFile();
     if (path.isEmpty()) return;
     const QString ext = platform::LowerExtension(path);
@@ -332,15 +321,10 @@ void Tfpicture::Open1Click(QObject*) {
         platform::ShowMessage(WrongFormat, this);
         return;
     }
-    if (!PuzzleImage) CreatePuzzleImage();
-    // A new picture ends the chip-size mode: its outline was in the old pixels.
-    PuzzleImage->Drag().SetDragMode(platform::DragMode::Manual);
-    PuzzleImage->SetPicture(picture);
-    ClampToScreen();
-    SetupBoard();
+    installPicture(picture);
 }
 
-void Tfpicture::Paste1Click(QObject*) {
+void Tfpicture::Paste1Click() {
     QImage picture;
     // Only the part of a JPEG that survives the crop to the screen is decoded.
     switch (platform::ReadClipboardPicture(picture, platform::ScreenSize())) {
@@ -353,8 +337,14 @@ void Tfpicture::Paste1Click(QObject*) {
     case platform::ClipboardPicture::Read:
         break;
     }
-    freePicture();
-    CreatePuzzleImage();
+    installPicture(picture);
+}
+
+// An opened or pasted picture replaces the one shown, in the same control.
+void Tfpicture::installPicture(const QImage& picture) {
+    if (!PuzzleImage) CreatePuzzleImage();
+    // A new picture ends the chip-size mode: its outline was in the old pixels.
+    Board.ChipSizeMode = false;
     PuzzleImage->SetPicture(picture);
     ClampToScreen();
     SetupBoard();
@@ -368,11 +358,12 @@ void Tfpicture::FormClose() {
 
 void Tfpicture::SetupBoard() {
     if (!PuzzleImage) return;
-    Fullview->setChecked(false);
-    FullView1->setChecked(false);
-    SetMenuShown(true);
-    SetBorderStyle(platform::BorderStyle::Single);
-    SetFormStyle(platform::FormStyle::Normal);
+    // Giving the window its border back hides and shows it again, which
+    // would take the pointer from a chip-size drag: that waits for the drag's end.
+    if (sizing_)
+        resetPending_ = true;
+    else
+        resetWindow();
     Options->setEnabled(true);
     QImage& picture = PuzzleImage->Picture();
     if (!picture.isNull() && picture.format() != QImage::Format_RGB32)
@@ -382,10 +373,20 @@ void Tfpicture::SetupBoard() {
     Board.SetupBoard(picture);
     setWindowTitle("Quirlo");
     scorep->setText(QString());
-    if (Showgrid->isChecked() && PuzzleImage->Drag().Mode() == platform::DragMode::Manual)
-        DrawGrid();
+    if (Showgrid->isChecked() && !Board.ChipSizeMode) DrawGrid();
     PuzzleImage->Changed();
     tellCursor();
+}
+
+// Leaves full view without moving the window.
+void Tfpicture::resetWindow() {
+    resetPending_ = false;
+    fullView_ = false;
+    Fullview->setChecked(false);
+    FullView1->setChecked(false);
+    SetMenuShown(true);
+    SetBorderStyle(platform::BorderStyle::Single);
+    SetFormStyle(platform::FormStyle::Normal);
 }
 
 // A larger picture grows the window to the right and down from where it
@@ -400,17 +401,17 @@ void Tfpicture::keepOnScreen() {
     if (x != frame.left() || y != frame.top()) move(x, y);
 }
 
-void Tfpicture::NewGameClick(QObject*) {
+void Tfpicture::NewGameClick() {
     if (!PuzzleImage || Board.PlayState == 0) return;
     // The chip-size outline reaches into the neighbouring chips: take it
     // away while the chips move, and draw it again on the whole picture.
-    const bool outline = ChipSizeMode();
-    if (outline) DrawFirstChipOutline();
+    const bool outline = Board.ChipSizeMode;
+    if (outline) drawFirstChipOutline();
     Board.PutBack(PuzzleImage->Picture());
-    if (outline) DrawFirstChipOutline();
+    if (outline) drawFirstChipOutline();
     setWindowTitle("Quirlo");
     scorep->setText(QString());
-    Options->setEnabled(true);
+    Options->setEnabled(!Board.OptionsLocked());
     PuzzleImage->Changed();
     tellCursor();
 }
@@ -421,55 +422,58 @@ void Tfpicture::showScore(int score) {
     scorep->setText("Score: " + s);
 }
 
-void Tfpicture::messMouseDown(QObject*, Qt::MouseButton Button, Qt::MouseButtons, int X, int Y) {
-    if (!PuzzleImage) return;
+void Tfpicture::messMouseDown(Qt::MouseButton Button, int X, int Y) {
+    // Other buttons pressed during a chip-size drag belong to the drag.
+    if (!PuzzleImage || sizing_) return;
     // The player took the mouse: show the picture as a mouse player sees it.
     if (Board.Cursor.Shown) moveCursor({.Shown = false, .Location = Board.Cursor.Location});
-    play(ReadPress(Board, PuzzleImage->Picture().size(), Button, X, Y, Level2->isChecked()));
+    const PictureInput input = ReadPress(Board, PuzzleImage->Picture().size(), Button, X, Y);
+    if (input.kind == PictureInput::ChipSizeDrag) {
+        messStartDrag();
+        // The press is the drag's first position, which becomes its anchor.
+        messDragOver(X, Y);
+        return;
+    }
+    perform(input);
 }
 
-// A press read from the mouse or from a key: both count alike.
-void Tfpicture::play(const ChipPress& press) {
-    switch (press.kind) {
-    case ChipPress::Nothing:
+// Input read from the mouse or from a key: both count alike.
+void Tfpicture::perform(const PictureInput& input) {
+    switch (input.kind) {
+    case PictureInput::None:
         return;
-    case ChipPress::TooSmall:
+    case PictureInput::TooSmall:
         platform::ShowMessage(TooSmall, this);
         return;
-    case ChipPress::Popup:
-        FormKeyPress(this, QChar(27));
+    case PictureInput::Popup:
+        Popup();
         return;
-    case ChipPress::Mess:
-        platform::Randomize();
-        break;
-    case ChipPress::OpenGap:
-    case ChipPress::Move:
-        break;
+    case PictureInput::ChipSizeDrag: // only a press begins one, where it lands
+        return;
+    case PictureInput::Play:
+        play(input.press);
+        return;
     }
-    const int gapBefore = Board.GapLocation();
-    const PressResult result = Board.Apply(PuzzleImage->Picture(), press, platform::Random);
-    switch (result) {
-    case PressResult::Ignored:
-        return;
-    case PressResult::Messed:
+}
+
+void Tfpicture::play(const ChipPress& press) {
+    // Only the mess draws from the generator, seeded afresh for each game.
+    if (press.kind == ChipPress::Mess) platform::Randomize();
+    const ChipChange change = Board.Apply(PuzzleImage->Picture(), press, platform::Random);
+    if (change.Result == PressResult::Ignored) return;
+    if (change.ScoreChanged) showScore(change.Score);
+    if (change.Whole)
         PuzzleImage->Changed();
-        break;
-    case PressResult::GapOpened:
-        Options->setEnabled(false);
-        repaintChip(Board.GapLocation());
-        break;
-    case PressResult::Moved:
-    case PressResult::Solved:
-        showScore(Board.LastScore);
-        // A move changes two chips: the one it filled and the new gap.
-        repaintChip(gapBefore);
-        repaintChip(Board.GapLocation());
-        break;
-    }
+    else
+        for (int location : change.Chips)
+            repaintChip(location);
     tellCursor();
-    if (result != PressResult::Solved) return;
-    platform::ShowMessage("Game over - Score: " + QString::number(Board.LastScore), this);
-    Options->setEnabled(true);
+    if (change.Result != PressResult::Solved) {
+        Options->setEnabled(!Board.OptionsLocked());
+        return;
+    }
+    platform::ShowMessage("Game over - Score: " + QString::number(change.Score), this);
+    Options->setEnabled(!Board.OptionsLocked());
 }
 
 void Tfpicture::repaintChip(int location) {
@@ -507,8 +511,7 @@ void Tfpicture::tellCursor() {
     if (PuzzleImage->accessibleName() != name) PuzzleImage->setAccessibleName(name);
 }
 
-void Tfpicture::FormKeyPress(QObject*, QChar Key) {
-    if (Key.unicode() != 27) return;
+void Tfpicture::Popup() {
     // The window's outer corner, from the frame the platform reports now:
     // Qt's own record of it lags behind a change of border.
     QPoint outer = geometry().topLeft();
@@ -517,22 +520,24 @@ void Tfpicture::FormKeyPress(QObject*, QChar Key) {
     Popupmenu1->popup(QPoint(outer.x() + ClientWidth() / 2, outer.y() + ClientHeight() / 2));
 }
 
-// Keys are one more way to press: they do nothing in the chip-size mode,
-// where a left press is no game press either.
-void Tfpicture::FormKeyDown(QObject*, int& Key, Qt::KeyboardModifiers Shift) {
-    if (!PuzzleImage || ChipSizeMode()) return;
-    const ChipKey read =
-        ReadKey(Board, PuzzleImage->Picture().size(), Key, Shift, Level2->isChecked());
-    if (!read.used) return;
-    Key = 0;
-    moveCursor(read.cursor);
-    play(read.press);
-}
-
+// Keys are one more way to press: in the chip-size mode, where a left press
+// is no game press either, they do nothing (ReadKey); Esc ends a drag there.
 void Tfpicture::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
-        FormKeyPress(this, QChar(27));
+        if (sizing_)
+            messEndDrag();
+        else
+            Popup();
         return;
+    }
+    if (PuzzleImage) {
+        const ChipKey read =
+            ReadKey(Board, PuzzleImage->Picture().size(), event->key(), event->modifiers());
+        if (read.used) {
+            moveCursor(read.cursor);
+            perform(read.input);
+            return;
+        }
     }
     platform::TForm::keyPressEvent(event);
 }
@@ -541,32 +546,34 @@ void Tfpicture::keyPressEvent(QKeyEvent* event) {
 // action has already toggled its own check mark when these run, and its
 // group has unchecked the other; the rule is kept here all the same, so
 // that it does not hang on the group alone.
-void Tfpicture::Level1Click(QObject*) {
+void Tfpicture::Level1Click() {
     if (Level1->isChecked()) Level2->setChecked(false);
+    Board.Level2 = Level2->isChecked();
 }
 
-void Tfpicture::Level2Click(QObject*) {
+void Tfpicture::Level2Click() {
     if (Level2->isChecked()) Level1->setChecked(false);
+    Board.Level2 = Level2->isChecked();
 }
 
-void Tfpicture::return1Click(QObject*) {
+void Tfpicture::return1Click() {
     close();
 }
 
 // ---- The open dialog's events, which drive the preview ----
 
-void Tfpicture::Op1Show(QObject*) {
-    if (!fpreview) return;
-    fpreview->setWindowTitle("Preview");
-    fpreview->ShowForm();
+void Tfpicture::Op1Show() {
+    if (!preview_) return;
+    preview_->setWindowTitle("Preview");
+    preview_->ShowForm();
 }
 
-void Tfpicture::Op1SelectionChange(QObject*) {
-    if (fpreview && fpreview->isVisible()) fpreview->ShowPreview(op1Current_);
+void Tfpicture::Op1SelectionChange() {
+    if (preview_ && preview_->isVisible()) preview_->ShowPreview(op1Current_);
 }
 
-void Tfpicture::Op1Close(QObject*) {
-    if (fpreview && fpreview->isVisible()) fpreview->close();
+void Tfpicture::Op1Close() {
+    if (preview_ && preview_->isVisible()) preview_->close();
 }
 
 // ---- Grid, chip size and full view ----
@@ -584,61 +591,72 @@ void Tfpicture::DrawGrid() {
     PuzzleImage->Changed();
 }
 
-void Tfpicture::ShowgridClick(QObject*) {
+void Tfpicture::ShowgridClick() {
     // In the chip-size mode the grid is away; the check mark alone decides
     // whether it comes back when the drag ends.
-    if (ChipSizeMode()) return;
+    if (Board.ChipSizeMode) return;
     DrawGrid();
 }
 
-void Tfpicture::ChangeGrid1Click(QObject*) {
+// The outline of the chip-size mode: chip 1's rectangle, one pixel larger to
+// the right and below than its grid outline. Drawing it again erases it.
+void Tfpicture::drawFirstChipOutline() {
+    if (!PuzzleImage) return;
+    platform::InvertOutline(PuzzleImage->Picture(), 0, 0, Board.ChipWidth, Board.ChipHeight);
+    PuzzleImage->Changed();
+}
+
+void Tfpicture::ChangeGrid1Click() {
     if (!PuzzleImage) return;
     const QString hint =
         QStringLiteral("Drag and drop to change the current chipsize in upper left corner");
     // Chosen again before dragging: the outline is already there.
-    if (ChipSizeMode()) {
+    if (Board.ChipSizeMode) {
         platform::ShowMessage(hint, this);
         return;
     }
     if (Showgrid->isChecked()) DrawGrid();
-    DrawFirstChipOutline();
+    drawFirstChipOutline();
     platform::ShowMessage(hint, this);
     // The message box runs its own event loop; the picture may be gone after it.
-    if (PuzzleImage) PuzzleImage->Drag().SetDragMode(platform::DragMode::Automatic);
+    if (PuzzleImage) Board.ChipSizeMode = true;
 }
 
-void Tfpicture::messStartDrag(QObject*) {
+void Tfpicture::messStartDrag() {
+    sizing_ = true;
     Board.StartChipSizeDrag();
+    PuzzleImage->setCursor(Qt::DragMoveCursor);
 }
 
-void Tfpicture::messDragOver(QObject*, QObject*, int X, int Y, platform::DragState State, bool&) {
-    // Only positions over the picture count; leaving it changes nothing.
-    if (State == platform::DragState::Leave || !PuzzleImage) return;
+void Tfpicture::messDragOver(int X, int Y) {
+    if (!PuzzleImage) return;
     for (const GridChange& change : Board.ChipSizeDragOver(X, Y)) {
-        DrawFirstChipOutline(); // at the chip size still in force: this erases it
+        drawFirstChipOutline(); // at the chip size still in force: this erases it
         Board.ChangeGrid(change);
         SetupBoard();
-        DrawFirstChipOutline();
+        drawFirstChipOutline();
     }
 }
 
-void Tfpicture::messEndDrag(QObject*, QObject*, int, int) {
+// However the drag ends, the chip-size mode ends with it.
+void Tfpicture::messEndDrag() {
+    sizing_ = false;
     if (!PuzzleImage) return;
-    DrawFirstChipOutline();
+    PuzzleImage->unsetCursor();
+    drawFirstChipOutline();
     if (Showgrid->isChecked()) DrawGrid();
-    PuzzleImage->Drag().SetDragMode(platform::DragMode::Manual);
+    Board.ChipSizeMode = false;
+    if (resetPending_) resetWindow();
 }
 
-void Tfpicture::FullviewClick(QObject* Sender) {
-    // The item chosen has already toggled its own check mark.
-    bool on = !Fullview->isChecked();
-    if (Sender == Fullview)
-        on = Fullview->isChecked();
-    else if (Sender == FullView1)
-        on = FullView1->isChecked();
+void Tfpicture::FullviewClick() {
+    // Either item switches; the one chosen has already toggled its own
+    // check mark, and both are set to the new state here.
+    bool on = !fullView_;
     // Without a picture there is nothing to show in full view, and no menu
     // would be left to come back with.
     if (on && !PuzzleImage) on = false;
+    fullView_ = on;
     Fullview->setChecked(on);
     FullView1->setChecked(on);
     const QSize picture = PuzzleImage ? PuzzleImage->Picture().size() : QSize(0, 0);

@@ -1,6 +1,7 @@
 #pragma once
 #include "picture/chipboard.h"
 #include "picture/circles.h"
+#include "picture/pictureinput.h"
 #include "platform/form.h"
 
 #include <QString>
@@ -9,30 +10,30 @@ class QAction;
 class QFileDialog;
 class QMenu;
 class QMenuBar;
+class Tfpreview;
 namespace platform {
 class TImage;
-enum class DragState;
 } // namespace platform
 
-// The picture puzzle's module state, alive as long as the program.
-namespace upicture {
+// The two pictures Quirlo starts on from the launcher.
+enum class StartPicture { Glyph, Circles };
 
-// The one board of the program: the game, the chip-size drag and the
-// keyboard's cursor.
-extern ChipBoard Board;
-// The control that holds and shows the picture; made by CreatePuzzleImage,
-// freed when the window closes.
-extern platform::TImage* PuzzleImage;
-
-} // namespace upicture
-
-// Quirlo, the picture puzzle: shows upicture::Board in the picture and
-// passes the player's presses, keys and menu choices to it.
+// Quirlo, the picture puzzle: shows its Board in the picture and passes the
+// player's presses, keys and menu choices to it.
 class Tfpicture : public platform::TForm {
     Q_OBJECT
 public:
     explicit Tfpicture(QWidget* parent = nullptr);
     ~Tfpicture() override;
+
+    // The game, its settings, the chip-size drag and the keyboard's cursor.
+    ChipBoard Board;
+    // The control that holds and shows the picture; made by
+    // CreatePuzzleImage, freed when the window closes.
+    platform::TImage* PuzzleImage = nullptr;
+
+    // The preview the open dialog shows beside it, if any.
+    void SetPreview(Tfpreview* preview) { preview_ = preview; }
 
     QMenuBar* MainMenu1;
     QAction* Return1;
@@ -58,44 +59,43 @@ public:
     // the program would otherwise do before the launcher shows.
     QFileDialog* Op1();
 
-    // Starts afresh on the start picture of the pressed launcher button:
-    // the circles for "btncircles", the built-in picture otherwise.
-    void LoadStartPicture(QObject* Sender);
+    // Starts afresh on a start picture, in a new picture control.
+    void LoadStartPicture(StartPicture what);
     void CreatePuzzleImage();
     void MakeCircles();
     // Lays the grid over the current picture and resets game and window.
     void SetupBoard();
     void ClampToScreen();
 
-    void NewGameClick(QObject* Sender);
-    void Open1Click(QObject* Sender);
-    void Paste1Click(QObject* Sender);
-    void return1Click(QObject* Sender);
-    void Level1Click(QObject* Sender);
-    void Level2Click(QObject* Sender);
+    void NewGameClick();
+    void Open1Click();
+    void Paste1Click();
+    void return1Click();
+    void Level1Click();
+    void Level2Click();
 
-    // A press on the picture: Button is the button pressed, Shift the
-    // buttons down with it, X and Y in picture pixels.
-    void messMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::MouseButtons Shift, int X,
-                       int Y);
-    void FormKeyPress(QObject* Sender, QChar Key);
-    // A key pressed in the window: Space, Enter and the arrows play (see
-    // ReadKey). Sets Key to 0 when the game takes the key.
-    void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) override;
+    // A press on the picture: Button is the button pressed, X and Y in
+    // picture pixels.
+    void messMouseDown(Qt::MouseButton Button, int X, int Y);
+    // Opens the popup menu at the window's centre (the right button, Esc).
+    void Popup();
 
-    void Op1Show(QObject* Sender);
-    void Op1SelectionChange(QObject* Sender);
-    void Op1Close(QObject* Sender);
+    void Op1Show();
+    void Op1SelectionChange();
+    void Op1Close();
 
     // Grid, chip size and full view.
     void DrawGrid();
-    void ShowgridClick(QObject* Sender);
-    void ChangeGrid1Click(QObject* Sender);
-    void messStartDrag(QObject* Sender);
-    void messDragOver(QObject* Sender, QObject* Source, int X, int Y, platform::DragState State,
-                      bool& Accept);
-    void messEndDrag(QObject* Sender, QObject* Target, int X, int Y);
-    void FullviewClick(QObject* Sender);
+    void ShowgridClick();
+    void ChangeGrid1Click();
+    // A chip-size drag: begun by a left press in the chip-size mode, it
+    // sees every position over the picture and ends, leaving the mode, when
+    // the button is released anywhere or Esc is pressed.
+    void messStartDrag();
+    void messDragOver(int X, int Y);
+    void messEndDrag();
+    bool ChipSizeDragging() const { return sizing_; }
+    void FullviewClick();
 
 protected:
     // Runs Op1 and returns the chosen file, or an empty text when the
@@ -103,19 +103,31 @@ protected:
     virtual QString ChooseOpenFile();
 
     void FormClose() override;
+    // Space, Enter and the arrows play (see ReadKey); Esc opens the popup,
+    // or ends a chip-size drag.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QFileDialog* op1_ = nullptr;
     QString op1Current_;
+    Tfpreview* preview_ = nullptr;
+    bool fullView_ = false;
+    // A chip-size drag is under way; the window's own reset waits for its end.
+    bool sizing_ = false;
+    bool resetPending_ = false;
 
     void freePicture();
+    void installPicture(const QImage& picture);
+    void resetWindow();
     void keepOnScreen();
+    void perform(const PictureInput& input);
     void play(const ChipPress& press);
     void showScore(int score);
     void repaintChip(int location);
     void moveCursor(const ChipCursor& cursor);
     void tellCursor();
+    void drawFirstChipOutline();
+    void leaveChipSizeMode();
 };
 
 // The Quirlo window, made once at start-up (CreateForms).

@@ -21,10 +21,13 @@ void CreateForms() {
     fmagiccube = new Tfmagiccube;
     fabout = new Tfabout;
     fpreview = new Tfpreview;
+    // The open dialog shows the preview beside it.
+    fpicture->SetPreview(fpreview);
     fstart->setWindowIcon(appIcon);
 }
 
 void DestroyForms() {
+    if (fpicture) fpicture->SetPreview(nullptr);
     delete fpreview;
     delete fabout;
     delete fmagiccube;

@@ -118,7 +118,9 @@ void Tfstart::btnexitClick(QObject*) {
 
 void Tfstart::btnquirloClick(QObject* Sender) {
     fpicture->ShowForm();
-    fpicture->LoadStartPicture(Sender);
+    fpicture->LoadStartPicture(Sender && Sender->objectName() == QLatin1String("btncircles")
+                                   ? StartPicture::Circles
+                                   : StartPicture::Glyph);
 }
 
 void Tfstart::btnwordClick(QObject*) {

@@ -27,8 +27,9 @@ QImage Chip(const QImage& picture, const TRect& r) {
 // A left press at (x, y), read and made as the window makes it; a mess
 // draws from the process-wide generator as it stands.
 PressResult Press(ChipBoard& board, QImage& picture, int x, int y, bool level2 = false) {
-    return board.Apply(picture, ReadPress(board, picture.size(), Qt::LeftButton, x, y, level2),
-                       platform::Random);
+    board.Level2 = level2;
+    const PictureInput input = ReadPress(board, picture.size(), Qt::LeftButton, x, y);
+    return board.Apply(picture, input.press, platform::Random).Result;
 }
 PressResult PressLocation(ChipBoard& board, QImage& picture, int L, bool level2 = false) {
     const QPoint p = Centre(board, L);
@@ -51,7 +52,7 @@ void OpenGapAtHome(ChipBoard& board, QImage& picture, int gapChip) {
         board.Chips[k].Target = k;
     board.GapChip = gapChip;
     board.PlayState = 1;
-    QCOMPARE(board.Apply(picture, {ChipPress::OpenGap}, platform::Random), PressResult::GapOpened);
+    QCOMPARE(board.Apply(picture, {ChipPress::OpenGap}, platform::Random).Result, PressResult::GapOpened);
 }
 
 } // namespace
@@ -320,9 +321,12 @@ void TestChipBoard::pressesThatDoNotFitThePlayStateChangeNothing() {
     ChipBoard board = Board(picture, 3, 3);
     const QImage whole = picture;
     for (const ChipPress& press :
-         {ChipPress{ChipPress::OpenGap}, ChipPress{ChipPress::Move, 2}, ChipPress{ChipPress::Popup},
-          ChipPress{ChipPress::TooSmall}, ChipPress{ChipPress::Nothing}})
-        QCOMPARE(board.Apply(picture, press, platform::Random), PressResult::Ignored);
+         {ChipPress{ChipPress::OpenGap}, ChipPress{ChipPress::Move, 2}, ChipPress{ChipPress::Nothing}})
+        QCOMPARE(board.Apply(picture, press, platform::Random).Result, PressResult::Ignored);
+    // In the chip-size mode a left press sizes the chips: no move is made.
+    board.ChipSizeMode = true;
+    QCOMPARE(board.Apply(picture, {ChipPress::Mess}, platform::Random).Result, PressResult::Ignored);
+    board.ChipSizeMode = false;
     QCOMPARE(board.PlayState, 0);
     QCOMPARE(picture, whole);
 
@@ -331,7 +335,7 @@ void TestChipBoard::pressesThatDoNotFitThePlayStateChangeNothing() {
     for (const ChipPress& press :
          {ChipPress{ChipPress::Mess}, ChipPress{ChipPress::OpenGap}, ChipPress{ChipPress::Move, 5},
           ChipPress{ChipPress::Move, 0}, ChipPress{ChipPress::Move, 10}})
-        QCOMPARE(board.Apply(picture, press, platform::Random), PressResult::Ignored);
+        QCOMPARE(board.Apply(picture, press, platform::Random).Result, PressResult::Ignored);
     QCOMPARE(board.PlayState, 2);
     QCOMPARE(picture, playing);
 }
@@ -342,18 +346,23 @@ void TestChipBoard::level1MovesTheFarCorner() {
     ChipBoard board = Board(picture, 4, 4);
     OpenGapAtHome(board, picture, 1);
     const QImage chip16 = Chip(whole, Rect(150, 150, 200, 200));
-    QCOMPARE(Press(board, picture, 199, 199), PressResult::Moved);
+    // Only the two chips of the move changed, and the score with them.
+    QCOMPARE(board.Apply(picture, {ChipPress::Move, 16}, platform::Random),
+             (ChipChange{.Result = PressResult::Moved,
+                         .Chips = {1, 16},
+                         .ScoreChanged = true,
+                         .Score = 1}));
     QCOMPARE(board.LastScore, 1);
-    QCOMPARE(board.GapCol, 0);
-    QCOMPARE(board.GapRow, 0);
     QCOMPARE(Chip(picture, Rect(0, 0, 50, 50)), chip16);
     QCOMPARE(board.Chips[16].Location, 1);
     QCOMPARE(board.Chips[1].Location, 16);
     // and back: the picture is whole, the gap chip's image returns.
-    QCOMPARE(Press(board, picture, 10, 10), PressResult::Solved);
+    QCOMPARE(board.Apply(picture, {ChipPress::Move, 1}, platform::Random),
+             (ChipChange{.Result = PressResult::Solved,
+                         .Chips = {16, 1},
+                         .ScoreChanged = true,
+                         .Score = 2}));
     QCOMPARE(board.LastScore, 2);
-    QCOMPARE(board.GapCol, 3);
-    QCOMPARE(board.GapRow, 3);
     QCOMPARE(board.PlayState, 0);
     QCOMPARE(picture, whole);
 }
@@ -448,7 +457,7 @@ void TestChipBoard::tinyOrUnsetBoardNeverIndexesOutside() {
     QImage picture = NoisePicture(150, 150);
     QCOMPARE(unset.Count(), 0);
     QCOMPARE(Press(unset, picture, 1, 1), PressResult::Ignored);
-    QCOMPARE(unset.Apply(picture, {ChipPress::Mess}, platform::Random), PressResult::Ignored);
+    QCOMPARE(unset.Apply(picture, {ChipPress::Mess}, platform::Random).Result, PressResult::Ignored);
     QVERIFY(!unset.PutBack(picture));
 
     // A board laid over an empty picture has no chips to press.

@@ -20,8 +20,6 @@
 #include <csignal>
 #include <cstdio>
 
-using upicture::Board;
-using upicture::PuzzleImage;
 
 namespace {
 
@@ -70,13 +68,13 @@ int runPaste() {
     Tfpicture w;
     w.ShowForm();
     StartGameOnCircles(w, 777u);
-    const QImage before = PuzzleImage->Picture();
-    const int playState = Board.PlayState;
+    const QImage before = w.PuzzleImage->Picture();
+    const int playState = w.Board.PlayState;
     QElapsedTimer held;
     held.start();
     w.Paste1->trigger();
     const qint64 ms = held.elapsed();
-    const bool kept = PuzzleImage->Picture() == before && Board.PlayState == playState;
+    const bool kept = w.PuzzleImage->Picture() == before && w.Board.PlayState == playState;
     std::printf("%s|%s\t%lld\n", qPrintable(messages.texts.join(';')), kept ? "kept" : "new",
                 static_cast<long long>(ms));
     std::fflush(stdout);

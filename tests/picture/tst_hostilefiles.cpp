@@ -26,8 +26,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using upicture::Board;
-using upicture::PuzzleImage;
 using upreview::PreviewImage;
 
 namespace {
@@ -59,12 +57,12 @@ QString childOpen(const QString& path) {
     PictureWindow w;
     w.ShowForm();
     StartGameOnCircles(w, 4242u);
-    const QImage before = PuzzleImage->Picture();
-    const int playState = Board.PlayState;
+    const QImage before = w.PuzzleImage->Picture();
+    const int playState = w.Board.PlayState;
     w.chosen = path;
     w.Open1->trigger();
-    const bool kept = PuzzleImage->Picture() == before && Board.PlayState == playState;
-    return QStringList{messages.texts.join(';'), sizeText(PuzzleImage->Picture()),
+    const bool kept = w.PuzzleImage->Picture() == before && w.Board.PlayState == playState;
+    return QStringList{messages.texts.join(';'), sizeText(w.PuzzleImage->Picture()),
                        kept ? "kept" : "new"}
         .join('|');
 }

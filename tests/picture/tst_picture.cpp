@@ -24,8 +24,6 @@
 #include <functional>
 #include <memory>
 
-using upicture::Board;
-using upicture::PuzzleImage;
 
 namespace {
 
@@ -35,14 +33,14 @@ void PressLocation(int location) {
 
 // Plays the shortest game to the end at level 1.
 void PlayToTheEnd() {
-    for (int guard = 0; guard < 300 && Board.PlayState >= 2; ++guard) {
-        const int G = Board.GapLocation();
+    for (int guard = 0; guard < 300 && fpicture->Board.PlayState >= 2; ++guard) {
+        const int G = fpicture->Board.GapLocation();
         int L = 0;
-        if (G != Board.GapChip) {
-            L = Board.Chips[G].Location; // the chip that belongs in the gap
+        if (G != fpicture->Board.GapChip) {
+            L = fpicture->Board.Chips[G].Location; // the chip that belongs in the gap
         } else {
-            for (int k = 1; k <= Board.Count() && !L; ++k)
-                if (Board.Chips[k].Location != k) L = Board.Chips[k].Location;
+            for (int k = 1; k <= fpicture->Board.Count() && !L; ++k)
+                if (fpicture->Board.Chips[k].Location != k) L = fpicture->Board.Chips[k].Location;
             if (!L) L = G == 1 ? 2 : 1;
         }
         PressLocation(L);
@@ -98,16 +96,16 @@ QList<Qt::Key> Arrows(int from, int to, int cols) {
 }
 
 void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(PuzzleImage, key, modifiers);
+    QTest::keyClick(fpicture->PuzzleImage, key, modifiers);
 }
 
 // What the screen shows of the picture, the keyboard's cursor included.
 QImage Shown() {
-    return PuzzleImage->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return fpicture->PuzzleImage->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 QString AccessibleName() {
-    return QAccessible::queryAccessibleInterface(PuzzleImage)->text(QAccessible::Name);
+    return QAccessible::queryAccessibleInterface(fpicture->PuzzleImage)->text(QAccessible::Name);
 }
 
 // Flat blocks of colour survive JPEG compression well enough to compare.
@@ -133,7 +131,7 @@ void Truncate(const QString& path) {
 // A game on the circles with the gap out and three moves made.
 void StartGameOnCircles(Tfpicture& w) {
     ::StartGameOnCircles(w, 1234567u, 3);
-    QCOMPARE(Board.PlayState, 5);
+    QCOMPARE(w.Board.PlayState, 5);
 }
 
 struct GameSnapshot {
@@ -145,8 +143,8 @@ struct GameSnapshot {
 };
 
 GameSnapshot Snapshot(Tfpicture& w) {
-    return {Picture(),      Board.PlayState, Board.GapChip,   Board.GridCols,
-            Board.GridRows, Board.Chips,     w.windowTitle(), w.Options->isEnabled()};
+    return {Picture(),         w.Board.PlayState, w.Board.GapChip,  w.Board.GridCols,
+            w.Board.GridRows, w.Board.Chips,     w.windowTitle(), w.Options->isEnabled()};
 }
 
 void CompareSnapshot(const GameSnapshot& a, const GameSnapshot& b) {
@@ -307,13 +305,15 @@ private:
 void TestPicture::init() {
     messages = std::make_unique<MessageRecorder>();
     w = std::make_unique<PictureWindow>();
+    fpicture = w.get();
     w->ShowForm();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    w->LoadStartPicture(Button("btnquirlo"));
+    w->LoadStartPicture(StartPicture::Glyph);
 }
 
 void TestPicture::cleanup() {
     if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    fpicture = nullptr;
     w.reset();
     messages.reset();
 }
@@ -367,16 +367,16 @@ void TestPicture::startPictures() {
     QFETCH(QSize, size);
     QFETCH(int, grid);
     QFETCH(QSize, chip);
-    w->LoadStartPicture(Button(button.toLatin1()));
+    w->LoadStartPicture(StartOf(button));
     QCOMPARE(Picture().size(), size);
-    QCOMPARE(PuzzleImage->size(), size);
-    QCOMPARE(PuzzleImage->pos(), QPoint(0, 0));
-    QCOMPARE(PuzzleImage->parentWidget(), w->Client());
-    QCOMPARE(Board.GridCols, grid);
-    QCOMPARE(Board.GridRows, grid);
-    QCOMPARE(QSize(Board.ChipWidth, Board.ChipHeight), chip);
-    QCOMPARE(Board.ChipBuffer.size(), chip);
-    QCOMPARE(Board.PlayState, 0);
+    QCOMPARE(fpicture->PuzzleImage->size(), size);
+    QCOMPARE(fpicture->PuzzleImage->pos(), QPoint(0, 0));
+    QCOMPARE(fpicture->PuzzleImage->parentWidget(), w->Client());
+    QCOMPARE(fpicture->Board.GridCols, grid);
+    QCOMPARE(fpicture->Board.GridRows, grid);
+    QCOMPARE(QSize(fpicture->Board.ChipWidth, fpicture->Board.ChipHeight), chip);
+    QCOMPARE(fpicture->Board.ChipBuffer.size(), chip);
+    QCOMPARE(fpicture->Board.PlayState, 0);
     QCOMPARE(w->windowTitle(), QString("Quirlo"));
     QCOMPARE(w->scorep->text(), QString());
     QTRY_COMPARE(w->Client()->size(), size);
@@ -390,7 +390,7 @@ void TestPicture::builtInPictureIsTheGlyphEnlarged() {
 void TestPicture::circlesFollowTheGenerator() {
     {
         FixedClock fixed(52000123u);
-        w->LoadStartPicture(Button("btncircles"));
+        w->LoadStartPicture(StartPicture::Circles);
     }
     // The ring colours for this clock, from the outermost in; worked out from
     // seed := seed * 134775813 + 1, draw := (seed * 7) >> 32, drawing again
@@ -420,11 +420,11 @@ void TestPicture::circlesFollowTheGenerator() {
 void TestPicture::launcherPressDuringAGameStartsAfresh() {
     StartGameOnCircles(*w);
     QVERIFY(!w->Options->isEnabled());
-    platform::TImage* old = PuzzleImage;
-    w->LoadStartPicture(Button("btnquirlo"));
-    QVERIFY(PuzzleImage != old);
-    QCOMPARE(Board.GridCols, 3);
-    QCOMPARE(Board.PlayState, 0);
+    platform::TImage* old = fpicture->PuzzleImage;
+    w->LoadStartPicture(StartPicture::Glyph);
+    QVERIFY(fpicture->PuzzleImage != old);
+    QCOMPARE(fpicture->Board.GridCols, 3);
+    QCOMPARE(fpicture->Board.PlayState, 0);
     QVERIFY(w->Options->isEnabled());
     QCOMPARE(w->windowTitle(), QString("Quirlo"));
     QCOMPARE(w->scorep->text(), QString());
@@ -440,25 +440,25 @@ void TestPicture::closingFreesThePicture() {
     StartGameOnCircles(*w);
     w->Return1->trigger();
     QVERIFY(!w->isVisible());
-    QCOMPARE(PuzzleImage, nullptr);
-    QVERIFY(Board.ChipBuffer.isNull());
+    QCOMPARE(fpicture->PuzzleImage, nullptr);
+    QVERIFY(fpicture->Board.ChipBuffer.isNull());
     w->ShowForm();
-    w->LoadStartPicture(Button("btncircles"));
-    QCOMPARE(Board.PlayState, 0);
+    w->LoadStartPicture(StartPicture::Circles);
+    QCOMPARE(fpicture->Board.PlayState, 0);
     QCOMPARE(Picture().size(), QSize(200, 200));
     QCOMPARE(w->windowTitle(), QString("Quirlo"));
     // The popup's Return closes it too.
     w->Return2->trigger();
     QVERIFY(!w->isVisible());
-    QCOMPARE(PuzzleImage, nullptr);
+    QCOMPARE(fpicture->PuzzleImage, nullptr);
 }
 
 void TestPicture::seededGameToGameOver() {
     FixedClock clock(70001234u);
-    w->LoadStartPicture(Button("btncircles"));
+    w->LoadStartPicture(StartPicture::Circles);
     const QImage whole = Picture();
     Press(QPoint(120, 30));
-    QCOMPARE(Board.PlayState, 1);
+    QCOMPARE(fpicture->Board.PlayState, 1);
     QCOMPARE(w->windowTitle(), QString("Quirlo"));
     QVERIFY(Picture() != whole);
     QVERIFY(w->Options->isEnabled());
@@ -467,49 +467,49 @@ void TestPicture::seededGameToGameOver() {
     // of chips 11 and 12 three more.
     const int expected = 14;
     Press(QPoint(120, 30));
-    QCOMPARE(Board.PlayState, 2);
+    QCOMPARE(fpicture->Board.PlayState, 2);
     QVERIFY(!w->Options->isEnabled());
     PlayToTheEnd();
     QCOMPARE(messages->texts, QStringList{"Game over - Score: " + QString::number(expected)});
-    QCOMPARE(Board.PlayState, 0);
+    QCOMPARE(fpicture->Board.PlayState, 0);
     QCOMPARE(Picture(), whole);
     QVERIFY(w->Options->isEnabled());
     QCOMPARE(w->windowTitle(), "Score: " + QString::number(expected));
     QCOMPARE(w->scorep->text(), "Score: " + QString::number(expected));
     // The next press messes the chips up for a new game.
     Press(QPoint(120, 30));
-    QCOMPARE(Board.PlayState, 1);
+    QCOMPARE(fpicture->Board.PlayState, 1);
 }
 
 // A move changes two chips and opening the gap one; on a large picture,
 // repainting all of it for them is what made each press slow.
 void TestPicture::pressesRepaintOnlyTheChipsTheyChange() {
-    w->LoadStartPicture(Button("btncircles"));
+    w->LoadStartPicture(StartPicture::Circles);
     FixedClock clock(1234567u);
     Press(QPoint(5, 5)); // the mess
     // Let the previous picture's control go and everything be painted.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
     PaintRecorder recorder;
-    PuzzleImage->installEventFilter(&recorder);
+    fpicture->PuzzleImage->installEventFilter(&recorder);
     auto chip = [](int location) {
-        const platform::TRect& r = Board.ChipRects[location];
+        const platform::TRect& r = fpicture->Board.ChipRects[location];
         return QRect(r.Left, r.Top, r.Width(), r.Height());
     };
 
     Press(QPoint(5, 5)); // the gap
     QTRY_VERIFY(!recorder.painted.isEmpty());
-    QCOMPARE(recorder.painted, QRegion(chip(Board.GapLocation())));
+    QCOMPARE(recorder.painted, QRegion(chip(fpicture->Board.GapLocation())));
 
     recorder.painted = QRegion();
-    const int G = Board.GapLocation();
+    const int G = fpicture->Board.GapLocation();
     const int L = G == 16 ? 1 : 16;
     PressLocation(L);
-    QCOMPARE(Board.PlayState, 3);
+    QCOMPARE(fpicture->Board.PlayState, 3);
     QTRY_VERIFY(!recorder.painted.isEmpty());
     QCOMPARE(recorder.painted, QRegion(chip(G)) + QRegion(chip(L)));
     // What is on the screen is the picture.
-    QCOMPARE(PuzzleImage->grab().toImage().convertToFormat(QImage::Format_RGB32), Picture());
+    QCOMPARE(fpicture->PuzzleImage->grab().toImage().convertToFormat(QImage::Format_RGB32), Picture());
 }
 
 void TestPicture::captionByWidth_data() {
@@ -524,13 +524,13 @@ void TestPicture::captionByWidth_data() {
 void TestPicture::captionByWidth() {
     QFETCH(QString, button);
     QFETCH(QString, caption);
-    w->LoadStartPicture(Button(button.toLatin1()));
+    w->LoadStartPicture(StartOf(button));
     FixedClock clock(999u);
     Press(QPoint(10, 10));
     Press(QPoint(10, 10));
-    const int G = Board.GapLocation();
+    const int G = fpicture->Board.GapLocation();
     PressLocation(G == 1 ? 2 : 1);
-    QCOMPARE(Board.LastScore, 1);
+    QCOMPARE(fpicture->Board.LastScore, 1);
     QCOMPARE(w->windowTitle(), caption);
     QCOMPARE(w->scorep->text(), QString("Score: 1"));
 }
@@ -555,25 +555,25 @@ void TestPicture::levelRulesFollowLevel2Only() {
     // 3 by 3 with every chip home and the gap at location 1.
     auto openGap = [] {
         for (int k = 1; k <= 9; ++k)
-            Board.Chips[k].Target = k;
-        Board.GapChip = 1;
-        Board.PlayState = 1;
+            fpicture->Board.Chips[k].Target = k;
+        fpicture->Board.GapChip = 1;
+        fpicture->Board.PlayState = 1;
         Press(QPoint(5, 5));
-        QCOMPARE(Board.PlayState, 2);
+        QCOMPARE(fpicture->Board.PlayState, 2);
     };
     w->Level2->trigger();
     openGap();
     PressLocation(9);
-    QCOMPARE(Board.PlayState, 2);
+    QCOMPARE(fpicture->Board.PlayState, 2);
     PressLocation(5);
-    QCOMPARE(Board.PlayState, 3);
+    QCOMPARE(fpicture->Board.PlayState, 3);
 
     w->NewGame1->trigger();
     w->Level2->trigger(); // both unchecked now: level-1 rules
     QVERIFY(!w->Level1->isChecked());
     openGap();
     PressLocation(9);
-    QCOMPARE(Board.PlayState, 3);
+    QCOMPARE(fpicture->Board.PlayState, 3);
 }
 
 void TestPicture::newGameInEachState_data() {
@@ -587,24 +587,24 @@ void TestPicture::newGameInEachState_data() {
 
 void TestPicture::newGameInEachState() {
     QFETCH(int, presses);
-    w->LoadStartPicture(Button("btncircles"));
+    w->LoadStartPicture(StartPicture::Circles);
     const QImage whole = Picture();
     FixedClock clock(8080u);
     if (presses < 0) {
         Press(QPoint(5, 5));
         Press(QPoint(5, 5));
         PlayToTheEnd();
-        QCOMPARE(Board.PlayState, 0);
+        QCOMPARE(fpicture->Board.PlayState, 0);
     }
     for (int i = 0; i < presses; ++i) {
-        const int G = Board.GapLocation();
+        const int G = fpicture->Board.GapLocation();
         PressLocation(G == 6 ? 11 : 6);
     }
     const QString title = w->windowTitle();
     const QString score = w->scorep->text();
     QAction* items[] = {w->NewGame1, w->newgame};
     items[presses & 1]->trigger();
-    QCOMPARE(Board.PlayState, 0);
+    QCOMPARE(fpicture->Board.PlayState, 0);
     QCOMPARE(Picture(), whole);
     QVERIFY(w->Options->isEnabled());
     if (presses <= 0) {
@@ -618,7 +618,7 @@ void TestPicture::newGameInEachState() {
 }
 
 void TestPicture::escAndRightPressOpenThePopupAtTheCentre() {
-    w->LoadStartPicture(Button("btncircles"));
+    w->LoadStartPicture(StartPicture::Circles);
     QTRY_COMPARE(w->ClientWidth(), 200);
     const QRect frame = w->frameGeometry();
     const QPoint centre(frame.left() + 100, frame.top() + 100);
@@ -638,14 +638,14 @@ void TestPicture::escAndRightPressOpenThePopupAtTheCentre() {
     const QImage during = Picture();
     check([&] { Press(QPoint(150, 150), Qt::RightButton); });
     QCOMPARE(Picture(), during);
-    QCOMPARE(Board.PlayState, 2);
+    QCOMPARE(fpicture->Board.PlayState, 2);
     // Other keys and the middle button do nothing.
     QTest::keyClick(w.get(), Qt::Key_A);
     QTest::keyClick(w.get(), Qt::Key_Return);
     Press(QPoint(150, 150), Qt::MiddleButton);
     QCOMPARE(QApplication::activePopupWidget(), nullptr);
     QCOMPARE(Picture(), during);
-    QCOMPARE(Board.PlayState, 2);
+    QCOMPARE(fpicture->Board.PlayState, 2);
 }
 
 void TestPicture::tooSmallPicture_data() {
@@ -672,13 +672,13 @@ void TestPicture::tooSmallPicture() {
         Press(QPoint(5, 5), Qt::MiddleButton);
         QCOMPARE(messages->texts, QStringList({tooSmall, tooSmall, tooSmall}));
         QCOMPARE(QApplication::activePopupWidget(), nullptr);
-        QCOMPARE(Board.PlayState, 0);
+        QCOMPARE(fpicture->Board.PlayState, 0);
     } else {
         QCOMPARE(QApplication::activePopupWidget(), w->Popupmenu1);
         w->Popupmenu1->close();
         Press(QPoint(5, 5));
         QCOMPARE(messages->texts, QStringList());
-        QCOMPARE(Board.PlayState, 1);
+        QCOMPARE(fpicture->Board.PlayState, 1);
     }
 }
 
@@ -687,19 +687,19 @@ void TestPicture::pressOnTheStripIsIgnored() {
     image.fill(Qt::gray);
     SetClipboardImage(image);
     w->Paste1->trigger();
-    QCOMPARE(Board.ChipWidth, 100);
-    QCOMPARE(Board.ChipHeight, 33);
+    QCOMPARE(fpicture->Board.ChipWidth, 100);
+    QCOMPARE(fpicture->Board.ChipHeight, 33);
     Press(QPoint(301, 10));
     Press(QPoint(10, 100));
-    QCOMPARE(Board.PlayState, 0);
+    QCOMPARE(fpicture->Board.PlayState, 0);
     FixedClock clock(77u);
     Press(QPoint(10, 10));
     Press(QPoint(10, 10));
-    QCOMPARE(Board.PlayState, 2);
+    QCOMPARE(fpicture->Board.PlayState, 2);
     const QImage during = Picture();
     Press(QPoint(300, 50));
     Press(QPoint(150, 99));
-    QCOMPARE(Board.PlayState, 2);
+    QCOMPARE(fpicture->Board.PlayState, 2);
     QCOMPARE(Picture(), during);
     QCOMPARE(messages->texts, QStringList());
 }
@@ -707,23 +707,23 @@ void TestPicture::pressOnTheStripIsIgnored() {
 void TestPicture::pasteText() {
     StartGameOnCircles(*w);
     const GameSnapshot before = Snapshot(*w);
-    platform::TImage* image = PuzzleImage;
+    platform::TImage* image = fpicture->PuzzleImage;
     QGuiApplication::clipboard()->setText("just some words");
     w->Paste1->trigger();
-    QCOMPARE(PuzzleImage, image);
+    QCOMPARE(fpicture->PuzzleImage, image);
     CompareSnapshot(Snapshot(*w), before);
     QCOMPARE(messages->texts, QStringList());
 }
 
 void TestPicture::pasteBitmapCroppedToTheScreen() {
-    w->LoadStartPicture(Button("btncircles"));
+    w->LoadStartPicture(StartPicture::Circles);
     const QImage shot = Quadrants(500, 400);
     SetClipboardImage(shot);
     FixedScreen screen(300, 250);
     w->Paste1->trigger();
     QCOMPARE(Picture(), shot.copy(0, 0, 300, 250));
-    QCOMPARE(Board.GridCols, 4); // carried over
-    QCOMPARE(Board.ChipWidth, 75);
+    QCOMPARE(fpicture->Board.GridCols, 4); // carried over
+    QCOMPARE(fpicture->Board.ChipWidth, 75);
     QCOMPARE(w->windowTitle(), QString("Quirlo"));
     QTRY_COMPARE(w->Client()->size(), QSize(300, 250));
     QCOMPARE(messages->texts, QStringList());
@@ -844,7 +844,7 @@ void TestPicture::failedPasteKeepsThePictureAndGame() {
     QFETCH(QByteArray, data);
     StartGameOnCircles(*w);
     const GameSnapshot before = Snapshot(*w);
-    platform::TImage* image = PuzzleImage;
+    platform::TImage* image = fpicture->PuzzleImage;
     if (format.isEmpty()) {
         auto* mime = new QMimeData;
         mime->setData("application/x-qt-image", data);
@@ -855,13 +855,13 @@ void TestPicture::failedPasteKeepsThePictureAndGame() {
     QVERIFY(QGuiApplication::clipboard()->mimeData()->hasImage());
     w->Paste1->trigger();
     QCOMPARE(messages->texts, QStringList{"Paste Error"});
-    QCOMPARE(PuzzleImage, image);
+    QCOMPARE(fpicture->PuzzleImage, image);
     CompareSnapshot(Snapshot(*w), before);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     // The game goes on.
-    const int G = Board.GapLocation();
+    const int G = fpicture->Board.GapLocation();
     PressLocation(G == 16 ? 1 : 16);
-    QCOMPARE(Board.PlayState, before.playState + 1);
+    QCOMPARE(fpicture->Board.PlayState, before.playState + 1);
 }
 
 void TestPicture::largerPictureKeepsTheWindowOnTheScreen() {
@@ -879,7 +879,7 @@ void TestPicture::largerPictureKeepsTheWindowOnTheScreen() {
     QCOMPARE(w->frameGeometry().topLeft(), QPoint(0, 0));
     // A smaller one leaves the window where it is.
     w->move(100, 120);
-    w->LoadStartPicture(Button("btnquirlo"));
+    w->LoadStartPicture(StartPicture::Glyph);
     QCOMPARE(w->frameGeometry().topLeft(), QPoint(100, 120));
 }
 
@@ -917,9 +917,9 @@ void TestPicture::openFiles() {
     QCOMPARE(Picture().size(), QSize(240, 160));
     for (QPoint p : {QPoint(30, 30), QPoint(200, 30), QPoint(30, 130), QPoint(200, 130)})
         QVERIFY(Near(Picture().pixel(p), source.pixel(p), JpegError));
-    QCOMPARE(Board.PlayState, 0);
-    QCOMPARE(Board.GridCols, 4);
-    QCOMPARE(Board.ChipWidth, 60);
+    QCOMPARE(fpicture->Board.PlayState, 0);
+    QCOMPARE(fpicture->Board.GridCols, 4);
+    QCOMPARE(fpicture->Board.ChipWidth, 60);
     QVERIFY(w->Options->isEnabled());
     QCOMPARE(w->windowTitle(), QString("Quirlo"));
     QTRY_COMPARE(w->Client()->size(), QSize(240, 160));
@@ -949,9 +949,9 @@ void TestPicture::openFailureKeepsTheGame() {
     QCOMPARE(messages->texts, QStringList{"Error: wrong format"});
     CompareSnapshot(Snapshot(*w), before);
     // The game goes on.
-    const int G = Board.GapLocation();
+    const int G = fpicture->Board.GapLocation();
     PressLocation(G == 16 ? 1 : 16);
-    QCOMPARE(Board.PlayState, before.playState + 1);
+    QCOMPARE(fpicture->Board.PlayState, before.playState + 1);
 }
 
 void TestPicture::openCropsAPhotographToTheScreen() {
@@ -968,23 +968,23 @@ void TestPicture::openCropsAPhotographToTheScreen() {
          {QPoint(5, 5), QPoint(990, 740), QPoint(1015, 5), QPoint(5, 760), QPoint(1020, 760)})
         QVERIFY2(Near(Picture().pixel(p), source.pixel(p), JpegError),
                  qPrintable(QString("at %1,%2").arg(p.x()).arg(p.y())));
-    QCOMPARE(Board.ChipWidth, 341);
-    QCOMPARE(Board.ChipHeight, 256);
+    QCOMPARE(fpicture->Board.ChipWidth, 341);
+    QCOMPARE(fpicture->Board.ChipHeight, 256);
 }
 
 void TestPicture::openKeepsTheGridCounts() {
     // As the chip-size drag may leave them.
-    Board.GridCols = 5;
-    Board.GridRows = 7;
+    fpicture->Board.GridCols = 5;
+    fpicture->Board.GridRows = 7;
     const QString path = dir.filePath("grid.bmp");
     QVERIFY(Quadrants(300, 210).save(path, "BMP"));
     w->chosen = path;
     w->Open1->trigger();
-    QCOMPARE(Board.GridCols, 5);
-    QCOMPARE(Board.GridRows, 7);
-    QCOMPARE(Board.ChipWidth, 60);
-    QCOMPARE(Board.ChipHeight, 30);
-    QCOMPARE(Board.ChipRects[35], platform::Rect(240, 180, 300, 210));
+    QCOMPARE(fpicture->Board.GridCols, 5);
+    QCOMPARE(fpicture->Board.GridRows, 7);
+    QCOMPARE(fpicture->Board.ChipWidth, 60);
+    QCOMPARE(fpicture->Board.ChipHeight, 30);
+    QCOMPARE(fpicture->Board.ChipRects[35], platform::Rect(240, 180, 300, 210));
 }
 
 void TestPicture::dialogFilters() {
@@ -1054,7 +1054,7 @@ void TestPicture::dialogShowsAndClosesThePreview_data() {
 void TestPicture::dialogShowsAndClosesThePreview() {
     QFETCH(bool, accept);
     Tfpreview preview;
-    fpreview = &preview;
+    w->SetPreview(&preview);
     const QString path = dir.filePath("chosen.bmp");
     QVERIFY(Quadrants(40, 40).save(path, "BMP"));
     bool previewShown = false;
@@ -1074,7 +1074,7 @@ void TestPicture::dialogShowsAndClosesThePreview() {
         }
     });
     const QString chosen = w->RealChooseOpenFile();
-    fpreview = nullptr;
+    w->SetPreview(nullptr);
     QVERIFY(previewShown);
     QCOMPARE(previewCaption, QString("Preview"));
     QVERIFY(!preview.isVisible());
@@ -1083,7 +1083,7 @@ void TestPicture::dialogShowsAndClosesThePreview() {
 
 void TestPicture::selectionInTheDialogLoadsThePreview() {
     Tfpreview preview;
-    fpreview = &preview;
+    w->SetPreview(&preview);
     QTemporaryDir folder;
     QVERIFY(Quadrants(641, 479).save(folder.filePath("a.bmp"), "BMP"));
     QVERIFY(Quadrants(100, 60).save(folder.filePath("b.bmp"), "BMP"));
@@ -1113,7 +1113,7 @@ void TestPicture::selectionInTheDialogLoadsThePreview() {
         afterCloseBox = preview.windowTitle();
     });
     w->RealChooseOpenFile();
-    fpreview = nullptr;
+    w->SetPreview(nullptr);
     QCOMPARE(firstCaption, QString(" (641 x 479) "));
     QVERIFY(!visibleAfterCloseBox);
     QCOMPARE(afterCloseBox, firstCaption);
@@ -1172,7 +1172,7 @@ void TestPicture::keysPlayLikeTheMouse() {
     FixedClock clock(43200000u);
     GameSnapshot byKeys, byMouse;
     for (const bool keys : {true, false}) {
-        w->LoadStartPicture(Button(button.toLatin1()));
+        w->LoadStartPicture(StartOf(button));
         const QImage whole = Picture();
         if (button == "btnquirlo") QCOMPARE(whole, BuiltInPicture());
         const int cols = button == "btnquirlo" ? 3 : 4;
@@ -1180,13 +1180,13 @@ void TestPicture::keysPlayLikeTheMouse() {
         platform::RandSeed = 1; // the mess re-seeds from the clock
         if (keys) {
             Key(Qt::Key_Return);
-            QCOMPARE(Board.PlayState, 1);
+            QCOMPARE(fpicture->Board.PlayState, 1);
             QCOMPARE(Picture(), Arranged(whole, cols, arrangement));
             Key(Qt::Key_Space);
-            QCOMPARE(Board.PlayState, 2);
-            int at = Board.GapLocation(); // the cursor shows on the gap
+            QCOMPARE(fpicture->Board.PlayState, 2);
+            int at = fpicture->Board.GapLocation(); // the cursor shows on the gap
             for (int L : presses) {
-                for (Qt::Key k : Arrows(at, L, Board.GridCols))
+                for (Qt::Key k : Arrows(at, L, fpicture->Board.GridCols))
                     Key(k);
                 Key(Qt::Key_Return);
                 at = L;
@@ -1203,7 +1203,7 @@ void TestPicture::keysPlayLikeTheMouse() {
         QCOMPARE(Shown(), whole); // no cursor after the game
         QCOMPARE(w->windowTitle(), caption);
         QCOMPARE(w->scorep->text(), "Score: " + score);
-        QCOMPARE(Board.PlayState, 0);
+        QCOMPARE(fpicture->Board.PlayState, 0);
         QVERIFY(w->Options->isEnabled());
         (keys ? byKeys : byMouse) = Snapshot(*w);
     }
@@ -1215,13 +1215,13 @@ void TestPicture::keysPlayLikeTheMouse() {
 // view; the picture's pixels never carry it. A screen reader hears what it
 // is on.
 void TestPicture::keyboardCursor() {
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(PuzzleImage));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(fpicture->PuzzleImage));
     QCOMPARE(AccessibleName(), QString("Picture"));
     FixedClock clock(43200000u);
     Key(Qt::Key_Enter, Qt::KeypadModifier);
     Key(Qt::Key_Return);
     // At noon the gap chip 4 lies at location 5, chip 8 at location 6.
-    QCOMPARE(Board.GapLocation(), 5);
+    QCOMPARE(fpicture->Board.GapLocation(), 5);
     const QImage playing = Picture();
     QCOMPARE(AccessibleName(), QString("Gap, row 2, column 2"));
 
@@ -1252,12 +1252,12 @@ void TestPicture::keyboardCursor() {
     // Moving it repaints the chip it leaves, so nothing is left there.
     QApplication::processEvents();
     PaintRecorder recorder;
-    PuzzleImage->installEventFilter(&recorder);
+    fpicture->PuzzleImage->installEventFilter(&recorder);
     Key(Qt::Key_Right);
     QTRY_VERIFY(!recorder.painted.isEmpty());
     QVERIFY(recorder.painted.contains(chip5));
     QVERIFY(recorder.painted.contains(chip6));
-    PuzzleImage->removeEventFilter(&recorder);
+    fpicture->PuzzleImage->removeEventFilter(&recorder);
     cursorOn(chip6);
     QCOMPARE(Picture(), playing);
     QCOMPARE(AccessibleName(), QString("Chip 8, row 2, column 3"));
@@ -1265,7 +1265,7 @@ void TestPicture::keyboardCursor() {
     cursorOn(chip6);
 
     Key(Qt::Key_Return);
-    QCOMPARE(Board.Chips[8].Location, 5);
+    QCOMPARE(fpicture->Board.Chips[8].Location, 5);
     QCOMPARE(w->windowTitle(), QString("1"));
     QCOMPARE(w->scorep->text(), QString("Score: 1"));
     QCOMPARE(AccessibleName(), QString("Gap, row 2, column 3"));
@@ -1275,7 +1275,7 @@ void TestPicture::keyboardCursor() {
     // next key only brings it back.
     Press(QPoint(100, 40));
     QCOMPARE(Shown(), Picture());
-    QCOMPARE(Board.PlayState, 3);
+    QCOMPARE(fpicture->Board.PlayState, 3);
     Key(Qt::Key_Left);
     cursorOn(chip6);
 
@@ -1287,7 +1287,7 @@ void TestPicture::keyboardCursor() {
     cursorOn(chip4);
     QCOMPARE(AccessibleName(), QString("Chip 1, row 2, column 1"));
     Key(Qt::Key_Space); // chip 1 at location 4 is no neighbour of a gap at 6, but this is level 1
-    QCOMPARE(Board.Chips[1].Location, 6);
+    QCOMPARE(fpicture->Board.Chips[1].Location, 6);
     QCOMPARE(w->scorep->text(), QString("Score: 2"));
     Key(Qt::Key_Escape);
     QCOMPARE(QApplication::activePopupWidget(), w->Popupmenu1);
@@ -1299,7 +1299,7 @@ void TestPicture::keyboardCursor() {
     QCOMPARE(AccessibleName(), QString("Picture"));
     Key(Qt::Key_Left);
     QCOMPARE(Shown(), Picture());
-    QCOMPARE(Board.PlayState, 0);
+    QCOMPARE(fpicture->Board.PlayState, 0);
 }
 
 // In the chip-size mode a left press is no game press, and no key is either.
@@ -1309,7 +1309,7 @@ void TestPicture::keysInTheChipSizeModeDoNothing() {
     messages->texts.clear();
     for (Qt::Key k : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Left, Qt::Key_Down})
         Key(k);
-    QCOMPARE(Board.PlayState, 0);
+    QCOMPARE(fpicture->Board.PlayState, 0);
     QCOMPARE(Picture(), outlined);
     QCOMPARE(Shown(), outlined);
     QCOMPARE(messages->texts, QStringList());

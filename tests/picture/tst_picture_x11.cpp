@@ -17,8 +17,6 @@
 #include <cstdlib>
 #include <xcb/xcb.h>
 
-using upicture::Board;
-using upicture::PuzzleImage;
 
 namespace {
 
@@ -111,42 +109,43 @@ void TestPictureX11::emptyCaptionEmptyTitleBar() {
     QVERIFY2(wmName.isEmpty() || wmName == "(none)", qPrintable(wmName));
 }
 
-// Leaving full view hides and maps the window again, which takes the
-// pointer grab of the press with it: the release must still end the drag
-// where it happens, here far left of the window.
+// A chip-size drag in full view holds the pointer from the press to the
+// release: the release far left of the window still ends it, and only then
+// does the window leave full view (giving it a border maps it anew, which
+// would take the pointer from the drag).
 void TestPictureX11::chipSizeDragReleasedAwayFromTheWindow() {
     MessageRecorder boxes(true);
     Tfpicture w;
     w.ShowForm();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.LoadStartPicture(Button("btnquirlo"));
-    const QImage plain = PuzzleImage->Picture();
+    w.LoadStartPicture(StartPicture::Glyph);
+    const QImage plain = w.PuzzleImage->Picture();
     w.ChangeGrid1->trigger();
     w.FullView1->trigger();
     QCOMPARE(w.Border(), platform::BorderStyle::None);
     QTRY_VERIFY(w.windowHandle()->isExposed());
-    QTRY_COMPARE(PuzzleImage->mapToGlobal(QPoint(0, 0)), w.geometry().topLeft());
+    QTRY_COMPARE(w.PuzzleImage->mapToGlobal(QPoint(0, 0)), w.geometry().topLeft());
 
-    const QPoint press = PuzzleImage->mapToGlobal(QPoint(60, 40));
+    const QPoint press = w.PuzzleImage->mapToGlobal(QPoint(60, 40));
     QString error;
     QVERIFY2(RunXClient("xdotool", (XdotoolMove(press) + " mousedown 1").split(' '), &error),
              qPrintable(error));
-    QTRY_VERIFY(PuzzleImage->Drag().Dragging());
-    // 20 to the left: four columns, and full view is left.
+    QTRY_VERIFY(w.ChipSizeDragging());
+    // 20 to the left: four columns; full view stays until the drag ends.
     QVERIFY2(RunXClient("xdotool", XdotoolMove(press - QPoint(20, 0)).split(' '), &error),
              qPrintable(error));
-    QTRY_COMPARE(Board.GridCols, 4);
-    QCOMPARE(w.Border(), platform::BorderStyle::Single);
-    QVERIFY(PuzzleImage->Drag().Dragging());
-    // Back on the screen, the picture holds the pointer again.
-    QTRY_COMPARE(QWidget::mouseGrabber(), PuzzleImage);
+    QTRY_COMPARE(w.Board.GridCols, 4);
+    QCOMPARE(w.Border(), platform::BorderStyle::None);
+    QVERIFY(w.ChipSizeDragging());
 
     const QPoint away(qMax(0, w.frameGeometry().left() - 300), press.y());
     QVERIFY2(RunXClient("xdotool", (XdotoolMove(away) + " mouseup 1").split(' '), &error),
              qPrintable(error));
-    QTRY_VERIFY(!PuzzleImage->Drag().Dragging());
-    QCOMPARE(PuzzleImage->Drag().Mode(), platform::DragMode::Manual);
-    QCOMPARE(PuzzleImage->Picture(), plain);
+    QTRY_VERIFY(!w.ChipSizeDragging());
+    QCOMPARE(w.Board.ChipSizeMode, false);
+    QCOMPARE(w.Border(), platform::BorderStyle::Single);
+    QVERIFY(!w.FullView1->isChecked());
+    QCOMPARE(w.PuzzleImage->Picture(), plain);
 }
 
 BRIMZEL_X11_TEST_MAIN(TestPictureX11)

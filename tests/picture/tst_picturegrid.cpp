@@ -13,8 +13,6 @@
 #include <functional>
 #include <memory>
 
-using upicture::Board;
-using upicture::PuzzleImage;
 
 namespace {
 
@@ -89,25 +87,27 @@ private:
     std::unique_ptr<Tfpicture> w;
     std::unique_ptr<MessageRecorder> messages;
 
-    void startDrag(QPoint p) { QTest::mousePress(PuzzleImage, Qt::LeftButton, {}, p); }
-    void dragTo(QPoint p) { QTest::mouseMove(PuzzleImage, p); }
-    void drop(QPoint p) { QTest::mouseRelease(PuzzleImage, Qt::LeftButton, {}, p); }
+    void startDrag(QPoint p) { QTest::mousePress(fpicture->PuzzleImage, Qt::LeftButton, {}, p); }
+    void dragTo(QPoint p) { QTest::mouseMove(fpicture->PuzzleImage, p); }
+    void drop(QPoint p) { QTest::mouseRelease(fpicture->PuzzleImage, Qt::LeftButton, {}, p); }
     void enterChipSizeMode() {
         w->ChangeGrid1->trigger();
-        QCOMPARE(PuzzleImage->Drag().Mode(), platform::DragMode::Automatic);
+        QCOMPARE(fpicture->Board.ChipSizeMode, true);
     }
 };
 
 void TestPictureGrid::init() {
     messages = std::make_unique<MessageRecorder>();
     w = std::make_unique<Tfpicture>();
+    fpicture = w.get();
     w->ShowForm();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    w->LoadStartPicture(Button("btnquirlo"));
+    w->LoadStartPicture(StartPicture::Glyph);
 }
 
 void TestPictureGrid::cleanup() {
     if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    fpicture = nullptr;
     w.reset();
     messages.reset();
 }
@@ -128,14 +128,14 @@ void TestPictureGrid::gridTwiceGivesThePictureBack() {
         QGuiApplication::clipboard()->setImage(Noise(size.width(), size.height()));
         w->Paste1->trigger();
     } else {
-        w->LoadStartPicture(Button(source.toLatin1()));
+        w->LoadStartPicture(StartOf(source));
     }
     const QImage before = Picture();
     QCOMPARE(before.size(), size);
     w->Showgrid->trigger();
     QVERIFY(w->Showgrid->isChecked());
-    QCOMPARE(Picture(), Inverted(before, GridLines(Board.GridCols, Board.GridRows, Board.ChipWidth,
-                                                   Board.ChipHeight)));
+    QCOMPARE(Picture(), Inverted(before, GridLines(fpicture->Board.GridCols, fpicture->Board.GridRows, fpicture->Board.ChipWidth,
+                                                   fpicture->Board.ChipHeight)));
     w->Showgrid->trigger();
     QVERIFY(!w->Showgrid->isChecked());
     QCOMPARE(Picture(), before);
@@ -143,14 +143,14 @@ void TestPictureGrid::gridTwiceGivesThePictureBack() {
 
 void TestPictureGrid::newBoardGetsItsGrid() {
     w->Showgrid->trigger();
-    w->LoadStartPicture(Button("btncircles"));
+    w->LoadStartPicture(StartPicture::Circles);
     QImage plain = Picture();
     plain = Inverted(plain, GridLines(4, 4, 50, 50)); // take the grid away again
     w->Showgrid->trigger();
     QCOMPARE(Picture(), plain);
     // On the built-in picture chip 5's outline runs through (40, 28),
     // (79, 28), (79, 55) and (40, 55).
-    w->LoadStartPicture(Button("btnquirlo"));
+    w->LoadStartPicture(StartPicture::Glyph);
     const QImage without = Picture();
     w->Showgrid->trigger();
     const QImage with = Picture();
@@ -162,7 +162,7 @@ void TestPictureGrid::newBoardGetsItsGrid() {
 }
 
 void TestPictureGrid::gridTravelsWithTheChips() {
-    w->LoadStartPicture(Button("btncircles"));
+    w->LoadStartPicture(StartPicture::Circles);
     w->Showgrid->trigger();
     const QImage gridded = Picture();
     FixedClock clock(271828u);
@@ -170,7 +170,7 @@ void TestPictureGrid::gridTravelsWithTheChips() {
     Press(QPoint(5, 5));
     // A few moves, then New Game from the popup: every chip home with its outline.
     for (int i = 0; i < 4; ++i)
-        Press(Centre(Board.GapLocation() == 1 ? 16 : 1));
+        Press(Centre(fpicture->Board.GapLocation() == 1 ? 16 : 1));
     w->newgame->trigger();
     QCOMPARE(Picture(), gridded);
 }
@@ -188,7 +188,7 @@ void TestPictureGrid::changeGridShowsTheFirstChipOutline() {
     w->ChangeGrid1->trigger();
     QCOMPARE(messages->texts,
              QStringList{"Drag and drop to change the current chipsize in upper left corner"});
-    QCOMPARE(PuzzleImage->Drag().Mode(), platform::DragMode::Automatic);
+    QCOMPARE(fpicture->Board.ChipSizeMode, true);
     // The grid is away, its check mark stays; the outline is one pixel
     // larger than chip 1's grid outline.
     QCOMPARE(w->Showgrid->isChecked(), grid);
@@ -196,7 +196,7 @@ void TestPictureGrid::changeGridShowsTheFirstChipOutline() {
     // Ending the drag brings the picture back as it was.
     startDrag(QPoint(60, 40));
     drop(QPoint(60, 40));
-    QCOMPARE(PuzzleImage->Drag().Mode(), platform::DragMode::Manual);
+    QCOMPARE(fpicture->Board.ChipSizeMode, false);
     QCOMPARE(Picture(), grid ? Inverted(plain, GridLines(3, 3, 40, 28)) : plain);
 }
 
@@ -205,42 +205,42 @@ void TestPictureGrid::dragChangesTheChipSize() {
     enterChipSizeMode();
     startDrag(QPoint(50, 40)); // the anchor
     dragTo(QPoint(64, 40));    // 14 right: more than 40 div 3, but 3 is the least
-    QCOMPARE(Board.GridCols, 3);
-    QCOMPARE(Board.ChipWidth, 40);
+    QCOMPARE(fpicture->Board.GridCols, 3);
+    QCOMPARE(fpicture->Board.ChipWidth, 40);
     QCOMPARE(Picture(), Inverted(plain, FirstChipOutline(40, 28)));
     dragTo(QPoint(50, 40)); // 14 left: four columns of 30
-    QCOMPARE(Board.GridCols, 4);
-    QCOMPARE(Board.ChipWidth, 30);
+    QCOMPARE(fpicture->Board.GridCols, 4);
+    QCOMPARE(fpicture->Board.ChipWidth, 30);
     QCOMPARE(Picture(), Inverted(plain, FirstChipOutline(30, 28)));
     QCOMPARE(w->windowTitle(), QString("Quirlo"));
     dragTo(QPoint(40, 40)); // 10 is not more than 30 div 3
-    QCOMPARE(Board.GridCols, 4);
+    QCOMPARE(fpicture->Board.GridCols, 4);
     dragTo(QPoint(39, 40));
-    QCOMPARE(Board.GridCols, 5);
-    QCOMPARE(Board.ChipWidth, 24);
-    QCOMPARE(Board.GridRows, 3);
+    QCOMPARE(fpicture->Board.GridCols, 5);
+    QCOMPARE(fpicture->Board.ChipWidth, 24);
+    QCOMPARE(fpicture->Board.GridRows, 3);
     drop(QPoint(39, 40));
     QCOMPARE(Picture(), plain);
-    QCOMPARE(Board.ChipRects[15], platform::Rect(96, 56, 120, 84));
+    QCOMPARE(fpicture->Board.ChipRects[15], platform::Rect(96, 56, 120, 84));
 }
 
 void TestPictureGrid::dragChangesRowsToo() {
-    w->LoadStartPicture(Button("btncircles")); // 4 by 4, chips of 50
+    w->LoadStartPicture(StartPicture::Circles); // 4 by 4, chips of 50
     enterChipSizeMode();
     startDrag(QPoint(100, 100));
     // One step diagonally up-left: 17 > 50 div 3 both ways.
     dragTo(QPoint(83, 83));
-    QCOMPARE(Board.GridCols, 5);
-    QCOMPARE(Board.GridRows, 5);
-    QCOMPARE(Board.ChipHeight, 40);
+    QCOMPARE(fpicture->Board.GridCols, 5);
+    QCOMPARE(fpicture->Board.GridRows, 5);
+    QCOMPARE(fpicture->Board.ChipHeight, 40);
     dragTo(QPoint(83, 69)); // 14 up: more than 40 div 3
-    QCOMPARE(Board.GridCols, 5);
-    QCOMPARE(Board.GridRows, 6);
-    QCOMPARE(Board.ChipHeight, 33);
+    QCOMPARE(fpicture->Board.GridCols, 5);
+    QCOMPARE(fpicture->Board.GridRows, 6);
+    QCOMPARE(fpicture->Board.ChipHeight, 33);
     dragTo(QPoint(83, 80)); // 11 down: not more than 33 div 3
-    QCOMPARE(Board.GridRows, 6);
+    QCOMPARE(fpicture->Board.GridRows, 6);
     dragTo(QPoint(83, 81)); // 12 down: more than 11
-    QCOMPARE(Board.GridRows, 5);
+    QCOMPARE(fpicture->Board.GridRows, 5);
     drop(QPoint(83, 81));
 }
 
@@ -252,15 +252,15 @@ void TestPictureGrid::countsStayWithin3To10() {
     startDrag(QPoint(599, 399));
     for (int x = 590, y = 390; x >= 0; x -= 9, y -= 6) {
         dragTo(QPoint(x, y));
-        QVERIFY(Board.GridCols >= 3 && Board.GridCols <= 10);
-        QVERIFY(Board.GridRows >= 3 && Board.GridRows <= 10);
+        QVERIFY(fpicture->Board.GridCols >= 3 && fpicture->Board.GridCols <= 10);
+        QVERIFY(fpicture->Board.GridRows >= 3 && fpicture->Board.GridRows <= 10);
     }
-    QCOMPARE(Board.GridCols, 10);
-    QCOMPARE(Board.GridRows, 10);
+    QCOMPARE(fpicture->Board.GridCols, 10);
+    QCOMPARE(fpicture->Board.GridRows, 10);
     for (int x = 0, y = 0; x < 600; x += 13, y += 9)
         dragTo(QPoint(x, y));
-    QCOMPARE(Board.GridCols, 3);
-    QCOMPARE(Board.GridRows, 3);
+    QCOMPARE(fpicture->Board.GridCols, 3);
+    QCOMPARE(fpicture->Board.GridRows, 3);
     drop(QPoint(599, 399));
     QCOMPARE(Picture(), plain);
 }
@@ -281,20 +281,20 @@ void TestPictureGrid::dragEndsByReleaseOrEsc() {
     enterChipSizeMode();
     startDrag(QPoint(60, 40));
     dragTo(QPoint(40, 40));
-    QCOMPARE(Board.GridCols, 4);
+    QCOMPARE(fpicture->Board.GridCols, 4);
     if (escape)
         QTest::keyClick(w.get(), Qt::Key_Escape);
     else
         drop(end);
-    QVERIFY(!PuzzleImage->Drag().Dragging());
-    QCOMPARE(PuzzleImage->Drag().Mode(), platform::DragMode::Manual);
+    QVERIFY(!w->ChipSizeDragging());
+    QCOMPARE(fpicture->Board.ChipSizeMode, false);
     // The grid is back, at the new chip size; Esc opened no popup.
     QCOMPARE(Picture(), Inverted(plain, GridLines(4, 3, 30, 28)));
     QCOMPARE(QApplication::activePopupWidget(), nullptr);
     // And the next left press plays.
     FixedClock clock(5u);
     Press(QPoint(60, 40));
-    QCOMPARE(Board.PlayState, 1);
+    QCOMPARE(fpicture->Board.PlayState, 1);
 }
 
 void TestPictureGrid::dragWithoutChangeKeepsEverything() {
@@ -304,31 +304,31 @@ void TestPictureGrid::dragWithoutChangeKeepsEverything() {
     startDrag(QPoint(60, 40));
     dragTo(QPoint(73, 49)); // 13 and 9: not more than 40 div 3 and 28 div 3
     dragTo(QPoint(47, 31)); // 13 and 9 the other way
-    QCOMPARE(Board.GridCols, 3);
-    QCOMPARE(Board.GridRows, 3);
+    QCOMPARE(fpicture->Board.GridCols, 3);
+    QCOMPARE(fpicture->Board.GridRows, 3);
     drop(QPoint(47, 31));
-    QCOMPARE(Board.GridCols, 3);
-    QCOMPARE(Board.GridRows, 3);
+    QCOMPARE(fpicture->Board.GridCols, 3);
+    QCOMPARE(fpicture->Board.GridRows, 3);
     QCOMPARE(Picture(), gridded);
 }
 
 void TestPictureGrid::dragInPlayState1KeepsTheMessedPicture() {
     FixedClock clock(1618u);
     Press(QPoint(10, 10));
-    QCOMPARE(Board.PlayState, 1);
+    QCOMPARE(fpicture->Board.PlayState, 1);
     const QImage messed = Picture();
     QVERIFY(w->Options->isEnabled());
     enterChipSizeMode();
     startDrag(QPoint(60, 40));
     dragTo(QPoint(40, 40));
     drop(QPoint(40, 40));
-    QCOMPARE(Board.PlayState, 0);
-    QCOMPARE(Board.GridCols, 4);
-    QVERIFY(Board.IsSolved());
+    QCOMPARE(fpicture->Board.PlayState, 0);
+    QCOMPARE(fpicture->Board.GridCols, 4);
+    QVERIFY(fpicture->Board.IsSolved());
     // The messed picture counts as whole from now on.
     QCOMPARE(Picture(), messed);
     Press(QPoint(10, 10));
-    QCOMPARE(Board.PlayState, 1);
+    QCOMPARE(fpicture->Board.PlayState, 1);
     w->NewGame1->trigger();
     QCOMPARE(Picture(), messed);
 }
@@ -339,7 +339,7 @@ void TestPictureGrid::rightPressInChipSizeModeOpensThePopup() {
     Press(QPoint(60, 40), Qt::RightButton);
     QCOMPARE(QApplication::activePopupWidget(), w->Popupmenu1);
     w->Popupmenu1->close();
-    QVERIFY(!PuzzleImage->Drag().Dragging());
+    QVERIFY(!w->ChipSizeDragging());
     QCOMPARE(Picture(), outlined);
 }
 
@@ -425,17 +425,17 @@ void TestPictureGrid::fullViewDuringAGame() {
     FixedClock clock(3141u);
     Press(QPoint(10, 10));
     Press(QPoint(10, 10));
-    Press(Centre(Board.GapLocation() == 9 ? 1 : 9));
+    Press(Centre(fpicture->Board.GapLocation() == 9 ? 1 : 9));
     QVERIFY(!w->Options->isEnabled());
     const QImage during = Picture();
-    const int playState = Board.PlayState;
+    const int playState = fpicture->Board.PlayState;
     w->FullView1->trigger();
     QCOMPARE(w->Border(), platform::BorderStyle::None);
-    QCOMPARE(Board.PlayState, playState);
+    QCOMPARE(fpicture->Board.PlayState, playState);
     QCOMPARE(Picture(), during);
     w->FullView1->trigger();
     QCOMPARE(w->Border(), platform::BorderStyle::Single);
-    QCOMPARE(Board.PlayState, playState);
+    QCOMPARE(fpicture->Board.PlayState, playState);
     QCOMPARE(Picture(), during);
     QCOMPARE(w->windowTitle(), QString("1"));
 }
@@ -443,7 +443,7 @@ void TestPictureGrid::fullViewDuringAGame() {
 void TestPictureGrid::newBoardLeavesFullView() {
     w->Fullview->trigger();
     QVERIFY(!w->MenuShown());
-    w->LoadStartPicture(Button("btncircles"));
+    w->LoadStartPicture(StartPicture::Circles);
     QVERIFY(!w->Fullview->isChecked());
     QVERIFY(!w->FullView1->isChecked());
     QCOMPARE(w->Border(), platform::BorderStyle::Single);
@@ -460,7 +460,7 @@ void TestPictureGrid::failedPasteLeavesFullViewAndChipSize() {
     QGuiApplication::clipboard()->setMimeData(data);
     w->Paste1->trigger();
     QCOMPARE(messages->Last(), QString("Paste Error"));
-    QCOMPARE(PuzzleImage->Picture().size(), QSize(120, 84));
+    QCOMPARE(fpicture->PuzzleImage->Picture().size(), QSize(120, 84));
     w->FullView1->trigger();
     QVERIFY(w->FullView1->isChecked());
     QVERIFY(w->Fullview->isChecked());
@@ -480,9 +480,9 @@ void TestPictureGrid::chipSizeDragFromFullView_data() {
     QTest::newRow("grid shown, popup") << true << "FullView1";
 }
 
-// The first change of chip size leaves full view, which gives the window its
-// border back and so hides and shows it again under the drag: the drag and
-// its outline must come through that unharmed.
+// A change of chip size leaves full view, which gives the window its border
+// back and so maps it anew: that waits for the drag's end, so that the
+// window keeps the pointer while the drag lasts.
 void TestPictureGrid::chipSizeDragFromFullView() {
     QFETCH(bool, grid);
     QFETCH(QString, item);
@@ -495,20 +495,21 @@ void TestPictureGrid::chipSizeDragFromFullView() {
 
     startDrag(QPoint(60, 40));
     dragTo(QPoint(40, 40)); // 20 left: four columns of 30, and full view is left
-    QCOMPARE(Board.GridCols, 4);
-    QVERIFY(!w->Fullview->isChecked());
-    QVERIFY(!w->FullView1->isChecked());
-    QCOMPARE(w->Border(), platform::BorderStyle::Single);
+    QCOMPARE(fpicture->Board.GridCols, 4);
+    QCOMPARE(w->Border(), platform::BorderStyle::None);
     QVERIFY(w->isVisible());
-    QVERIFY(PuzzleImage->Drag().Dragging());
-    QCOMPARE(PuzzleImage->Drag().Mode(), platform::DragMode::Automatic);
+    QVERIFY(w->ChipSizeDragging());
+    QCOMPARE(fpicture->Board.ChipSizeMode, true);
     QCOMPARE(Picture(), Inverted(plain, FirstChipOutline(30, 28)));
 
     dragTo(QPoint(29, 40)); // 11 more: more than 30 div 3
-    QCOMPARE(Board.GridCols, 5);
+    QCOMPARE(fpicture->Board.GridCols, 5);
     QCOMPARE(Picture(), Inverted(plain, FirstChipOutline(24, 28)));
     drop(QPoint(29, 40));
-    QCOMPARE(PuzzleImage->Drag().Mode(), platform::DragMode::Manual);
+    QCOMPARE(fpicture->Board.ChipSizeMode, false);
+    QVERIFY(!w->Fullview->isChecked());
+    QVERIFY(!w->FullView1->isChecked());
+    QCOMPARE(w->Border(), platform::BorderStyle::Single);
     QCOMPARE(Picture(), grid ? Inverted(plain, GridLines(5, 3, 24, 28)) : plain);
     if (grid) {
         w->Showgrid->trigger();
@@ -517,19 +518,26 @@ void TestPictureGrid::chipSizeDragFromFullView() {
     // The mode is over: the next left press plays.
     FixedClock clock(7u);
     Press(QPoint(60, 40));
-    QCOMPARE(Board.PlayState, 1);
+    QCOMPARE(fpicture->Board.PlayState, 1);
 }
 
-// Closing the window frees the picture in the middle of a drag; the drag must
-// end with it, or the drag pointer and the key watch would outlive it.
+// Closing the window frees the picture in the middle of a drag; the drag and
+// the chip-size mode must end with it, and the next picture plays.
 void TestPictureGrid::closingMidDragEndsTheDrag() {
     enterChipSizeMode();
     startDrag(QPoint(60, 40));
-    QVERIFY(PuzzleImage->Drag().Dragging());
-    QVERIFY(QApplication::overrideCursor());
+    QVERIFY(w->ChipSizeDragging());
+    QCOMPARE(w->PuzzleImage->cursor().shape(), Qt::DragMoveCursor);
     QVERIFY(w->close());
-    QCOMPARE(PuzzleImage, nullptr);
+    QCOMPARE(fpicture->PuzzleImage, nullptr);
+    QVERIFY(!w->ChipSizeDragging());
+    QVERIFY(!w->Board.ChipSizeMode);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
+    w->ShowForm();
+    w->LoadStartPicture(StartPicture::Glyph);
+    FixedClock clock(7u);
+    Press(QPoint(60, 40));
+    QCOMPARE(fpicture->Board.PlayState, 1);
 }
 
 QTEST_MAIN(TestPictureGrid)

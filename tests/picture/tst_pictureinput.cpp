@@ -26,6 +26,10 @@ struct Fixture {
     }
 };
 
+PictureInput Play(ChipPress::Kind kind, int L = 0) {
+    return {PictureInput::Play, {kind, L}};
+}
+
 QPoint Centre(int location) {
     return QPoint((location - 1) % 3 * 40 + 20, (location - 1) / 3 * 28 + 14);
 }
@@ -39,6 +43,7 @@ private slots:
     void presses();
     void level2Neighbourhood_data();
     void level2Neighbourhood();
+    void chipSizeMode();
     void keys_data();
     void keys();
 };
@@ -50,9 +55,9 @@ void TestPictureInput::presses_data() {
     QTest::addColumn<int>("button");
     QTest::addColumn<QPoint>("at");
     QTest::addColumn<bool>("level2");
-    QTest::addColumn<ChipPress>("press");
+    QTest::addColumn<PictureInput>("input");
     const int left = Qt::LeftButton, right = Qt::RightButton, middle = Qt::MiddleButton;
-    const ChipPress nothing{ChipPress::Nothing}, tooSmall{ChipPress::TooSmall};
+    const PictureInput nothing{}, tooSmall{PictureInput::TooSmall};
     // Every button, on a picture that cannot be played.
     QTest::newRow("99 by 200, left")
         << QSize(99, 200) << 0 << 0 << left << QPoint(5, 5) << false << tooSmall;
@@ -61,19 +66,19 @@ void TestPictureInput::presses_data() {
     QTest::newRow("99 by 200, middle")
         << QSize(99, 200) << 0 << 0 << middle << QPoint(5, 5) << false << tooSmall;
     QTest::newRow("100 by 50 is playable")
-        << QSize(100, 50) << 0 << 0 << left << QPoint(5, 5) << false << ChipPress{ChipPress::Mess};
+        << QSize(100, 50) << 0 << 0 << left << QPoint(5, 5) << false << Play(ChipPress::Mess);
     QTest::newRow("right: the popup, also in play")
-        << BuiltIn << 2 << 5 << right << Centre(1) << false << ChipPress{ChipPress::Popup};
+        << BuiltIn << 2 << 5 << right << Centre(1) << false << PictureInput{PictureInput::Popup};
     QTest::newRow("middle does nothing")
         << BuiltIn << 0 << 0 << middle << Centre(1) << false << nothing;
     QTest::newRow("idle: the mess")
-        << BuiltIn << 0 << 0 << left << Centre(9) << false << ChipPress{ChipPress::Mess};
+        << BuiltIn << 0 << 0 << left << Centre(9) << false << Play(ChipPress::Mess);
     QTest::newRow("messed: the gap, wherever the press lands")
-        << BuiltIn << 1 << 0 << left << Centre(7) << false << ChipPress{ChipPress::OpenGap};
+        << BuiltIn << 1 << 0 << left << Centre(7) << false << Play(ChipPress::OpenGap);
     QTest::newRow("a move at level 1")
-        << BuiltIn << 2 << 1 << left << Centre(9) << false << ChipPress{ChipPress::Move, 9};
+        << BuiltIn << 2 << 1 << left << Centre(9) << false << Play(ChipPress::Move, 9);
     QTest::newRow("a diagonal neighbour at level 2")
-        << BuiltIn << 2 << 5 << left << Centre(1) << true << ChipPress{ChipPress::Move, 1};
+        << BuiltIn << 2 << 5 << left << Centre(1) << true << Play(ChipPress::Move, 1);
     QTest::newRow("too far at level 2")
         << BuiltIn << 2 << 1 << left << Centre(9) << true << nothing;
     QTest::newRow("on the gap") << BuiltIn << 2 << 5 << left << Centre(5) << false << nothing;
@@ -93,10 +98,25 @@ void TestPictureInput::presses() {
     QFETCH(int, button);
     QFETCH(QPoint, at);
     QFETCH(bool, level2);
-    QFETCH(ChipPress, press);
+    QFETCH(PictureInput, input);
     Fixture f(size, state, gap);
-    QCOMPARE(ReadPress(f.board, f.picture.size(), Qt::MouseButton(button), at.x(), at.y(), level2),
-             press);
+    f.board.Level2 = level2;
+    QCOMPARE(ReadPress(f.board, f.picture.size(), Qt::MouseButton(button), at.x(), at.y()), input);
+}
+
+// In the chip-size mode the left button sizes the chips, on any picture,
+// the right still opens the popup, and no key is the game's.
+void TestPictureInput::chipSizeMode() {
+    for (const QSize size : {BuiltIn, QSize(99, 200)}) {
+        Fixture f(size, 1, 0);
+        f.board.ChipSizeMode = true;
+        QCOMPARE(ReadPress(f.board, size, Qt::LeftButton, 5, 5),
+                 PictureInput{PictureInput::ChipSizeDrag});
+        QCOMPARE(ReadPress(f.board, size, Qt::RightButton, 5, 5).kind,
+                 size == BuiltIn ? PictureInput::Popup : PictureInput::TooSmall);
+        for (int key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Left})
+            QVERIFY(!ReadKey(f.board, size, key, Qt::NoModifier).used);
+    }
 }
 
 void TestPictureInput::level2Neighbourhood_data() {
@@ -121,9 +141,11 @@ void TestPictureInput::level2Neighbourhood() {
     for (int L = 1; L <= cols * cols; ++L) {
         const ChipPress expected =
             movable.contains(L) ? ChipPress{ChipPress::Move, L} : ChipPress{ChipPress::Nothing};
-        QCOMPARE(ReadMove(board, L, true), expected);
+        board.Level2 = true;
+        QCOMPARE(ReadMove(board, L), expected);
         // At level 1 every chip but the gap moves.
-        QCOMPARE(ReadMove(board, L, false).kind, L == gap ? ChipPress::Nothing : ChipPress::Move);
+        board.Level2 = false;
+        QCOMPARE(ReadMove(board, L).kind, L == gap ? ChipPress::Nothing : ChipPress::Move);
     }
 }
 
@@ -136,62 +158,62 @@ void TestPictureInput::keys_data() {
     QTest::addColumn<bool>("level2");
     QTest::addColumn<QList<QKeyCombination>>("keys");
     QTest::addColumn<int>("unused"); // keys that are not the game's
-    QTest::addColumn<QList<ChipPress>>("presses");
+    QTest::addColumn<QList<PictureInput>>("presses");
     QTest::addColumn<ChipCursor>("cursor");
     const Qt::Key up = Qt::Key_Up, down = Qt::Key_Down, left = Qt::Key_Left, right = Qt::Key_Right,
                   space = Qt::Key_Space, enter = Qt::Key_Return;
     const auto shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier, pad = Qt::KeypadModifier;
     const ChipCursor hidden{.Shown = false, .Location = 1};
     auto on = [](int L) { return ChipCursor{.Shown = true, .Location = L}; };
-    auto move = [](int L) { return ChipPress{ChipPress::Move, L}; };
+    auto move = [](int L) { return Play(ChipPress::Move, L); };
 
     QTest::newRow("idle: Enter messes, arrows wait for play")
         << BuiltIn << 0 << 0 << false << QList<QKeyCombination>{left, down, enter} << 2
-        << QList<ChipPress>{{ChipPress::Mess}} << hidden;
+        << QList<PictureInput>{Play(ChipPress::Mess)} << hidden;
     QTest::newRow("idle: Space messes, then opens the gap and shows the cursor on it")
         << BuiltIn << 0 << 0 << false << QList<QKeyCombination>{space, space} << 0
-        << QList<ChipPress>{{ChipPress::Mess}, {ChipPress::OpenGap}} << on(1);
+        << QList<PictureInput>{Play(ChipPress::Mess), Play(ChipPress::OpenGap)} << on(1);
     QTest::newRow("too small: Enter says so, arrows are not the game's")
         << QSize(99, 200) << 0 << 0 << false << QList<QKeyCombination>{enter, up} << 1
-        << QList<ChipPress>{{ChipPress::TooSmall}} << hidden;
+        << QList<PictureInput>{{PictureInput::TooSmall}} << hidden;
     QTest::newRow("play: the first key only shows the cursor, on the gap")
-        << BuiltIn << 2 << 5 << false << QList<QKeyCombination>{enter} << 0 << QList<ChipPress>{}
+        << BuiltIn << 2 << 5 << false << QList<QKeyCombination>{enter} << 0 << QList<PictureInput>{}
         << on(5);
     QTest::newRow("arrows stop at the top and left edges")
         << BuiltIn << 2 << 5 << false << QList<QKeyCombination>{up, up, up, left, left} << 0
-        << QList<ChipPress>{} << on(1);
+        << QList<PictureInput>{} << on(1);
     QTest::newRow("arrows stop at the bottom and right edges")
         << BuiltIn << 2 << 5 << false << QList<QKeyCombination>{down, down, down, right, right} << 0
-        << QList<ChipPress>{} << on(9);
+        << QList<PictureInput>{} << on(9);
     QTest::newRow("Enter moves the chip under the cursor; the cursor stays on the new gap")
         << BuiltIn << 2 << 5 << false << QList<QKeyCombination>{down, right, down, enter, up, up}
-        << 0 << QList<ChipPress>{move(9)} << on(3);
+        << 0 << QList<PictureInput>{move(9)} << on(3);
     QTest::newRow("Space on the gap does nothing")
         << BuiltIn << 2 << 5 << false << QList<QKeyCombination>{space, space} << 0
-        << QList<ChipPress>{} << on(5);
+        << QList<PictureInput>{} << on(5);
     QTest::newRow("level 1: the far corner")
         << BuiltIn << 2 << 1 << false
         << QList<QKeyCombination>{down, down, down, right, right, enter} << 0
-        << QList<ChipPress>{move(9)} << on(9);
+        << QList<PictureInput>{move(9)} << on(9);
     QTest::newRow("level 2: two away is refused, a neighbour moves")
         << BuiltIn << 2 << 1 << true
         << QList<QKeyCombination>{right, right, right, enter, left, enter} << 0
-        << QList<ChipPress>{move(2)} << on(2);
+        << QList<PictureInput>{move(2)} << on(2);
     QTest::newRow("level 2: diagonals move")
         << BuiltIn << 2 << 5 << true << QList<QKeyCombination>{up, up, left, space} << 0
-        << QList<ChipPress>{move(1)} << on(1);
+        << QList<PictureInput>{move(1)} << on(1);
     QTest::newRow("the number pad's keys are the same keys")
         << BuiltIn << 2 << 5 << false
         << QList<QKeyCombination>{pad | Qt::Key_Up, pad | Qt::Key_Up, pad | Qt::Key_Enter} << 0
-        << QList<ChipPress>{move(2)} << on(2);
+        << QList<PictureInput>{move(2)} << on(2);
     QTest::newRow("keys with Shift or Ctrl are not the game's")
         << BuiltIn << 2 << 5 << false
         << QList<QKeyCombination>{right, shift | right, ctrl | right, ctrl | enter, shift | space}
-        << 4 << QList<ChipPress>{} << on(5);
+        << 4 << QList<PictureInput>{} << on(5);
     QTest::newRow("other keys are not the game's")
         << BuiltIn << 2 << 5 << false
         << QList<QKeyCombination>{Qt::Key_A, Qt::Key_Escape, Qt::Key_Tab, Qt::Key_Home} << 4
-        << QList<ChipPress>{} << ChipCursor{.Shown = false, .Location = 1};
+        << QList<PictureInput>{} << ChipCursor{.Shown = false, .Location = 1};
 }
 
 void TestPictureInput::keys() {
@@ -201,26 +223,26 @@ void TestPictureInput::keys() {
     QFETCH(bool, level2);
     QFETCH(QList<QKeyCombination>, keys);
     QFETCH(int, unused);
-    QFETCH(QList<ChipPress>, presses);
+    QFETCH(QList<PictureInput>, presses);
     QFETCH(ChipCursor, cursor);
     Fixture f(size, state, gap);
     // The mess keeps every chip at home with the gap chip 1: draws of 0, 1, 2, ...
     int draw = 0;
     const RandomSource inOrder = [&draw](std::int32_t) { return draw++ % 9; };
     int notTaken = 0;
-    QList<ChipPress> made;
+    QList<PictureInput> made;
+    f.board.Level2 = level2;
     for (QKeyCombination k : keys) {
-        const ChipKey read =
-            ReadKey(f.board, f.picture.size(), k.key(), k.keyboardModifiers(), level2);
+        const ChipKey read = ReadKey(f.board, f.picture.size(), k.key(), k.keyboardModifiers());
         if (!read.used) {
             ++notTaken;
-            QCOMPARE(read.press, ChipPress{});
+            QCOMPARE(read.input, PictureInput{});
             continue;
         }
         f.board.Cursor = read.cursor;
-        if (read.press.kind == ChipPress::Nothing) continue;
-        made.append(read.press);
-        f.board.Apply(f.picture, read.press, inOrder);
+        if (read.input.kind == PictureInput::None) continue;
+        made.append(read.input);
+        f.board.Apply(f.picture, read.input.press, inOrder);
     }
     QCOMPARE(notTaken, unused);
     QCOMPARE(made, presses);

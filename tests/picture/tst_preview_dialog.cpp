@@ -20,7 +20,6 @@
 #include <functional>
 #include <memory>
 
-using upicture::PuzzleImage;
 using upreview::PictureWidth;
 using upreview::PreviewBusy;
 using upreview::PreviewImage;
@@ -78,9 +77,10 @@ void TestPreviewDialog::init() {
     preview_ = std::make_unique<Tfpreview>();
     fpicture = picture_.get();
     fpreview = preview_.get();
+    picture_->SetPreview(preview_.get());
     picture_->ShowForm();
     QVERIFY(QTest::qWaitForWindowExposed(picture_.get()));
-    picture_->LoadStartPicture(nullptr);
+    picture_->LoadStartPicture(StartPicture::Glyph);
     picture_->Op1()->setDirectory(dir_.path());
 }
 
@@ -135,7 +135,7 @@ void TestPreviewDialog::Select(const QString& name) {
 }
 
 void TestPreviewDialog::previewFollowsTheSelectionUntilCancel() {
-    const QImage before = PuzzleImage->Picture();
+    const QImage before = fpicture->PuzzleImage->Picture();
     RunDialog(
         [&] {
             QVERIFY(fpreview->isVisible());
@@ -171,7 +171,7 @@ void TestPreviewDialog::previewFollowsTheSelectionUntilCancel() {
         QDialogButtonBox::Cancel);
     QVERIFY(!fpreview->isVisible());
     QCOMPARE(PreviewImage, nullptr);
-    QCOMPARE(PuzzleImage->Picture(), before);
+    QCOMPARE(fpicture->PuzzleImage->Picture(), before);
     QCOMPARE(messages_->texts, QStringList());
 }
 
@@ -205,8 +205,8 @@ void TestPreviewDialog::closedPreviewLoadsNothingAndOkLeavesItClosed() {
         QDialogButtonBox::Open);
     QVERIFY(!fpreview->isVisible());
     // The chosen file went into the puzzle all the same.
-    QCOMPARE(PuzzleImage->Picture().size(), QSize(100, 60));
-    QCOMPARE(PuzzleImage->Picture().pixel(50, 30), qRgb(10, 200, 30));
+    QCOMPARE(fpicture->PuzzleImage->Picture().size(), QSize(100, 60));
+    QCOMPARE(fpicture->PuzzleImage->Picture().pixel(50, 30), qRgb(10, 200, 30));
 }
 
 // Holding an arrow key over large pictures: every click and key is answered

@@ -6,7 +6,6 @@
 #include "platform/imagecontrol.h"
 #include "testsupport.h"
 
-#include <QByteArray>
 #include <QImage>
 #include <QTest>
 
@@ -23,36 +22,38 @@ protected:
     QString ChooseOpenFile() override { return chosen; }
 };
 
-// LoadStartPicture tells the launcher's buttons apart by their names.
-inline QObject* Button(const char* name) {
-    static QObject quirlo, circles;
-    quirlo.setObjectName("btnquirlo");
-    circles.setObjectName("btncircles");
-    return QByteArray(name) == "btncircles" ? &circles : &quirlo;
+// The start picture of a launcher button, by the button's name.
+inline StartPicture StartOf(const QString& button) {
+    return button == QLatin1String("btncircles") ? StartPicture::Circles : StartPicture::Glyph;
 }
+
+// The helpers below drive fpicture, the window under test.
 
 // None once the window has let its picture go.
 inline QImage Picture() {
-    return upicture::PuzzleImage ? upicture::PuzzleImage->Picture() : QImage();
+    return fpicture->PuzzleImage ? fpicture->PuzzleImage->Picture() : QImage();
 }
 
 inline QPoint Centre(int location) {
-    return Centre(upicture::Board, location);
+    return Centre(fpicture->Board, location);
 }
 
 inline void Press(QPoint p, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mouseClick(upicture::PuzzleImage, button, Qt::NoModifier, p);
+    QTest::mouseClick(fpicture->PuzzleImage, button, Qt::NoModifier, p);
 }
 
 // A game on the circles with the gap out: the mess drawn with the clock at
 // `clock`, then `moves` moves between the corners at locations 1 and 16.
 inline void StartGameOnCircles(Tfpicture& w, std::uint32_t clock, int moves = 0) {
-    w.LoadStartPicture(Button("btncircles"));
+    w.LoadStartPicture(StartPicture::Circles);
     FixedClock fixed(clock);
-    Press(QPoint(5, 5));
-    Press(QPoint(5, 5));
+    const auto press = [&w](QPoint p) {
+        QTest::mouseClick(w.PuzzleImage, Qt::LeftButton, Qt::NoModifier, p);
+    };
+    press(QPoint(5, 5));
+    press(QPoint(5, 5));
     for (int i = 0; i < moves; ++i) {
-        const int G = upicture::Board.GapLocation();
-        Press(Centre(G == 16 ? 1 : 16));
+        const int G = w.Board.GapLocation();
+        press(Centre(w.Board, G == 16 ? 1 : 16));
     }
 }
