@@ -5,7 +5,7 @@
 
 namespace platform {
 
-TImage::TImage(QWidget* parent) : TControl(parent), drag_(this) {
+TImage::TImage(QWidget* parent) : TControl(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 #include "platform/control.h"
-#include "platform/dragdrop.h"
 
 #include <QImage>
 
@@ -28,15 +27,12 @@ public:
     void SetAutoSize(bool on) { autoSize_ = on; }
     bool AutoSize() const { return autoSize_; }
 
-    DragController& Drag() { return drag_; }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QImage picture_;
     bool autoSize_ = false;
-    DragController drag_;
 };
 
 } // namespace platform
