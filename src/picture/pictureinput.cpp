@@ -51,6 +51,20 @@ ChipKey ReadKey(const ChipBoard& board, QSize picture, int key, Qt::KeyboardModi
     const bool arrow =
         key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
     ChipKey result{.used = true, .cursor = board.Cursor};
+    if (board.ChipSizeMode && modifiers == Qt::NoModifier) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)
+            return {.used = true, .cursor = board.Cursor, .input = {PictureInput::EndChipSize}};
+        if (!arrow) return {.cursor = board.Cursor};
+        const bool rows = key == Qt::Key_Up || key == Qt::Key_Down;
+        const bool larger = key == Qt::Key_Right || key == Qt::Key_Down;
+        const std::int32_t count = (rows ? board.GridRows : board.GridCols) + (larger ? -1 : 1);
+        return {.used = true,
+                .cursor = board.Cursor,
+                .input = {.kind = PictureInput::ChipSize,
+                          .grid = {.Rows = rows,
+                                   .Count = std::clamp<std::int32_t>(count, ChipBoard::MinGrid,
+                                                                     ChipBoard::MaxGrid)}}};
+    }
     if (board.ChipSizeMode || modifiers != Qt::NoModifier || !(press || arrow))
         return {.cursor = board.Cursor};
 

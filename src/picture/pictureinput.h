@@ -18,10 +18,13 @@ struct PictureInput {
         Play,         // press, a move for the board
         TooSmall,     // the picture cannot be played: the player is told so
         Popup,        // the window's menu
-        ChipSizeDrag  // a chip-size drag begins
+        ChipSizeDrag, // a chip-size drag begins
+        ChipSize,     // the chip size changes by one step (grid)
+        EndChipSize   // the chip-size mode ends, as at a drag's end
     };
     Kind kind = None;
     ChipPress press = {};
+    GridChange grid = {};
     friend bool operator==(const PictureInput&, const PictureInput&) = default;
 };
 
@@ -46,7 +49,10 @@ ChipPress ReadMove(const ChipBoard& board, int L);
 // - Space or Enter presses the chip under the cursor, as a left press there
 //   does at the level in force.
 // The arrows never move chips themselves, at either level. Keys with Shift,
-// Ctrl, Alt or Meta are not the game's, and in the chip-size mode no key is.
+// Ctrl, Alt or Meta are not the game's.
+// In the chip-size mode the arrows size the chips one step at a time by the
+// drag's rule (Right and Down make them wider and taller, so fewer fit), and
+// Enter or Esc end the mode; no other key is the game's there.
 struct ChipKey {
     bool used = false;       // one of the game's keys; any other goes on
     ChipCursor cursor;       // the cursor after the key

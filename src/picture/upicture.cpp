@@ -450,6 +450,12 @@ void Tfpicture::perform(const PictureInput& input) {
         return;
     case PictureInput::ChipSizeDrag: // only a press begins one, where it lands
         return;
+    case PictureInput::ChipSize:
+        changeChipSize(input.grid);
+        return;
+    case PictureInput::EndChipSize:
+        leaveChipSizeMode();
+        return;
     case PictureInput::Play:
         play(input.press);
         return;
@@ -523,11 +529,10 @@ void Tfpicture::Popup() {
 // Keys are one more way to press: in the chip-size mode, where a left press
 // is no game press either, they do nothing (ReadKey); Esc ends a drag there.
 void Tfpicture::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        if (sizing_)
-            messEndDrag();
-        else
-            Popup();
+    // The mouse has a drag under way: Esc cancels it, and no key sizes the
+    // chips beside it.
+    if (sizing_) {
+        if (event->key() == Qt::Key_Escape) messEndDrag();
         return;
     }
     if (PuzzleImage) {
@@ -538,6 +543,10 @@ void Tfpicture::keyPressEvent(QKeyEvent* event) {
             perform(read.input);
             return;
         }
+    }
+    if (event->key() == Qt::Key_Escape) {
+        Popup();
+        return;
     }
     platform::TForm::keyPressEvent(event);
 }
@@ -630,19 +639,26 @@ void Tfpicture::messStartDrag() {
 
 void Tfpicture::messDragOver(int X, int Y) {
     if (!PuzzleImage) return;
-    for (const GridChange& change : Board.ChipSizeDragOver(X, Y)) {
-        drawFirstChipOutline(); // at the chip size still in force: this erases it
-        Board.ChangeGrid(change);
-        SetupBoard();
-        drawFirstChipOutline();
-    }
+    for (const GridChange& change : Board.ChipSizeDragOver(X, Y))
+        changeChipSize(change);
+}
+
+void Tfpicture::changeChipSize(const GridChange& change) {
+    drawFirstChipOutline(); // at the chip size still in force: this erases it
+    Board.ChangeGrid(change);
+    SetupBoard();
+    drawFirstChipOutline();
 }
 
 // However the drag ends, the chip-size mode ends with it.
 void Tfpicture::messEndDrag() {
     sizing_ = false;
-    if (!PuzzleImage) return;
-    PuzzleImage->unsetCursor();
+    if (PuzzleImage) PuzzleImage->unsetCursor();
+    leaveChipSizeMode();
+}
+
+void Tfpicture::leaveChipSizeMode() {
+    if (!PuzzleImage || !Board.ChipSizeMode) return;
     drawFirstChipOutline();
     if (Showgrid->isChecked()) DrawGrid();
     Board.ChipSizeMode = false;

@@ -127,6 +127,7 @@ private:
     void moveCursor(const ChipCursor& cursor);
     void tellCursor();
     void drawFirstChipOutline();
+    void changeChipSize(const GridChange& change);
     void leaveChipSizeMode();
 };
 

@@ -294,7 +294,7 @@ private slots:
     void keysPlayLikeTheMouse_data();
     void keysPlayLikeTheMouse();
     void keyboardCursor();
-    void keysInTheChipSizeModeDoNothing();
+    void keysInTheChipSizeModeDoNotPlay();
 
 private:
     std::unique_ptr<PictureWindow> w;
@@ -1302,16 +1302,20 @@ void TestPicture::keyboardCursor() {
     QCOMPARE(fpicture->Board.PlayState, 0);
 }
 
-// In the chip-size mode a left press is no game press, and no key is either.
-void TestPicture::keysInTheChipSizeModeDoNothing() {
+// In the chip-size mode a left press is no game press, and no key plays
+// either: the arrows size the chips, Enter ends the mode, Space does nothing.
+void TestPicture::keysInTheChipSizeModeDoNotPlay() {
     w->ChangeGrid1->trigger();
     const QImage outlined = Picture();
     messages->texts.clear();
-    for (Qt::Key k : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Left, Qt::Key_Down})
-        Key(k);
-    QCOMPARE(fpicture->Board.PlayState, 0);
+    Key(Qt::Key_Space);
     QCOMPARE(Picture(), outlined);
-    QCOMPARE(Shown(), outlined);
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Return);
+    QCOMPARE(fpicture->Board.PlayState, 0);
+    QCOMPARE(fpicture->Board.ChipSizeMode, false);
+    QCOMPARE(Shown(), Picture());
     QCOMPARE(messages->texts, QStringList());
     // A picture too small to play says so, for Enter as for a press.
     const QString path = dir.filePath("small.bmp");

@@ -82,6 +82,7 @@ private slots:
     void chipSizeDragFromFullView_data();
     void chipSizeDragFromFullView();
     void closingMidDragEndsTheDrag();
+    void keysSizeTheChips();
 
 private:
     std::unique_ptr<Tfpicture> w;
@@ -538,6 +539,33 @@ void TestPictureGrid::closingMidDragEndsTheDrag() {
     FixedClock clock(7u);
     Press(QPoint(60, 40));
     QCOMPARE(fpicture->Board.PlayState, 1);
+}
+
+// The keyboard's chip-size mode: each arrow one step, the outline following,
+// and Enter leaving the mode as a drag's end does.
+void TestPictureGrid::keysSizeTheChips() {
+    w->Showgrid->trigger();
+    const QImage plain = Inverted(Picture(), GridLines(3, 3, 40, 28));
+    enterChipSizeMode();
+    QTest::keyClick(w.get(), Qt::Key_Left); // narrower: four columns of 30
+    QCOMPARE(fpicture->Board.GridCols, 4);
+    QCOMPARE(Picture(), Inverted(plain, FirstChipOutline(30, 28)));
+    QTest::keyClick(w.get(), Qt::Key_Up); // lower: four rows of 21
+    QCOMPARE(fpicture->Board.GridRows, 4);
+    QCOMPARE(Picture(), Inverted(plain, FirstChipOutline(30, 21)));
+    QTest::keyClick(w.get(), Qt::Key_Right);
+    QTest::keyClick(w.get(), Qt::Key_Right); // back to 3, and 3 is the least
+    QCOMPARE(fpicture->Board.GridCols, 3);
+    QCOMPARE(Picture(), Inverted(plain, FirstChipOutline(40, 21)));
+    QTest::keyClick(w.get(), Qt::Key_Return);
+    QCOMPARE(fpicture->Board.ChipSizeMode, false);
+    QCOMPARE(Picture(), Inverted(plain, GridLines(3, 4, 40, 21)));
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    // The mode is over: arrows are the game's again, and Esc opens the popup.
+    QTest::keyClick(w.get(), Qt::Key_Left);
+    QCOMPARE(fpicture->Board.GridCols, 3);
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    QCOMPARE(QApplication::activePopupWidget(), w->Popupmenu1);
 }
 
 QTEST_MAIN(TestPictureGrid)

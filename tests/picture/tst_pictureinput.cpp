@@ -43,7 +43,9 @@ private slots:
     void presses();
     void level2Neighbourhood_data();
     void level2Neighbourhood();
-    void chipSizeMode();
+    void chipSizeModePresses();
+    void chipSizeModeKeys_data();
+    void chipSizeModeKeys();
     void keys_data();
     void keys();
 };
@@ -105,8 +107,8 @@ void TestPictureInput::presses() {
 }
 
 // In the chip-size mode the left button sizes the chips, on any picture,
-// the right still opens the popup, and no key is the game's.
-void TestPictureInput::chipSizeMode() {
+// and the right still opens the popup.
+void TestPictureInput::chipSizeModePresses() {
     for (const QSize size : {BuiltIn, QSize(99, 200)}) {
         Fixture f(size, 1, 0);
         f.board.ChipSizeMode = true;
@@ -114,9 +116,46 @@ void TestPictureInput::chipSizeMode() {
                  PictureInput{PictureInput::ChipSizeDrag});
         QCOMPARE(ReadPress(f.board, size, Qt::RightButton, 5, 5).kind,
                  size == BuiltIn ? PictureInput::Popup : PictureInput::TooSmall);
-        for (int key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Left})
-            QVERIFY(!ReadKey(f.board, size, key, Qt::NoModifier).used);
     }
+}
+
+// The arrows size the chips as a drag the same way does: right and down
+// make them larger (fewer columns or rows), within 3 to 10.
+void TestPictureInput::chipSizeModeKeys_data() {
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<PictureInput>("input");
+    auto size = [](bool rows, int count) {
+        return PictureInput{.kind = PictureInput::ChipSize, .grid = {rows, count}};
+    };
+    const PictureInput end{PictureInput::EndChipSize}, none{};
+    QTest::newRow("Right: wider") << 4 << 4 << QKeyCombination(Qt::Key_Right) << size(false, 3);
+    QTest::newRow("Left: narrower") << 4 << 4 << QKeyCombination(Qt::Key_Left) << size(false, 5);
+    QTest::newRow("Down: taller") << 4 << 5 << QKeyCombination(Qt::Key_Down) << size(true, 4);
+    QTest::newRow("Up: lower") << 4 << 5 << QKeyCombination(Qt::Key_Up) << size(true, 6);
+    QTest::newRow("3 is the least") << 3 << 3 << QKeyCombination(Qt::Key_Right) << size(false, 3);
+    QTest::newRow("10 is the most") << 10 << 10 << QKeyCombination(Qt::Key_Up) << size(true, 10);
+    QTest::newRow("Enter ends") << 4 << 4 << QKeyCombination(Qt::Key_Return) << end;
+    QTest::newRow("Esc ends") << 4 << 4 << QKeyCombination(Qt::Key_Escape) << end;
+    QTest::newRow("Space is not the mode's") << 4 << 4 << QKeyCombination(Qt::Key_Space) << none;
+    QTest::newRow("Shift+Right is not the mode's")
+        << 4 << 4 << QKeyCombination(Qt::ShiftModifier | Qt::Key_Right) << none;
+}
+
+void TestPictureInput::chipSizeModeKeys() {
+    QFETCH(int, cols);
+    QFETCH(int, rows);
+    QFETCH(QKeyCombination, key);
+    QFETCH(PictureInput, input);
+    ChipBoard board;
+    board.GridCols = cols;
+    board.GridRows = rows;
+    board.SetupBoard(QImage(400, 400, QImage::Format_RGB32));
+    board.ChipSizeMode = true;
+    const ChipKey read = ReadKey(board, QSize(400, 400), key.key(), key.keyboardModifiers());
+    QCOMPARE(read.input, input);
+    QCOMPARE(read.used, input.kind != PictureInput::None);
 }
 
 void TestPictureInput::level2Neighbourhood_data() {
