@@ -54,9 +54,12 @@ test-sanitize: deps
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-# The Debian package, brimzel_<version>_<arch>.deb in build/.
+# The Debian package, brimzel_<version>_<arch>.deb in build/, checked by
+# lintian: any error or warning fails the build.
 package: build
+	$(call install_missing,lintian)
 	cmake --build build --target package
+	lintian --fail-on error,warning build/brimzel_*.deb
 
 # Remakes data/screenshots/ from the program under Xvfb.
 SHOT_PACKAGES := xvfb xdotool imagemagick openbox

@@ -109,6 +109,18 @@ int ReadCommandLine(const QStringList& arguments, Display* display) {
     parser.addOptions(qtOptions());
     const bool parsed = parser.parse(arguments);
     QString error = parser.errorText();
+    // Qt names an unknown option without its dashes; say it as it was typed.
+    if (!parsed && !parser.unknownOptionNames().isEmpty()) {
+        const QString name = parser.unknownOptionNames().first();
+        for (const QString& argument : arguments.mid(1)) {
+            const QString typed = argument.section(QLatin1Char('='), 0, 0);
+            if (typed.startsWith(QLatin1Char('-')) &&
+                QStringView(typed).mid(typed.startsWith(QLatin1String("--")) ? 2 : 1) == name) {
+                error = QStringLiteral("Unknown option '%1'.").arg(typed);
+                break;
+            }
+        }
+    }
     if (parsed && !parser.positionalArguments().isEmpty())
         error =
             QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());

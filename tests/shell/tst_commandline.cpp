@@ -86,9 +86,12 @@ void TestCommandLine::withoutDisplay_data() {
         << noLines;
     QTest::newRow("unknown option")
         << QStringList{"--bogus"} << none << 2 << noLines
-        << "brimzel: Unknown option 'bogus'\\.\nTry 'brimzel --help' for more information\\.\n";
+        << "brimzel: Unknown option '--bogus'\\.\nTry 'brimzel --help' for more information\\.\n";
     QTest::newRow("unknown short option")
-        << QStringList{"-x"} << none << 2 << noLines << "brimzel: Unknown option 'x'\\.\nTry .*\n";
+        << QStringList{"-x"} << none << 2 << noLines << "brimzel: Unknown option '-x'\\.\nTry .*\n";
+    QTest::newRow("unknown option with a value, after a known one")
+        << QStringList{"-platform", "xcb", "--size=3"} << none << 2 << noLines
+        << "brimzel: Unknown option '--size'\\.\nTry .*\n";
     QTest::newRow("Qt option without its value")
         << QStringList{"-platform"} << none << 2 << noLines
         << "brimzel: Missing value after '-platform'\\.\nTry .*\n";

@@ -74,7 +74,7 @@ void TestInstall::initTestCase() {
 // Exactly these, so a stray library, test or header shows up too.
 void TestInstall::installedFiles() {
     QStringList want = {
-        "bin/brimzel",
+        "games/brimzel",
         "share/applications/org.example.brimzel.desktop",
         "share/metainfo/org.example.brimzel.metainfo.xml",
         "share/man/man6/brimzel.6.gz",
@@ -90,7 +90,7 @@ void TestInstall::installedFiles() {
     want.sort();
     found.sort();
     QCOMPARE(found, want);
-    QVERIFY(QFileInfo(prefix_ + "/bin/brimzel").isExecutable());
+    QVERIFY(QFileInfo(prefix_ + "/games/brimzel").isExecutable());
 }
 
 void TestInstall::desktopEntry() {
@@ -109,7 +109,7 @@ void TestInstall::desktopEntry() {
     QCOMPARE(entry.value("Name"), QString("BRIMZEL"));
     // The command is the installed program, found on PATH by its name.
     QCOMPARE(entry.value("Exec"), QString("brimzel"));
-    QVERIFY(QFileInfo::exists(prefix_ + "/bin/" + entry.value("Exec")));
+    QVERIFY(QFileInfo::exists(prefix_ + "/games/" + entry.value("Exec")));
     // The icon is the theme name the program gives Qt as its desktop file
     // name, so the taskbar shows it for the running windows.
     QCOMPARE(entry.value("Icon"), QString::fromLatin1(ApplicationId));
@@ -202,8 +202,8 @@ void TestInstall::manualPage() {
 // The installed program answers on a bare console.
 void TestInstall::programRuns() {
     QProcessEnvironment env;
-    env.insert("PATH", prefix_ + "/bin");
-    const Result r = run(prefix_ + "/bin/brimzel", {"--version"}, env);
+    env.insert("PATH", prefix_ + "/games");
+    const Result r = run(prefix_ + "/games/brimzel", {"--version"}, env);
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out, QString("brimzel 1.0.0\n"));
 }
