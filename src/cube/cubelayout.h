@@ -58,11 +58,10 @@ public:
     // Bands of Up's stored rows and columns, and of Right's rows and
     // columns. They are meant for points inside InCube and are unbounded
     // where the outline ends. Their bounds are stated in CellSize and
-    // CellDepth, not read off the cells: where CellSize is one more than a
-    // multiple of 3 (the design size) they take each cell's own pixels, at
-    // other sizes a line between two cells may lie in neither band or in
-    // both. A pixel painted in one cell's colour never lies in another
-    // cell's band.
+    // CellDepth, not read off the cells, so at some sizes a pixel next to a
+    // drawn line lies in no band (at the design size x = 227, in Right's far
+    // column) and a line between two Up rows may lie in both. A pixel painted
+    // in one cell's colour never lies in another cell's band.
     bool InUpRow(int r, int x, int y) const;
     bool InUpColumn(int c, int x, int y) const;
     bool InRightRow(int r, int x, int y) const;

@@ -52,6 +52,7 @@ private slots:
     void dropOutsideTheOutlineOrWindowDoesNothing();
     void pointerDuringDrag();
     void escapeCancelsDrag();
+    void otherButtonDuringDragIsIgnored();
     void turnPresses_data();
     void turnPresses();
     void doubleClickBesideTurnsTwice();
@@ -262,6 +263,31 @@ void TestMagicCube::hitTestsAgreeWithTheDrawing() {
     // Every face was on the screen, so the loop above had pixels to check.
     for (int face = 0; face < 3; ++face)
         QVERIFY(seen[face] > 9 * 20);
+
+    // No press on anything drawn, outlines included, turns the whole cube.
+    const QRgb gray = img.pixel(0, 0);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) != gray)
+                QVERIFY2(!l.TurnAt(x, y), qPrintable(QString("%1, %2").arg(x).arg(y)));
+
+    // The keyboard's mark, wherever it points, lies where a press does
+    // nothing at all.
+    int marked = 0;
+    for (bool columns : {false, true})
+        for (int index = 0; index < 3; ++index) {
+            w->Game.Cursor = {.Shown = true, .Columns = columns, .Index = index};
+            w->InvalidateCube();
+            const QImage withMark = Grab();
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (withMark.pixel(x, y) != img.pixel(x, y)) {
+                        ++marked;
+                        QVERIFY2(!l.InCube(x, y) && !l.TurnAt(x, y),
+                                 qPrintable(QString("%1, %2").arg(x).arg(y)));
+                    }
+        }
+    QVERIFY(marked > 6 * 10);
 }
 
 // What the window adds to the reading of a drop (tst_cubeinput has the
@@ -388,6 +414,33 @@ void TestMagicCube::escapeCancelsDrag() {
     QVERIFY(SameFaces(w->Game.Cube, before));
     QVERIFY(!w->PaintBox1->testAttribute(Qt::WA_SetCursor)); // no drag pointer
     QCOMPARE(w->Game.MoveCount, 0);
+
+    // Esc typed into the paint box, which has the keyboard, reaches the
+    // window as well.
+    QTest::mousePress(w->PaintBox1, Qt::LeftButton, {}, QPoint(100, 140));
+    QTest::mouseMove(w->PaintBox1, QPoint(130, 140));
+    QTest::keyClick(w->PaintBox1, Qt::Key_Escape);
+    QVERIFY(!w->Dragging());
+    QTest::mouseRelease(w->PaintBox1, Qt::LeftButton, {}, QPoint(130, 140));
+    QVERIFY(SameFaces(w->Game.Cube, before));
+}
+
+// A second button pressed during a drag neither turns the cube nor moves
+// the drag's start; the first release ends the drag where it is.
+void TestMagicCube::otherButtonDuringDragIsIgnored() {
+    w->Game.Cube.SetStartColours();
+    QTest::mousePress(w->PaintBox1, Qt::LeftButton, {}, QPoint(100, 140));
+    QTest::mousePress(w->PaintBox1, Qt::RightButton, Qt::NoModifier, QPoint(150, 40));
+    QVERIFY(w->Dragging());
+    QCOMPARE(w->Game.DragStartX, 100);
+    QTest::mouseMove(w->PaintBox1, QPoint(120, 140));
+    QTest::mouseRelease(w->PaintBox1, Qt::RightButton, {}, QPoint(120, 140));
+    QVERIFY(!w->Dragging());
+    QTest::mouseRelease(w->PaintBox1, Qt::LeftButton, {}, QPoint(120, 140)); // no second drop
+    // Front row 0 right, and no turn of the whole cube before it.
+    QCOMPARE(Letters(w->Game.Cube),
+             QString("YYYYYYYYY LLLRRRRRR FFFFFFFFF WWWWWWBBB WWWLLLLLL RRRBBBBBB"));
+    QCOMPARE(w->Game.MoveCount, 1);
 }
 
 // A press beside the cube turns the whole cube, as seen from the solved
