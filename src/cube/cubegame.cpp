@@ -15,8 +15,8 @@ CubeChange CubeGame::StartRandomPlay() {
 }
 
 CubeChange CubeGame::Apply(const CubeGameMove& move) {
-    const bool begins = move.kind == CubeGameMove::DragStart ||
-                        move.kind == CubeGameMove::Player || move.kind == CubeGameMove::CursorTo;
+    const bool begins = move.kind == CubeGameMove::DragStart || move.kind == CubeGameMove::Player ||
+                        move.kind == CubeGameMove::CursorTo;
     if (RandomPlay && begins) return {};
     switch (move.kind) {
     case CubeGameMove::DragStart:

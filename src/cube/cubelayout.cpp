@@ -20,8 +20,8 @@ QPolygon CubeLayout::UpCell(int row, int column) const {
     const int k = 2 - row; // rows away from Front
     const int y = OriginY - 1 - k * D;
     const int x0 = OriginX + column * C + k * D;
-    return QPolygon({QPoint(x0, y), QPoint(x0 + D, y - D), QPoint(x0 + D + C, y - D),
-                     QPoint(x0 + C, y)});
+    return QPolygon(
+        {QPoint(x0, y), QPoint(x0 + D, y - D), QPoint(x0 + D + C, y - D), QPoint(x0 + C, y)});
 }
 
 // Right's column 0 begins on Front's right edge, with no pixel between.
@@ -29,8 +29,8 @@ QPolygon CubeLayout::RightCell(int row, int column) const {
     const int C = CellSize, D = CellDepth;
     const int x0 = OriginX + 3 * C + column * D;
     const int y0 = OriginY + row * C - column * D;
-    return QPolygon({QPoint(x0, y0), QPoint(x0 + D, y0 - D), QPoint(x0 + D, y0 - D + C),
-                     QPoint(x0, y0 + C)});
+    return QPolygon(
+        {QPoint(x0, y0), QPoint(x0 + D, y0 - D), QPoint(x0 + D, y0 - D + C), QPoint(x0, y0 + C)});
 }
 
 QRect CubeLayout::FrontCell(int row, int column) const {

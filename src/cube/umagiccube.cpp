@@ -261,8 +261,8 @@ void Tfmagiccube::PaintBox1MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, in
 
 // Any button's release ends the drag; outside the cube's outline it drops
 // nothing.
-void Tfmagiccube::PaintBox1MouseUp(Qt::MouseButton, Qt::MouseButtons, Qt::KeyboardModifiers,
-                                   int X, int Y) {
+void Tfmagiccube::PaintBox1MouseUp(Qt::MouseButton, Qt::MouseButtons, Qt::KeyboardModifiers, int X,
+                                   int Y) {
     if (!dragging_) return;
     EndDrag();
     if (PaintBox1DragOver(X, Y)) PaintBox1DragDrop(X, Y);

@@ -49,25 +49,23 @@ void TestCubeGame::apply_data() {
     const QString turnUp = "RRRRRRRRR FFFFFFFFF WWWWWWWWW YYYYYYYYY LLLLLLLLL BBBBBBBBB";
     const CubeMove columnUp{CubeMove::ColumnUp, 0}, turn{CubeMove::TurnCubeUp};
     const QPoint noDrag(-1, -1);
-    const CubeCursor row1{.Shown = true, .Index = 1}, column2{.Shown = true, .Columns = true,
-                                                             .Index = 2};
+    const CubeCursor row1{.Shown = true, .Index = 1},
+        column2{.Shown = true, .Columns = true, .Index = 2};
     const CubeChange faces{.Faces = true}, counted{.Faces = true, .Score = true}, none{};
 
     QTest::newRow("player's layer move counts")
-        << false << CubeGameMove::ByPlayer(columnUp) << counted << 4 << columnUp0 << noDrag
-        << row1;
+        << false << CubeGameMove::ByPlayer(columnUp) << counted << 4 << columnUp0 << noDrag << row1;
     QTest::newRow("dropped layer move counts")
         << false << CubeGameMove::Dropped(columnUp) << counted << 4 << columnUp0 << noDrag << row1;
     QTest::newRow("whole-cube turn is no move")
         << false << CubeGameMove::ByPlayer(turn) << faces << 3 << turnUp << noDrag << row1;
     QTest::newRow("timer's move is not counted")
         << false << CubeGameMove::ByTimer(columnUp) << faces << 3 << columnUp0 << noDrag << row1;
-    QTest::newRow("drag start")
-        << false << CubeGameMove::DragFrom(100, 140) << CubeChange{.DragBegun = true} << 3
-        << solved << QPoint(100, 140) << row1;
-    QTest::newRow("cursor moves")
-        << false << CubeGameMove::Cursor(column2) << CubeChange{.Cursor = true} << 3 << solved
-        << noDrag << column2;
+    QTest::newRow("drag start") << false << CubeGameMove::DragFrom(100, 140)
+                                << CubeChange{.DragBegun = true} << 3 << solved << QPoint(100, 140)
+                                << row1;
+    QTest::newRow("cursor moves") << false << CubeGameMove::Cursor(column2)
+                                  << CubeChange{.Cursor = true} << 3 << solved << noDrag << column2;
     QTest::newRow("cursor stays") << false << CubeGameMove::Cursor(row1) << none << 3 << solved
                                   << noDrag << row1;
 

@@ -118,7 +118,7 @@ void TestMagicCube::firstShowingScramblesFromTheClock() {
     // The clock reads 45296789: draws 8, 4, 6, 0, 12, 8, 1, 9, 14, 1, 2, 17,
     // 16, 17, 16, 4, 2, 11.
     QCOMPARE(Letters(w->Game.Cube), QString("FWWLBWLBY RFWRFLRRY BBBFLBRRR "
-                                         "LLBYYYWYL BWFBRFYLF LFFYWRWWY"));
+                                            "LLBYYYWYL BWFBRFYLF LFFYWRWWY"));
     CubeModel solved;
     solved.SetStartColours();
     QVERIFY(!SameFaces(w->Game.Cube, solved));
@@ -246,7 +246,8 @@ void TestMagicCube::hitTestsAgreeWithTheDrawing() {
             const auto [face, cell] = *found;
             ++seen[face];
             const int row = cell / 3, column = cell % 3;
-            const QString at = QString("face %1 cell %2 at %3, %4").arg(face).arg(cell).arg(x).arg(y);
+            const QString at =
+                QString("face %1 cell %2 at %3, %4").arg(face).arg(cell).arg(x).arg(y);
             QVERIFY2(l.InCube(x, y), qPrintable(at));
             QVERIFY2(l.InFront(x, y) == (face == 0), qPrintable(at));
             if (face == 0) {
@@ -256,8 +257,7 @@ void TestMagicCube::hitTestsAgreeWithTheDrawing() {
                 QVERIFY2(!l.InUpRow(k, x, y) || (face == 1 && k == row), qPrintable(at));
                 QVERIFY2(!l.InUpColumn(k, x, y) || (face == 1 && k == column), qPrintable(at));
                 QVERIFY2(!l.InRightRow(k, x, y) || (face == 2 && k == row), qPrintable(at));
-                QVERIFY2(!l.InRightColumn(k, x, y) || (face == 2 && k == column),
-                         qPrintable(at));
+                QVERIFY2(!l.InRightColumn(k, x, y) || (face == 2 && k == column), qPrintable(at));
             }
         }
     // Every face was on the screen, so the loop above had pixels to check.
@@ -544,7 +544,7 @@ void TestMagicCube::menu() {
     FixedClock other(1000u);
     w->New1->trigger();
     QCOMPARE(Letters(w->Game.Cube), QString("FRYWFWBBF RYLLBRRBB BWWFYFLRF "
-                                         "YFWBLYRYL LLYRWYRLF WFWLRWYBB"));
+                                            "YFWBLYRYL LLYRWYRLF WFWLRWYBB"));
     QCOMPARE(w->Game.MoveCount, 0);
     QCOMPARE(w->Score1->text(), QString("Score: 0"));
 }
@@ -567,7 +567,7 @@ void TestMagicCube::randomPlay() {
     w->Timer1Timer();
     w->Timer1Timer();
     QCOMPARE(Letters(w->Game.Cube), QString("RRBLBWLBY RFWFFLRRY LBBYLBFRR "
-                                         "WLBWYYFFW BWFYRLLBY LFFYWRWWY"));
+                                            "WLBWYYFFW BWFYRLLBY LFFYWRWWY"));
     QCOMPARE(w->Game.MoveCount, 1);
 
     // Presses do nothing: no drag on the cube, no turn beside it.
@@ -634,7 +634,7 @@ void TestMagicCube::returnAndShowAgain() {
     QVERIFY(w->movebyrandom1->isEnabled());
     QCOMPARE(w->Score1->text(), QString("Score: 0"));
     QCOMPARE(Letters(w->Game.Cube), QString("LBWBRBLFY FRWLFFRWR BYBYWYBLL "
-                                         "YRFFYBRRF YFWLLWWRF LYBWBWYLR"));
+                                            "YRFFYBRRF YFWLLWWRF LYBWBWYLR"));
     // The chosen delay stays in force, and its check mark with it.
     QVERIFY(w->delay25->isChecked());
     w->movebyrandom1->trigger();
