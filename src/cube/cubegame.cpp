@@ -1,15 +1,49 @@
 #include "cube/cubegame.h"
 
-void CubeGame::NewGame(const RandomSource& random) {
+CubeChange CubeGame::NewGame(const RandomSource& random) {
     Cube.SetStartColours();
-    for (int i = 0; i < 18; ++i)
+    for (int i = 0; i < ScrambleLength; ++i)
         Cube.RandomMove(random);
     MoveCount = 0;
     RandomPlay = false;
+    return {.Faces = true, .Score = true};
+}
+
+CubeChange CubeGame::StartRandomPlay() {
+    RandomPlay = true;
+    return {.Score = true};
+}
+
+CubeChange CubeGame::Apply(const CubeGameMove& move) {
+    const bool begins = move.kind == CubeGameMove::DragStart || move.kind == CubeGameMove::Player ||
+                        move.kind == CubeGameMove::CursorTo;
+    if (RandomPlay && begins) return {};
+    switch (move.kind) {
+    case CubeGameMove::DragStart:
+        DragStartX = move.x;
+        DragStartY = move.y;
+        return {.DragBegun = true};
+    case CubeGameMove::CursorTo:
+        if (Cursor == move.cursor) return {};
+        Cursor = move.cursor;
+        return {.Cursor = true};
+    case CubeGameMove::Timer:
+        Cube.Apply(move.move);
+        return {.Faces = true};
+    case CubeGameMove::Player:
+    case CubeGameMove::Drop:
+        Cube.Apply(move.move);
+        return {.Faces = true, .Score = !move.move.TurnsWholeCube() && CountMove()};
+    }
+    return {};
 }
 
 bool CubeGame::CountMove() {
     if (RandomPlay) return false;
     MoveCount = MoveCount + 1;
     return true;
+}
+
+QString CubeGame::ScoreCaption() const {
+    return RandomPlay ? QString() : "Score: " + QString::number(MoveCount);
 }

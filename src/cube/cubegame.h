@@ -1,11 +1,56 @@
 #pragma once
-#include "cube/cubeinput.h"
+#include "cube/cubelayout.h"
 #include "cube/cubemodel.h"
 
-// What the cube game keeps between events, for as long as the program runs:
-// the faces, where the current drag began, the score, whether the timer
-// plays and where the keyboard's cursor is. The window holds the one
-// instance and draws it.
+#include <QString>
+
+// Random layer moves that scramble the solved cube at a new game.
+inline constexpr int ScrambleLength = 18;
+
+// One thing done to the game, as plain data: what a press, a drop, a key or
+// the timer asks for, read before it is applied, so that it can be recorded
+// and made again.
+struct CubeGameMove {
+    enum Kind {
+        DragStart, // a press on the cube at (x, y) begins a drag there
+        Player,    // a press beside the cube or a key: a layer move or a whole-cube turn
+        Drop,      // a layer move that a drag made
+        Timer,     // random play's move
+        CursorTo,  // the keyboard's cursor goes to cursor
+    };
+    Kind kind = Player;
+    CubeMove move{CubeMove::TurnCubeUp}; // Player, Drop, Timer
+    CubeCursor cursor{};                 // CursorTo
+    int x = 0, y = 0;                    // DragStart
+
+    static CubeGameMove DragFrom(int x, int y) { return {.kind = DragStart, .x = x, .y = y}; }
+    static CubeGameMove ByPlayer(CubeMove move) { return {.kind = Player, .move = move}; }
+    static CubeGameMove Dropped(CubeMove move) { return {.kind = Drop, .move = move}; }
+    static CubeGameMove ByTimer(CubeMove move) { return {.kind = Timer, .move = move}; }
+    static CubeGameMove Cursor(CubeCursor cursor) { return {.kind = CursorTo, .cursor = cursor}; }
+    friend bool operator==(const CubeGameMove&, const CubeGameMove&) = default;
+};
+
+// What a move changed, for the window to show exactly that.
+struct CubeChange {
+    bool Faces = false;     // colours of the cells
+    bool Score = false;     // the score's caption (ScoreCaption)
+    bool Cursor = false;    // the keyboard's cursor
+    bool DragBegun = false; // a drag begins at DragStartX, DragStartY
+    CubeChange& operator|=(const CubeChange& other) {
+        Faces |= other.Faces;
+        Score |= other.Score;
+        Cursor |= other.Cursor;
+        DragBegun |= other.DragBegun;
+        return *this;
+    }
+    friend bool operator==(const CubeChange&, const CubeChange&) = default;
+};
+
+// What the cube game keeps between events: the faces, where the current
+// drag began, the score, whether the timer plays and where the keyboard's
+// cursor is. Every rule of play is here; the window reads input into moves,
+// applies them and shows what changed.
 struct CubeGame {
     CubeModel Cube;
     int DragStartX = 0;
@@ -14,12 +59,24 @@ struct CubeGame {
     bool RandomPlay = false;
     CubeCursor Cursor;
 
-    // The solved cube scrambled by 18 random layer moves, score 0, random
-    // play over. The caller re-seeds the generator first if it wants a fresh
-    // scramble.
-    void NewGame(const RandomSource& random);
+    // The solved cube scrambled by ScrambleLength random layer moves, score
+    // 0, random play over. The caller re-seeds the generator first if it
+    // wants a fresh scramble.
+    CubeChange NewGame(const RandomSource& random);
+    // Random play runs until the next new game; the score is hidden meanwhile.
+    CubeChange StartRandomPlay();
 
-    // Counts one move of the player's; moves made while the timer plays are
-    // never counted. Returns whether the score changed.
+    // While the timer plays, the player begins nothing: presses, keys and
+    // the cursor are refused. A drag already under way still lands. A layer
+    // move of the player's counts once, however many steps it takes; a
+    // whole-cube turn moves no layer against another and is no move, and the
+    // timer's moves and any move made during random play are never counted.
+    CubeChange Apply(const CubeGameMove& move);
+
+    // "Score: " and the count; empty during random play.
+    QString ScoreCaption() const;
+
+private:
+    // Returns whether the score changed.
     bool CountMove();
 };

@@ -3,19 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-// Each region faces one side of the outline, is as long as that side and
-// keeps more than CellDepth away from it, so a slightly missed drag never
-// turns the whole cube.
 CubePress ReadPress(const CubeLayout& layout, int x, int y) {
     if (layout.InCube(x, y)) return {CubePress::BeginDrag};
-    const int C = layout.CellSize, D = layout.CellDepth, ox = layout.OriginX, oy = layout.OriginY;
-    if (y < oy - C - D && ox + C < x && x < ox + 4 * C)
-        return {CubePress::Turn, {CubeMove::TurnCubeUp}};
-    if (y > oy + 3 * C + D && ox < x && x < ox + 3 * C)
-        return {CubePress::Turn, {CubeMove::TurnCubeDown}};
-    if (x < ox - D && oy < y && y < oy + 3 * C) return {CubePress::Turn, {CubeMove::TurnCubeLeft}};
-    if (x > ox + 4 * C + D && oy - C < y && y < oy + 2 * C)
-        return {CubePress::Turn, {CubeMove::TurnCubeRight}};
+    if (const std::optional<CubeMove> turn = layout.TurnAt(x, y)) return {CubePress::Turn, *turn};
     return {};
 }
 
@@ -24,7 +14,7 @@ CubePress ReadPress(const CubeLayout& layout, int x, int y) {
 QList<CubeMove> ReadDrop(const CubeLayout& layout, int startX, int startY, int x, int y) {
     QList<CubeMove> moves;
     if (!layout.InCube(startX, startY) || !layout.InCube(x, y)) return moves;
-    const int C = layout.CellSize, D = layout.CellDepth, T = layout.DragThreshold;
+    const int D = layout.CellDepth, T = layout.DragThreshold;
     const int dx = x - startX, dy = y - startY;
     // Moved right, left, up or down by more than t.
     auto right = [dx](int t) { return dx > t; };
@@ -35,9 +25,7 @@ QList<CubeMove> ReadDrop(const CubeLayout& layout, int startX, int startY, int x
 
     // Front: only the start must lie on it; the drag may end on Up or Right.
     if (layout.InFront(startX, startY)) {
-        const int fromTop = startY - layout.OriginY, fromLeft = startX - layout.OriginX;
-        const int r = fromTop < C ? 0 : fromTop < 2 * C ? 1 : 2;
-        const int c = fromLeft < C ? 0 : fromLeft < 2 * C ? 1 : 2;
+        const int r = layout.FrontRowAt(startY), c = layout.FrontColumnAt(startX);
         if (right(D) && std::abs(dy) < T) add(CubeMove::RowRight, r);
         if (left(D) && std::abs(dy) < T) add(CubeMove::RowLeft, r);
         if (up(D) && std::abs(dx) < T) add(CubeMove::ColumnUp, c);

@@ -6,7 +6,7 @@
 #include <QtCore/qnamespace.h>
 
 // The reading of the player's input into moves. Each function only reads:
-// the window applies what it returns, counts and draws.
+// the window hands what it returns to CubeGame::Apply.
 
 // What a press on the cube's paint box does: on the cube it begins a drag,
 // in one of the four regions beside the cube it turns the whole cube (the
@@ -23,16 +23,6 @@ CubePress ReadPress(const CubeLayout& layout, int x, int y);
 // One drag may make two moves, or none. A drag that begins or ends off the
 // cube's outline makes none.
 QList<CubeMove> ReadDrop(const CubeLayout& layout, int startX, int startY, int x, int y);
-
-// The keyboard's cursor: one row or one column of Front. It is hidden until
-// the player first uses a cursor key, so the mouse player's picture never
-// changes, and it starts on the middle row.
-struct CubeCursor {
-    bool Shown = false;
-    bool Columns = false; // on a column of Front, else on a row
-    int Index = 1;        // 0..2, from the top or from the left
-    friend bool operator==(const CubeCursor&, const CubeCursor&) = default;
-};
 
 // What a key does with the cursor where it is:
 // - an arrow moves the cursor across its line (Up and Down between rows,

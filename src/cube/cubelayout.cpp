@@ -13,10 +13,69 @@ void CubeLayout::Recompute(int clientWidth, int clientHeight) {
     OriginY = clientHeight / 2 - CellSize;
 }
 
-// The bounds below are written in CellSize and CellDepth as they stand, so
-// when CellSize is not a multiple of 3 a band may miss the drawn cells by a
-// pixel, and the lines between bands belong to none (or, where CellSize mod 3
-// is 2, to two Up rows at once).
+// Up's rows are drawn from the one next to Front, which sits one pixel above
+// Front's top edge, each further row on the top edge of the one before.
+QPolygon CubeLayout::UpCell(int row, int column) const {
+    const int C = CellSize, D = CellDepth;
+    const int k = 2 - row; // rows away from Front
+    const int y = OriginY - 1 - k * D;
+    const int x0 = OriginX + column * C + k * D;
+    return QPolygon(
+        {QPoint(x0, y), QPoint(x0 + D, y - D), QPoint(x0 + D + C, y - D), QPoint(x0 + C, y)});
+}
+
+// Right's column 0 begins on Front's right edge, with no pixel between.
+QPolygon CubeLayout::RightCell(int row, int column) const {
+    const int C = CellSize, D = CellDepth;
+    const int x0 = OriginX + 3 * C + column * D;
+    const int y0 = OriginY + row * C - column * D;
+    return QPolygon(
+        {QPoint(x0, y0), QPoint(x0 + D, y0 - D), QPoint(x0 + D, y0 - D + C), QPoint(x0, y0 + C)});
+}
+
+QRect CubeLayout::FrontCell(int row, int column) const {
+    return QRect(OriginX + column * CellSize, OriginY + row * CellSize, CellSize, CellSize);
+}
+
+int CubeLayout::FrontRowAt(int y) const {
+    const int fromTop = y - OriginY;
+    return fromTop < CellSize ? 0 : fromTop < 2 * CellSize ? 1 : 2;
+}
+
+int CubeLayout::FrontColumnAt(int x) const {
+    const int fromLeft = x - OriginX;
+    return fromLeft < CellSize ? 0 : fromLeft < 2 * CellSize ? 1 : 2;
+}
+
+QPolygon CubeLayout::CursorMark(const CubeCursor& cursor) const {
+    const int C = CellSize;
+    // Front's 3-pixel outline reaches one pixel outside it; keep one pixel of
+    // background between the outline and the tip, and stay clear of the
+    // regions beside the cube that begin D out.
+    const int size = CellDepth - 5;
+    if (!cursor.Shown || size < 2) return {};
+    const int middle = cursor.Index * C + C / 2;
+    if (cursor.Columns) {
+        const QPoint tip(OriginX + middle, OriginY + 3 * C + 2);
+        return QPolygon({tip, tip + QPoint(-size, size), tip + QPoint(size, size)});
+    }
+    const QPoint tip(OriginX - 3, OriginY + middle);
+    return QPolygon({tip, tip + QPoint(-size, -size), tip + QPoint(-size, size)});
+}
+
+std::optional<CubeMove> CubeLayout::TurnAt(int x, int y) const {
+    const int C = CellSize, D = CellDepth, ox = OriginX, oy = OriginY;
+    if (y < oy - C - D && ox + C < x && x < ox + 4 * C) return CubeMove{CubeMove::TurnCubeUp};
+    if (y > oy + 3 * C + D && ox < x && x < ox + 3 * C) return CubeMove{CubeMove::TurnCubeDown};
+    if (x < ox - D && oy < y && y < oy + 3 * C) return CubeMove{CubeMove::TurnCubeLeft};
+    if (x > ox + 4 * C + D && oy - C < y && y < oy + 2 * C)
+        return CubeMove{CubeMove::TurnCubeRight};
+    return std::nullopt;
+}
+
+// The hit tests below are written in CellSize and CellDepth as they stand
+// (see the header): the drawing's outlines, a pixel wide, fall on the lines
+// between bands.
 
 bool CubeLayout::InCube(int x, int y) const {
     const int C = CellSize, ox = OriginX, oy = OriginY;

@@ -200,35 +200,12 @@ void CubeModel::Apply(CubeMove move) {
     }
 }
 
-namespace {
-
-// The two directions of each of the nine layers, in the order of the draw;
-// a scramble from a given seed depends on this order.
-constexpr CubeMove RandomMoves[18] = {
-    {CubeMove::LayerClockwise, 0},
-    {CubeMove::LayerClockwise, 1},
-    {CubeMove::LayerClockwise, 2},
-    {CubeMove::LayerAnticlockwise, 0},
-    {CubeMove::LayerAnticlockwise, 1},
-    {CubeMove::LayerAnticlockwise, 2},
-    {CubeMove::ColumnUp, 0},
-    {CubeMove::ColumnDown, 0},
-    {CubeMove::ColumnUp, 1},
-    {CubeMove::ColumnDown, 1},
-    {CubeMove::ColumnUp, 2},
-    {CubeMove::ColumnDown, 2},
-    {CubeMove::RowLeft, 0},
-    {CubeMove::RowRight, 0},
-    {CubeMove::RowLeft, 1},
-    {CubeMove::RowRight, 1},
-    {CubeMove::RowLeft, 2},
-    {CubeMove::RowRight, 2},
-};
-
-} // namespace
+CubeMove PickRandomMove(const RandomSource& random) {
+    return RandomMoves[random(std::int32_t(RandomMoves.size()))];
+}
 
 CubeMove CubeModel::RandomMove(const RandomSource& random) {
-    const CubeMove move = RandomMoves[random(18)];
+    const CubeMove move = PickRandomMove(random);
     Apply(move);
     return move;
 }

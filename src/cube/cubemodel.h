@@ -66,6 +66,35 @@ struct CubeMove {
     friend bool operator==(const CubeMove&, const CubeMove&) = default;
 };
 
+// The random move set: the two directions of each of the nine layers, so
+// every layer quarter turn is equally likely and none leaves the whole cube
+// turned. In the order of the draw: a scramble from a given seed depends on
+// it.
+inline constexpr std::array<CubeMove, 18> RandomMoves = {{
+    {CubeMove::LayerClockwise, 0},
+    {CubeMove::LayerClockwise, 1},
+    {CubeMove::LayerClockwise, 2},
+    {CubeMove::LayerAnticlockwise, 0},
+    {CubeMove::LayerAnticlockwise, 1},
+    {CubeMove::LayerAnticlockwise, 2},
+    {CubeMove::ColumnUp, 0},
+    {CubeMove::ColumnDown, 0},
+    {CubeMove::ColumnUp, 1},
+    {CubeMove::ColumnDown, 1},
+    {CubeMove::ColumnUp, 2},
+    {CubeMove::ColumnDown, 2},
+    {CubeMove::RowLeft, 0},
+    {CubeMove::RowRight, 0},
+    {CubeMove::RowLeft, 1},
+    {CubeMove::RowRight, 1},
+    {CubeMove::RowLeft, 2},
+    {CubeMove::RowRight, 2},
+}};
+
+// One move of the random move set, with a single draw of
+// random(RandomMoves.size()): the timer's move, read before it is made.
+CubeMove PickRandomMove(const RandomSource& random);
+
 class CubeModel {
 public:
     // All cells are black until the first SetStartColours.
@@ -101,8 +130,7 @@ public:
 
     void Apply(CubeMove move);
 
-    // One of the 18 layer quarter turns, each equally likely, with a single
-    // draw of random(18). Returns the move it made.
+    // Makes PickRandomMove's move and returns it.
     CubeMove RandomMove(const RandomSource& random);
 
     friend bool operator==(const CubeModel&, const CubeModel&) = default;

@@ -2,12 +2,12 @@
 
 #include "cube/cubeinput.h"
 #include "platform/artwork.h"
-#include "platform/dragdrop.h"
 #include "platform/menus.h"
 #include "platform/pixelops.h"
 #include "platform/random.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPolygon>
@@ -15,14 +15,6 @@
 #include <QVBoxLayout>
 
 Tfmagiccube* fmagiccube = nullptr;
-
-namespace umagiccube {
-CubeGame Game;
-CubeLayout Layout;
-} // namespace umagiccube
-
-using umagiccube::Game;
-using umagiccube::Layout;
 
 namespace {
 
@@ -35,79 +27,53 @@ QColor ToQColor(Colour c) {
 
 // A polygon outlined with the current pen and filled with colour; its
 // corners are pixel positions, every corner and edge pixel is drawn.
-void FillPolygon(QPainter& canvas, Colour colour, std::initializer_list<QPoint> corners) {
+void FillPolygon(QPainter& canvas, Colour colour, const QPolygon& corners) {
     canvas.setBrush(ToQColor(colour));
-    canvas.drawPolygon(QPolygon(QList<QPoint>(corners)));
+    canvas.drawPolygon(corners);
 }
 
 } // namespace
 
 void DrawCube(QPainter& canvas, const CubeModel& cube, const CubeLayout& layout) {
-    const int C = layout.CellSize, D = layout.CellDepth, ox = layout.OriginX, oy = layout.OriginY;
     // A collapsed layout would only leave a dot of outline colour.
-    if (C <= 0) return;
+    if (layout.CellSize <= 0) return;
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing, false);
 
-    // Front: rounded cells with a heavy outline. A cell runs from its left and
-    // top to one pixel short of its right and bottom (the next cell's left and
-    // top); the 3-pixel pen is centred on its first and last pixel rows and
-    // columns, so two neighbours make one line 4 pixels wide.
+    // Front: rounded cells with a heavy outline. The 3-pixel pen is centred
+    // on a cell's first and last pixel rows and columns, so two neighbours
+    // make one line 4 pixels wide.
     canvas.setPen(QPen(ToQColor(clBlack), 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     const qreal radius = layout.CornerSize / 2.0;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             canvas.setBrush(ToQColor(cube.Front[3 * i + j]));
-            const int left = ox + j * C, top = oy + i * C;
-            canvas.drawRoundedRect(QRectF(left, top, C - 1, C - 1), radius, radius);
+            const QRect cell = layout.FrontCell(i, j);
+            canvas.drawRoundedRect(QRectF(cell).adjusted(0, 0, -1, -1), radius, radius);
         }
 
+    // Where two cells share an edge, the one painted later owns its pixels.
     canvas.setPen(QPen(ToQColor(clBlack), 1));
     // Up: the row next to Front first, each further row on top of the last.
-    for (int k = 0; k < 3; ++k) {
-        const int y = oy - 1 - k * D;
-        const int shift = k * D;
-        for (int j = 0; j < 3; ++j) {
-            const int x0 = ox + j * C + shift;
-            FillPolygon(canvas, cube.Up[3 * (2 - k) + j],
-                        {QPoint(x0, y), QPoint(x0 + D, y - D), QPoint(x0 + D + C, y - D),
-                         QPoint(x0 + C, y)});
-        }
-    }
+    for (int row = 2; row >= 0; --row)
+        for (int j = 0; j < 3; ++j)
+            FillPolygon(canvas, cube.Up[3 * row + j], layout.UpCell(row, j));
     // Right: column by column from the one next to Front.
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            const int x0 = ox + 3 * C + i * D;
-            const int y0 = oy + j * C - i * D;
-            FillPolygon(canvas, cube.Right[3 * j + i],
-                        {QPoint(x0, y0), QPoint(x0 + D, y0 - D), QPoint(x0 + D, y0 - D + C),
-                         QPoint(x0, y0 + C)});
-        }
+        for (int j = 0; j < 3; ++j)
+            FillPolygon(canvas, cube.Right[3 * j + i], layout.RightCell(j, i));
     canvas.restore();
 }
 
-// A white arrowhead pointing at the chosen row from the left of Front, or
-// at the chosen column from below it: in the strip beside the outline where
-// no press does anything, so it hides no colour and asks for no new rule.
+// White, so that it stands out against the grey and hides no colour.
 void DrawCursor(QPainter& canvas, const CubeCursor& cursor, const CubeLayout& layout) {
-    const int C = layout.CellSize, ox = layout.OriginX, oy = layout.OriginY;
-    // Front's 3-pixel outline reaches one pixel outside it; keep one pixel of
-    // background between the outline and the tip, and stay clear of the
-    // regions beside the cube that begin D out.
-    const int size = layout.CellDepth - 5;
-    if (!cursor.Shown || size < 2) return;
+    const QPolygon mark = layout.CursorMark(cursor);
+    if (mark.isEmpty()) return;
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing, false);
     canvas.setPen(QPen(ToQColor(clBlack), 1));
     canvas.setBrush(ToQColor(clWhite));
-    const int middle = cursor.Index * C + C / 2;
-    if (cursor.Columns) {
-        const QPoint tip(ox + middle, oy + 3 * C + 2);
-        canvas.drawPolygon(QPolygon({tip, tip + QPoint(-size, size), tip + QPoint(size, size)}));
-    } else {
-        const QPoint tip(ox - 3, oy + middle);
-        canvas.drawPolygon(QPolygon({tip, tip + QPoint(-size, -size), tip + QPoint(-size, size)}));
-    }
+    canvas.drawPolygon(mark);
     canvas.restore();
 }
 
@@ -126,7 +92,7 @@ Tfmagiccube::Tfmagiccube(QWidget* parent) : platform::TForm(parent) {
     auto* fill = new QVBoxLayout(Client());
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(PaintBox1);
-    PaintBox1->OnPaint = [this](QPainter& canvas) { PaintBox1Paint(canvas); };
+    connect(PaintBox1, &platform::TPaintBox::Paint, this, &Tfmagiccube::PaintBox1Paint);
     // The paint box takes the keyboard, so that a screen reader names the
     // layer the cursor is on; it draws no focus frame.
     PaintBox1->setFocusPolicy(Qt::StrongFocus);
@@ -135,17 +101,11 @@ Tfmagiccube::Tfmagiccube(QWidget* parent) : platform::TForm(parent) {
         "columns, Shift with an arrow moves it, Ctrl with an arrow turns the whole cube.");
     TellCursor();
     // A double click arrives as a second press, so quick clicks beside the
-    // cube turn it each time.
-    PaintBox1->OnMouseDown = [this](Qt::MouseButton button, Qt::MouseButtons, Qt::KeyboardModifiers,
-                                    int x, int y) { PaintBox1MouseDown(button, x, y); };
-
-    PaintBox1Drag = new platform::DragController(PaintBox1);
-    PaintBox1Drag->SetDragMode(platform::DragMode::Manual);
-    PaintBox1Drag->SetDragCursor(Qt::PointingHandCursor);
-    PaintBox1Drag->OnDragOver = [this](int x, int y, platform::DragState, bool& accept) {
-        PaintBox1DragOver(x, y, accept);
-    };
-    PaintBox1Drag->OnDragDrop = [this](int x, int y) { PaintBox1DragDrop(x, y); };
+    // cube turn it each time. The paint box keeps the mouse from the press to
+    // the release, so a drag's moves and release come here wherever they are.
+    connect(PaintBox1, &platform::TControl::MouseDown, this, &Tfmagiccube::PaintBox1MouseDown);
+    connect(PaintBox1, &platform::TControl::MouseMove, this, &Tfmagiccube::PaintBox1MouseMove);
+    connect(PaintBox1, &platform::TControl::MouseUp, this, &Tfmagiccube::PaintBox1MouseUp);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -199,51 +159,52 @@ Tfmagiccube::Tfmagiccube(QWidget* parent) : platform::TForm(parent) {
     move(335, 137);
 }
 
-void Tfmagiccube::DrawCube() {
+void Tfmagiccube::InvalidateCube() {
     PaintBox1->update();
 }
 
+void Tfmagiccube::ShowChange(const CubeChange& change) {
+    if (change.Score) Score1->setText(Game.ScoreCaption());
+    if (change.Cursor) TellCursor();
+    if (change.Faces || change.Cursor) InvalidateCube();
+}
+
 void Tfmagiccube::PaintBox1Paint(QPainter& canvas) {
-    ::DrawCube(canvas, Game.Cube, Layout);
+    DrawCube(canvas, Game.Cube, Layout);
     DrawCursor(canvas, Game.Cursor, Layout);
 }
 
 void Tfmagiccube::FormResize() {
     Layout.Recompute(ClientWidth(), ClientHeight());
-    DrawCube();
+    InvalidateCube();
 }
 
 // Each showing starts afresh, with the keyboard's cursor hidden on the middle
 // row.
 void Tfmagiccube::FormShow() {
-    Game.Cursor = {};
-    TellCursor();
-    New1Click(this);
+    New1Click();
+    ShowChange(Game.Apply(CubeGameMove::Cursor(CubeCursor{})));
 }
 
-void Tfmagiccube::New1Click(QObject*) {
+void Tfmagiccube::New1Click() {
     Timer1->stop();
     movebyrandom1->setEnabled(true);
     platform::Randomize();
-    Game.NewGame(platform::Random);
-    Score1->setText("Score: 0");
-    DrawCube();
+    ShowChange(Game.NewGame(platform::Random));
 }
 
-void Tfmagiccube::movebyrandomClick(QObject*) {
+void Tfmagiccube::movebyrandomClick() {
     movebyrandom1->setEnabled(false);
     Timer1->start();
-    Game.RandomPlay = true;
-    Score1->setText("");
+    ShowChange(Game.StartRandomPlay());
     platform::Randomize();
 }
 
 void Tfmagiccube::Timer1Timer() {
-    Game.Cube.RandomMove(platform::Random);
-    DrawCube();
+    ShowChange(Game.Apply(CubeGameMove::ByTimer(PickRandomMove(platform::Random))));
 }
 
-void Tfmagiccube::Return1Click(QObject*) {
+void Tfmagiccube::Return1Click() {
     Timer1->stop();
     close();
 }
@@ -255,75 +216,98 @@ void Tfmagiccube::ChooseDelay(QAction* item, int interval) {
     if (Timer1->interval() != interval) Timer1->setInterval(interval);
 }
 
-void Tfmagiccube::delay05Click(QObject*) {
+void Tfmagiccube::delay05Click() {
     ChooseDelay(delay05, 500);
 }
-void Tfmagiccube::delay1Click(QObject*) {
+void Tfmagiccube::delay1Click() {
     ChooseDelay(delay1, 1000);
 }
-void Tfmagiccube::delay25Click(QObject*) {
+void Tfmagiccube::delay25Click() {
     ChooseDelay(delay25, 2500);
 }
-void Tfmagiccube::delay5Click(QObject*) {
+void Tfmagiccube::delay5Click() {
     ChooseDelay(delay5, 5000);
 }
-void Tfmagiccube::delay10Click(QObject*) {
+void Tfmagiccube::delay10Click() {
     ChooseDelay(delay10, 10000);
 }
 
-void Tfmagiccube::CountMove() {
-    if (Game.CountMove()) Score1->setText("Score: " + QString::number(Game.MoveCount));
-    DrawCube();
-}
-
-void Tfmagiccube::PaintBox1MouseDown(Qt::MouseButton, int X, int Y) {
-    if (Game.RandomPlay) return;
-    // The player took the mouse: show the cube as a mouse player sees it.
-    if (Game.Cursor.Shown) {
-        Game.Cursor.Shown = false;
-        DrawCube();
-    }
+// The button and the shift keys are not looked at. The press takes the
+// keyboard's cursor away: the player took the mouse, so the cube shows as a
+// mouse player sees it.
+void Tfmagiccube::PaintBox1MouseDown(Qt::MouseButton, Qt::MouseButtons, Qt::KeyboardModifiers,
+                                     int X, int Y) {
+    if (dragging_) return; // another button during a drag: the drag goes on
+    CubeCursor hidden = Game.Cursor;
+    hidden.Shown = false;
+    CubeChange changed = Game.Apply(CubeGameMove::Cursor(hidden));
     const CubePress press = ReadPress(Layout, X, Y);
-    if (press.kind == CubePress::BeginDrag) {
-        Game.DragStartX = X;
-        Game.DragStartY = Y;
-        PaintBox1Drag->BeginDrag(QPoint(X, Y));
-    } else if (press.kind == CubePress::Turn) {
-        Game.Cube.Apply(press.turn);
-        DrawCube();
+    if (press.kind == CubePress::BeginDrag)
+        changed |= Game.Apply(CubeGameMove::DragFrom(X, Y));
+    else if (press.kind == CubePress::Turn)
+        changed |= Game.Apply(CubeGameMove::ByPlayer(press.turn));
+    if (changed.DragBegun) {
+        dragging_ = true;
+        PaintBox1->setCursor(Qt::PointingHandCursor);
     }
+    ShowChange(changed);
 }
 
-void Tfmagiccube::PaintBox1DragOver(int X, int Y, bool& Accept) {
-    Accept = Layout.InCube(X, Y);
+// The pointer tells whether a release here would drop.
+void Tfmagiccube::PaintBox1MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, int X, int Y) {
+    if (!dragging_) return;
+    PaintBox1->setCursor(PaintBox1DragOver(X, Y) ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
+}
+
+// Any button's release ends the drag; outside the cube's outline it drops
+// nothing.
+void Tfmagiccube::PaintBox1MouseUp(Qt::MouseButton, Qt::MouseButtons, Qt::KeyboardModifiers, int X,
+                                   int Y) {
+    if (!dragging_) return;
+    EndDrag();
+    if (PaintBox1DragOver(X, Y)) PaintBox1DragDrop(X, Y);
+}
+
+bool Tfmagiccube::PaintBox1DragOver(int X, int Y) const {
+    return PaintBox1->rect().contains(X, Y) && Layout.InCube(X, Y);
 }
 
 void Tfmagiccube::PaintBox1DragDrop(int X, int Y) {
-    for (CubeMove move : ReadDrop(Layout, Game.DragStartX, Game.DragStartY, X, Y)) {
-        Game.Cube.Apply(move);
-        CountMove();
-    }
+    CubeChange changed;
+    for (CubeMove move : ReadDrop(Layout, Game.DragStartX, Game.DragStartY, X, Y))
+        changed |= Game.Apply(CubeGameMove::Dropped(move));
+    ShowChange(changed);
 }
 
-// A key makes the same moves as the mouse: a layer moved counts, a whole-cube
-// turn does not, and during random play nothing happens.
-void Tfmagiccube::FormKeyDown(QObject*, int& Key, Qt::KeyboardModifiers Shift) {
-    if (Game.RandomPlay) return;
-    const CubeKey read = ReadKey(Game.Cursor, Key, Shift);
-    if (!read.used) return;
-    Key = 0;
-    if (read.cursor != Game.Cursor) {
-        Game.Cursor = read.cursor;
-        TellCursor();
-        DrawCube();
+void Tfmagiccube::EndDrag() {
+    dragging_ = false;
+    PaintBox1->unsetCursor();
+}
+
+// Esc ends a drag without a drop. The cube's keys make the same moves as the
+// mouse; any other key goes on to the menu.
+void Tfmagiccube::keyPressEvent(QKeyEvent* event) {
+    if (dragging_ && event->key() == Qt::Key_Escape) {
+        EndDrag();
+        event->accept();
+        return;
     }
-    for (CubeMove move : read.moves) {
-        Game.Cube.Apply(move);
-        if (move.TurnsWholeCube())
-            DrawCube();
-        else
-            CountMove();
+    const CubeKey read = ReadKey(Game.Cursor, event->key(), event->modifiers());
+    if (!read.used) {
+        platform::TForm::keyPressEvent(event);
+        return;
     }
+    event->accept();
+    CubeChange changed = Game.Apply(CubeGameMove::Cursor(read.cursor));
+    for (CubeMove move : read.moves)
+        changed |= Game.Apply(CubeGameMove::ByPlayer(move));
+    ShowChange(changed);
+}
+
+// A window closed in the middle of a drag never sees the release.
+void Tfmagiccube::hideEvent(QHideEvent* event) {
+    if (dragging_) EndDrag();
+    platform::TForm::hideEvent(event);
 }
 
 // The paint box's accessible name is the layer under the cursor.

@@ -11,20 +11,11 @@ class QKeyEvent;
 class QMenu;
 class QPainter;
 class QTimer;
-namespace platform {
-class DragController;
-}
 
-// The cube window's state, alive as long as the program.
-namespace umagiccube {
-extern CubeGame Game;
-extern CubeLayout Layout; // as of the last resize; the hit tests use it too
-} // namespace umagiccube
-
-// Paints the three visible faces (Front, Up, Right) of the model with the
-// given layout. Nothing is cleared: every visible cell is painted over.
+// Paints the three visible faces (Front, Up, Right) of the model in the
+// layout's cells. Nothing is cleared: every visible cell is painted over.
 void DrawCube(QPainter& canvas, const CubeModel& cube, const CubeLayout& layout);
-// Paints the keyboard's cursor, if it is shown, outside the cube's cells.
+// Paints the keyboard's cursor where the layout puts it, if it is shown.
 void DrawCursor(QPainter& canvas, const CubeCursor& cursor, const CubeLayout& layout);
 
 // The magic cube simulation: rows and columns are dragged, the whole cube
@@ -37,7 +28,6 @@ public:
     explicit Tfmagiccube(QWidget* parent = nullptr);
 
     platform::TPaintBox* PaintBox1;
-    platform::DragController* PaintBox1Drag;
     QTimer* Timer1;
     QAction* Return1;
     QAction* New1;
@@ -50,34 +40,47 @@ public:
     QAction* delay10;
     QAction* Score1;
 
-    // Asks for the cube to be painted again from the model.
-    void DrawCube();
-    void CountMove();
+    CubeGame Game;
+    CubeLayout Layout; // as of the last resize; drawing and hit tests read it
 
-    void New1Click(QObject* Sender);
-    void movebyrandomClick(QObject* Sender);
-    void Return1Click(QObject* Sender);
+    // Asks for the cube to be painted again (DrawCube paints it).
+    void InvalidateCube();
+    // Whether a drag on the cube is under way.
+    bool Dragging() const { return dragging_; }
+
+    void New1Click();
+    void movebyrandomClick();
+    void Return1Click();
     void Timer1Timer();
-    void delay05Click(QObject* Sender);
-    void delay1Click(QObject* Sender);
-    void delay25Click(QObject* Sender);
-    void delay5Click(QObject* Sender);
-    void delay10Click(QObject* Sender);
+    void delay05Click();
+    void delay1Click();
+    void delay25Click();
+    void delay5Click();
+    void delay10Click();
 
     void PaintBox1Paint(QPainter& canvas);
-    void PaintBox1MouseDown(Qt::MouseButton Button, int X, int Y);
-    void PaintBox1DragOver(int X, int Y, bool& Accept);
+    void PaintBox1MouseDown(Qt::MouseButton Button, Qt::MouseButtons Buttons,
+                            Qt::KeyboardModifiers Shift, int X, int Y);
+    void PaintBox1MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y);
+    void PaintBox1MouseUp(Qt::MouseButton Button, Qt::MouseButtons Buttons,
+                          Qt::KeyboardModifiers Shift, int X, int Y);
+    // Whether a drag released at (X, Y) drops there.
+    bool PaintBox1DragOver(int X, int Y) const;
     void PaintBox1DragDrop(int X, int Y);
-    // Sets Key to 0 when the cube takes the key.
-    void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) override;
 
 protected:
     void FormShow() override;
     void FormResize() override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    void ShowChange(const CubeChange& change);
     void ChooseDelay(QAction* item, int interval);
     void TellCursor();
+    void EndDrag();
+
+    bool dragging_ = false;
 };
 
 // The cube window, made once at start-up (CreateForms).

@@ -7,8 +7,9 @@ class TestCubeGame : public QObject {
     Q_OBJECT
 private slots:
     void newGameScramblesTheSolvedCube();
-    void countMove_data();
-    void countMove();
+    void apply_data();
+    void apply();
+    void scoreCaption();
 };
 
 void TestCubeGame::newGameScramblesTheSolvedCube() {
@@ -19,7 +20,7 @@ void TestCubeGame::newGameScramblesTheSolvedCube() {
     // Each of the 18 layer moves once, in an order that is no pattern.
     const QList<int> draws = {17, 0, 9, 3, 12, 5, 16, 1, 8, 13, 4, 10, 2, 15, 6, 11, 7, 14};
     QList<int> asked;
-    game.NewGame([&](int n) {
+    const CubeChange changed = game.NewGame([&](int n) {
         asked.append(n);
         return draws.at(asked.size() - 1);
     });
@@ -29,25 +30,89 @@ void TestCubeGame::newGameScramblesTheSolvedCube() {
                                                    "YBYBLYWLB FRLWYLWBL RLRBFRBYL"));
     QCOMPARE(game.MoveCount, 0);
     QVERIFY(!game.RandomPlay);
+    QCOMPARE(changed, (CubeChange{.Faces = true, .Score = true}));
 }
 
-void TestCubeGame::countMove_data() {
+// What each move does to a game in each state, from the solved cube with 3
+// moves counted and the cursor shown on row 1. Expected faces are written
+// by hand from the moves' tables of effects.
+void TestCubeGame::apply_data() {
     QTest::addColumn<bool>("randomPlay");
-    QTest::addColumn<bool>("counted");
+    QTest::addColumn<CubeGameMove>("move");
+    QTest::addColumn<CubeChange>("changed");
     QTest::addColumn<int>("moveCount");
-    QTest::newRow("player") << false << true << 4;
-    QTest::newRow("random play") << true << false << 3;
+    QTest::addColumn<QString>("faces"); // Up Front Down Back Left Right
+    QTest::addColumn<QPoint>("dragStart");
+    QTest::addColumn<CubeCursor>("cursor");
+    const QString solved = "YYYYYYYYY RRRRRRRRR FFFFFFFFF WWWWWWWWW LLLLLLLLL BBBBBBBBB";
+    const QString columnUp0 = "RYYRYYRYY FRRFRRFRR WFFWFFWFF YWWYWWYWW LLLLLLLLL BBBBBBBBB";
+    const QString turnUp = "RRRRRRRRR FFFFFFFFF WWWWWWWWW YYYYYYYYY LLLLLLLLL BBBBBBBBB";
+    const CubeMove columnUp{CubeMove::ColumnUp, 0}, turn{CubeMove::TurnCubeUp};
+    const QPoint noDrag(-1, -1);
+    const CubeCursor row1{.Shown = true, .Index = 1},
+        column2{.Shown = true, .Columns = true, .Index = 2};
+    const CubeChange faces{.Faces = true}, counted{.Faces = true, .Score = true}, none{};
+
+    QTest::newRow("player's layer move counts")
+        << false << CubeGameMove::ByPlayer(columnUp) << counted << 4 << columnUp0 << noDrag << row1;
+    QTest::newRow("dropped layer move counts")
+        << false << CubeGameMove::Dropped(columnUp) << counted << 4 << columnUp0 << noDrag << row1;
+    QTest::newRow("whole-cube turn is no move")
+        << false << CubeGameMove::ByPlayer(turn) << faces << 3 << turnUp << noDrag << row1;
+    QTest::newRow("timer's move is not counted")
+        << false << CubeGameMove::ByTimer(columnUp) << faces << 3 << columnUp0 << noDrag << row1;
+    QTest::newRow("drag start") << false << CubeGameMove::DragFrom(100, 140)
+                                << CubeChange{.DragBegun = true} << 3 << solved << QPoint(100, 140)
+                                << row1;
+    QTest::newRow("cursor moves") << false << CubeGameMove::Cursor(column2)
+                                  << CubeChange{.Cursor = true} << 3 << solved << noDrag << column2;
+    QTest::newRow("cursor stays") << false << CubeGameMove::Cursor(row1) << none << 3 << solved
+                                  << noDrag << row1;
+
+    // While the timer plays the player begins nothing.
+    QTest::newRow("random play: player's move refused")
+        << true << CubeGameMove::ByPlayer(columnUp) << none << 3 << solved << noDrag << row1;
+    QTest::newRow("random play: turn refused")
+        << true << CubeGameMove::ByPlayer(turn) << none << 3 << solved << noDrag << row1;
+    QTest::newRow("random play: drag start refused")
+        << true << CubeGameMove::DragFrom(100, 140) << none << 3 << solved << noDrag << row1;
+    QTest::newRow("random play: cursor refused")
+        << true << CubeGameMove::Cursor(column2) << none << 3 << solved << noDrag << row1;
+    // A drag begun before random play lands, uncounted; the timer plays on.
+    QTest::newRow("random play: drop lands uncounted")
+        << true << CubeGameMove::Dropped(columnUp) << faces << 3 << columnUp0 << noDrag << row1;
+    QTest::newRow("random play: timer's move")
+        << true << CubeGameMove::ByTimer(columnUp) << faces << 3 << columnUp0 << noDrag << row1;
 }
 
-void TestCubeGame::countMove() {
+void TestCubeGame::apply() {
     QFETCH(bool, randomPlay);
-    QFETCH(bool, counted);
+    QFETCH(CubeGameMove, move);
+    QFETCH(CubeChange, changed);
     QFETCH(int, moveCount);
+    QFETCH(QString, faces);
+    QFETCH(QPoint, dragStart);
+    QFETCH(CubeCursor, cursor);
     CubeGame game;
+    game.Cube.SetStartColours();
     game.MoveCount = 3;
     game.RandomPlay = randomPlay;
-    QCOMPARE(game.CountMove(), counted);
+    game.DragStartX = game.DragStartY = -1;
+    game.Cursor = {.Shown = true, .Index = 1};
+    QCOMPARE(game.Apply(move), changed);
     QCOMPARE(game.MoveCount, moveCount);
+    QCOMPARE(cubetest::Letters(game.Cube), faces);
+    QCOMPARE(QPoint(game.DragStartX, game.DragStartY), dragStart);
+    QCOMPARE(game.Cursor, cursor);
+    QCOMPARE(game.RandomPlay, randomPlay);
+}
+
+void TestCubeGame::scoreCaption() {
+    CubeGame game;
+    game.MoveCount = 12;
+    QCOMPARE(game.ScoreCaption(), QString("Score: 12"));
+    QCOMPARE(game.StartRandomPlay(), CubeChange{.Score = true});
+    QCOMPARE(game.ScoreCaption(), QString());
 }
 
 QTEST_GUILESS_MAIN(TestCubeGame)

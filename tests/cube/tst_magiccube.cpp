@@ -1,6 +1,5 @@
 #include "cube/umagiccube.h"
 #include "cubesupport.h"
-#include "platform/dragdrop.h"
 #include "platform/pixelops.h"
 #include "testsupport.h"
 
@@ -18,8 +17,6 @@ namespace {
 
 using cubetest::Letters;
 using cubetest::SameFaces;
-using umagiccube::Game;
-using umagiccube::Layout;
 using Moves = QList<CubeMove>;
 
 QRgb Gray() {
@@ -47,12 +44,15 @@ private slots:
     void resizeRecomputesTheLayout();
     void drawing();
     void drawingWhenCellIsNotAMultipleOfThree();
+    void hitTestsAgreeWithTheDrawing_data();
+    void hitTestsAgreeWithTheDrawing();
     void drags_data();
     void drags();
     void dropOutsideTheOutlineOrWindowDoesNothing_data();
     void dropOutsideTheOutlineOrWindowDoesNothing();
     void pointerDuringDrag();
     void escapeCancelsDrag();
+    void otherButtonDuringDragIsIgnored();
     void turnPresses_data();
     void turnPresses();
     void doubleClickBesideTurnsTwice();
@@ -117,33 +117,33 @@ void TestMagicCube::window() {
 void TestMagicCube::firstShowingScramblesFromTheClock() {
     // The clock reads 45296789: draws 8, 4, 6, 0, 12, 8, 1, 9, 14, 1, 2, 17,
     // 16, 17, 16, 4, 2, 11.
-    QCOMPARE(Letters(Game.Cube), QString("FWWLBWLBY RFWRFLRRY BBBFLBRRR "
-                                         "LLBYYYWYL BWFBRFYLF LFFYWRWWY"));
+    QCOMPARE(Letters(w->Game.Cube), QString("FWWLBWLBY RFWRFLRRY BBBFLBRRR "
+                                            "LLBYYYWYL BWFBRFYLF LFFYWRWWY"));
     CubeModel solved;
     solved.SetStartColours();
-    QVERIFY(!SameFaces(Game.Cube, solved));
+    QVERIFY(!SameFaces(w->Game.Cube, solved));
 }
 
 void TestMagicCube::resizeRecomputesTheLayout() {
-    QCOMPARE(Layout.OriginX, 80);
+    QCOMPARE(w->Layout.OriginX, 80);
     w->SetClientSize(400, 320);
     QTRY_COMPARE(w->PaintBox1->size(), QSize(400, 320));
-    QCOMPARE(Layout.CellSize, 40);
-    QCOMPARE(Layout.OriginX, 120);
+    QCOMPARE(w->Layout.CellSize, 40);
+    QCOMPARE(w->Layout.OriginX, 120);
     w->resize(w->width() - 100, w->height() - 100); // the player drags the frame
     QTRY_COMPARE(w->PaintBox1->size(), QSize(300, 220));
-    QCOMPARE(Layout.CellSize, 27);
-    QCOMPARE(Layout.OriginX, 150 - 54);
-    QCOMPARE(Layout.OriginY, 110 - 27);
+    QCOMPARE(w->Layout.CellSize, 27);
+    QCOMPARE(w->Layout.OriginX, 150 - 54);
+    QCOMPARE(w->Layout.OriginY, 110 - 27);
 }
 
 void TestMagicCube::drawing() {
     for (int i = 0; i < 9; ++i) {
-        Game.Cube.Front[i] = CellColour(0, i);
-        Game.Cube.Up[i] = CellColour(1, i);
-        Game.Cube.Right[i] = CellColour(2, i);
+        w->Game.Cube.Front[i] = CellColour(0, i);
+        w->Game.Cube.Up[i] = CellColour(1, i);
+        w->Game.Cube.Right[i] = CellColour(2, i);
     }
-    w->DrawCube();
+    w->InvalidateCube();
     const QImage img = Grab();
     QCOMPARE(img.size(), QSize(320, 320));
     auto colourAt = [&](int x, int y) { return platform::ToColour(img.pixel(x, y)); };
@@ -207,6 +207,89 @@ void TestMagicCube::drawingWhenCellIsNotAMultipleOfThree() {
     QCOMPARE(img.pixel(234, 150), Gray());
 }
 
+void TestMagicCube::hitTestsAgreeWithTheDrawing_data() {
+    QTest::addColumn<QSize>("client");
+    QTest::newRow("C 40, the design size") << QSize(320, 320);
+    QTest::newRow("C 39, a multiple of 3") << QSize(312, 312);
+    QTest::newRow("C 41, 2 over a multiple of 3") << QSize(328, 328);
+    QTest::newRow("C 37, wide") << QSize(320, 300);
+    QTest::newRow("C 25") << QSize(203, 200);
+}
+
+// Each pixel painted in a cell's colour, read back from the screen: the hit
+// tests may leave it to no band (a band's bounds fall a pixel short of the
+// drawn line at some sizes), but never name another cell for it, never take
+// it off the cube, and name every Front cell's own row and column.
+void TestMagicCube::hitTestsAgreeWithTheDrawing() {
+    QFETCH(QSize, client);
+    if (client != QSize(w->ClientWidth(), w->ClientHeight())) {
+        w->SetClientSize(client.width(), client.height());
+        QTRY_COMPARE(w->PaintBox1->size(), client);
+    }
+    for (int i = 0; i < 9; ++i) {
+        w->Game.Cube.Front[i] = CellColour(0, i);
+        w->Game.Cube.Up[i] = CellColour(1, i);
+        w->Game.Cube.Right[i] = CellColour(2, i);
+    }
+    w->InvalidateCube();
+    const QImage img = Grab();
+    QHash<Colour, QPair<int, int>> cellOf; // colour -> face, cell
+    for (int face = 0; face < 3; ++face)
+        for (int cell = 0; cell < 9; ++cell)
+            cellOf.insert(CellColour(face, cell), {face, cell});
+    const CubeLayout& l = w->Layout;
+    int seen[3] = {};
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const auto found = cellOf.constFind(platform::ToColour(img.pixel(x, y)));
+            if (found == cellOf.constEnd()) continue;
+            const auto [face, cell] = *found;
+            ++seen[face];
+            const int row = cell / 3, column = cell % 3;
+            const QString at =
+                QString("face %1 cell %2 at %3, %4").arg(face).arg(cell).arg(x).arg(y);
+            QVERIFY2(l.InCube(x, y), qPrintable(at));
+            QVERIFY2(l.InFront(x, y) == (face == 0), qPrintable(at));
+            if (face == 0) {
+                QVERIFY2(l.FrontRowAt(y) == row && l.FrontColumnAt(x) == column, qPrintable(at));
+            }
+            for (int k = 0; k < 3; ++k) {
+                QVERIFY2(!l.InUpRow(k, x, y) || (face == 1 && k == row), qPrintable(at));
+                QVERIFY2(!l.InUpColumn(k, x, y) || (face == 1 && k == column), qPrintable(at));
+                QVERIFY2(!l.InRightRow(k, x, y) || (face == 2 && k == row), qPrintable(at));
+                QVERIFY2(!l.InRightColumn(k, x, y) || (face == 2 && k == column), qPrintable(at));
+            }
+        }
+    // Every face was on the screen, so the loop above had pixels to check.
+    for (int face = 0; face < 3; ++face)
+        QVERIFY(seen[face] > 9 * 20);
+
+    // No press on anything drawn, outlines included, turns the whole cube.
+    const QRgb gray = img.pixel(0, 0);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) != gray)
+                QVERIFY2(!l.TurnAt(x, y), qPrintable(QString("%1, %2").arg(x).arg(y)));
+
+    // The keyboard's mark, wherever it points, lies where a press does
+    // nothing at all.
+    int marked = 0;
+    for (bool columns : {false, true})
+        for (int index = 0; index < 3; ++index) {
+            w->Game.Cursor = {.Shown = true, .Columns = columns, .Index = index};
+            w->InvalidateCube();
+            const QImage withMark = Grab();
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (withMark.pixel(x, y) != img.pixel(x, y)) {
+                        ++marked;
+                        QVERIFY2(!l.InCube(x, y) && !l.TurnAt(x, y),
+                                 qPrintable(QString("%1, %2").arg(x).arg(y)));
+                    }
+        }
+    QVERIFY(marked > 6 * 10);
+}
+
 // What the window adds to the reading of a drop (tst_cubeinput has the
 // whole table): it reads from where the drag began, applies the moves in the
 // order read, counts each and shows the score, whatever the button, at the
@@ -267,12 +350,12 @@ void TestMagicCube::drags() {
         w->SetClientSize(client.width(), client.height());
         QTRY_COMPARE(w->PaintBox1->size(), client);
     }
-    Game.Cube.SetStartColours();
+    w->Game.Cube.SetStartColours();
     // Through a point halfway, as a real pointer would pass.
     Drag(from, {(from + to) / 2, to}, button);
-    QVERIFY(!w->PaintBox1Drag->Dragging());
-    QCOMPARE(Letters(Game.Cube), faces);
-    QCOMPARE(Game.MoveCount, score);
+    QVERIFY(!w->Dragging());
+    QCOMPARE(Letters(w->Game.Cube), faces);
+    QCOMPARE(w->Game.MoveCount, score);
     QCOMPARE(w->Score1->text(), QString("Score: %1").arg(score));
 }
 
@@ -287,19 +370,19 @@ void TestMagicCube::dropOutsideTheOutlineOrWindowDoesNothing_data() {
 
 void TestMagicCube::dropOutsideTheOutlineOrWindowDoesNothing() {
     QFETCH(QList<QPoint>, path);
-    const CubeModel before = Game.Cube;
+    const CubeModel before = w->Game.Cube;
     Drag(QPoint(100, 140), path);
-    QVERIFY(!w->PaintBox1Drag->Dragging());
-    QVERIFY(SameFaces(Game.Cube, before));
-    QCOMPARE(Game.MoveCount, 0);
+    QVERIFY(!w->Dragging());
+    QVERIFY(SameFaces(w->Game.Cube, before));
+    QCOMPARE(w->Game.MoveCount, 0);
     QCOMPARE(w->Score1->text(), QString("Score: 0"));
 }
 
 void TestMagicCube::pointerDuringDrag() {
-    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(!w->PaintBox1->testAttribute(Qt::WA_SetCursor)); // no drag pointer
     QTest::mousePress(w->PaintBox1, Qt::LeftButton, {}, QPoint(100, 140));
-    QVERIFY(w->PaintBox1Drag->Dragging());
-    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::PointingHandCursor);
+    QVERIFY(w->Dragging());
+    QCOMPARE(w->PaintBox1->cursor().shape(), Qt::PointingHandCursor);
     const struct {
         QPoint p;
         Qt::CursorShape shape;
@@ -314,23 +397,50 @@ void TestMagicCube::pointerDuringDrag() {
     };
     for (const auto& step : path) {
         QTest::mouseMove(w->PaintBox1, step.p);
-        QCOMPARE(QApplication::overrideCursor()->shape(), step.shape);
+        QCOMPARE(w->PaintBox1->cursor().shape(), step.shape);
     }
     QTest::mouseRelease(w->PaintBox1, Qt::LeftButton, {}, QPoint(120, 140));
-    QVERIFY(!QApplication::overrideCursor());
-    QCOMPARE(Game.MoveCount, 1); // (100, 140) to (120, 140): Front row 0 right
+    QVERIFY(!w->PaintBox1->testAttribute(Qt::WA_SetCursor)); // no drag pointer
+    QCOMPARE(w->Game.MoveCount, 1); // (100, 140) to (120, 140): Front row 0 right
 }
 
 void TestMagicCube::escapeCancelsDrag() {
-    const CubeModel before = Game.Cube;
+    const CubeModel before = w->Game.Cube;
     QTest::mousePress(w->PaintBox1, Qt::LeftButton, {}, QPoint(100, 140));
     QTest::mouseMove(w->PaintBox1, QPoint(130, 140));
     QTest::keyClick(w.get(), Qt::Key_Escape);
-    QVERIFY(!w->PaintBox1Drag->Dragging());
+    QVERIFY(!w->Dragging());
     QTest::mouseRelease(w->PaintBox1, Qt::LeftButton, {}, QPoint(130, 140));
-    QVERIFY(SameFaces(Game.Cube, before));
-    QVERIFY(!QApplication::overrideCursor());
-    QCOMPARE(Game.MoveCount, 0);
+    QVERIFY(SameFaces(w->Game.Cube, before));
+    QVERIFY(!w->PaintBox1->testAttribute(Qt::WA_SetCursor)); // no drag pointer
+    QCOMPARE(w->Game.MoveCount, 0);
+
+    // Esc typed into the paint box, which has the keyboard, reaches the
+    // window as well.
+    QTest::mousePress(w->PaintBox1, Qt::LeftButton, {}, QPoint(100, 140));
+    QTest::mouseMove(w->PaintBox1, QPoint(130, 140));
+    QTest::keyClick(w->PaintBox1, Qt::Key_Escape);
+    QVERIFY(!w->Dragging());
+    QTest::mouseRelease(w->PaintBox1, Qt::LeftButton, {}, QPoint(130, 140));
+    QVERIFY(SameFaces(w->Game.Cube, before));
+}
+
+// A second button pressed during a drag neither turns the cube nor moves
+// the drag's start; the first release ends the drag where it is.
+void TestMagicCube::otherButtonDuringDragIsIgnored() {
+    w->Game.Cube.SetStartColours();
+    QTest::mousePress(w->PaintBox1, Qt::LeftButton, {}, QPoint(100, 140));
+    QTest::mousePress(w->PaintBox1, Qt::RightButton, Qt::NoModifier, QPoint(150, 40));
+    QVERIFY(w->Dragging());
+    QCOMPARE(w->Game.DragStartX, 100);
+    QTest::mouseMove(w->PaintBox1, QPoint(120, 140));
+    QTest::mouseRelease(w->PaintBox1, Qt::RightButton, {}, QPoint(120, 140));
+    QVERIFY(!w->Dragging());
+    QTest::mouseRelease(w->PaintBox1, Qt::LeftButton, {}, QPoint(120, 140)); // no second drop
+    // Front row 0 right, and no turn of the whole cube before it.
+    QCOMPARE(Letters(w->Game.Cube),
+             QString("YYYYYYYYY LLLRRRRRR FFFFFFFFF WWWWWWBBB WWWLLLLLL RRRBBBBBB"));
+    QCOMPARE(w->Game.MoveCount, 1);
 }
 
 // A press beside the cube turns the whole cube, as seen from the solved
@@ -369,36 +479,36 @@ void TestMagicCube::turnPresses() {
         w->SetClientSize(client.width(), client.height());
         QTRY_COMPARE(w->PaintBox1->size(), client);
     }
-    Game.Cube.SetStartColours();
+    w->Game.Cube.SetStartColours();
     QTest::mouseClick(w->PaintBox1, Qt::LeftButton, {}, press);
-    QVERIFY(!w->PaintBox1Drag->Dragging());
-    QCOMPARE(Letters(Game.Cube), faces);
-    QCOMPARE(Game.MoveCount, 0); // a turn is no move
+    QVERIFY(!w->Dragging());
+    QCOMPARE(Letters(w->Game.Cube), faces);
+    QCOMPARE(w->Game.MoveCount, 0); // a turn is no move
     QCOMPARE(w->Score1->text(), QString("Score: 0"));
 }
 
 void TestMagicCube::doubleClickBesideTurnsTwice() {
-    Game.Cube.SetStartColours();
+    w->Game.Cube.SetStartColours();
     // A double click: press, release, then the second press as a double click.
     QTest::mouseClick(w->PaintBox1, Qt::LeftButton, {}, QPoint(40, 150));
     QTest::mouseDClick(w->PaintBox1, Qt::LeftButton, {}, QPoint(40, 150));
     // Two turns to the left: Back's face is in front.
-    QCOMPARE(Letters(Game.Cube),
+    QCOMPARE(Letters(w->Game.Cube),
              QString("YYYYYYYYY WWWWWWWWW FFFFFFFFF RRRRRRRRR BBBBBBBBB LLLLLLLLL"));
 }
 
 void TestMagicCube::tinyClientIgnoresPresses() {
     w->SetClientSize(7, 7);
     QTRY_COMPARE(w->PaintBox1->size(), QSize(7, 7));
-    QCOMPARE(Layout.CellSize, 0);
-    const CubeModel before = Game.Cube;
+    QCOMPARE(w->Layout.CellSize, 0);
+    const CubeModel before = w->Game.Cube;
     for (int x = 0; x < 7; ++x)
         for (int y = 0; y < 7; ++y) {
             QTest::mousePress(w->PaintBox1, Qt::LeftButton, {}, QPoint(x, y));
-            QVERIFY(!w->PaintBox1Drag->Dragging());
+            QVERIFY(!w->Dragging());
             QTest::mouseRelease(w->PaintBox1, Qt::LeftButton, {}, QPoint(x, y));
         }
-    QVERIFY(SameFaces(Game.Cube, before));
+    QVERIFY(SameFaces(w->Game.Cube, before));
 }
 
 void TestMagicCube::menu() {
@@ -420,31 +530,31 @@ void TestMagicCube::menu() {
     QCOMPARE(w->Timer1->interval(), 1000);
     QVERIFY(!w->Timer1->isActive());
     QVERIFY(w->movebyrandom1->isEnabled());
-    QVERIFY(!Game.RandomPlay);
+    QVERIFY(!w->Game.RandomPlay);
 
     // Choosing the score does nothing.
-    const CubeModel before = Game.Cube;
+    const CubeModel before = w->Game.Cube;
     w->Score1->trigger();
     QCOMPARE(w->Score1->text(), QString("Score: 0"));
-    QVERIFY(SameFaces(Game.Cube, before));
+    QVERIFY(SameFaces(w->Game.Cube, before));
 
     // A new game scrambles afresh from the clock and forgets the score.
     Drag(QPoint(100, 140), {QPoint(120, 140)});
     QCOMPARE(w->Score1->text(), QString("Score: 1"));
     FixedClock other(1000u);
     w->New1->trigger();
-    QCOMPARE(Letters(Game.Cube), QString("FRYWFWBBF RYLLBRRBB BWWFYFLRF "
-                                         "YFWBLYRYL LLYRWYRLF WFWLRWYBB"));
-    QCOMPARE(Game.MoveCount, 0);
+    QCOMPARE(Letters(w->Game.Cube), QString("FRYWFWBBF RYLLBRRBB BWWFYFLRF "
+                                            "YFWBLYRYL LLYRWYRLF WFWLRWYBB"));
+    QCOMPARE(w->Game.MoveCount, 0);
     QCOMPARE(w->Score1->text(), QString("Score: 0"));
 }
 
 void TestMagicCube::randomPlay() {
     Drag(QPoint(100, 140), {QPoint(120, 140)});
-    QCOMPARE(Game.MoveCount, 1);
+    QCOMPARE(w->Game.MoveCount, 1);
     FixedClock playClock(777u);
     w->movebyrandom1->trigger();
-    QVERIFY(Game.RandomPlay);
+    QVERIFY(w->Game.RandomPlay);
     QVERIFY(w->Timer1->isActive());
     QCOMPARE(w->Timer1->interval(), 1000);
     QVERIFY(!w->movebyrandom1->isEnabled());
@@ -456,20 +566,20 @@ void TestMagicCube::randomPlay() {
     // RowRight(0).
     w->Timer1Timer();
     w->Timer1Timer();
-    QCOMPARE(Letters(Game.Cube), QString("RRBLBWLBY RFWFFLRRY LBBYLBFRR "
-                                         "WLBWYYFFW BWFYRLLBY LFFYWRWWY"));
-    QCOMPARE(Game.MoveCount, 1);
+    QCOMPARE(Letters(w->Game.Cube), QString("RRBLBWLBY RFWFFLRRY LBBYLBFRR "
+                                            "WLBWYYFFW BWFYRLLBY LFFYWRWWY"));
+    QCOMPARE(w->Game.MoveCount, 1);
 
     // Presses do nothing: no drag on the cube, no turn beside it.
-    const CubeModel before = Game.Cube;
+    const CubeModel before = w->Game.Cube;
     Drag(QPoint(100, 140), {QPoint(120, 140)});
     QTest::mouseClick(w->PaintBox1, Qt::LeftButton, {}, QPoint(150, 40));
-    QVERIFY(SameFaces(Game.Cube, before));
+    QVERIFY(SameFaces(w->Game.Cube, before));
     QCOMPARE(w->Score1->text(), QString());
 
     // Only a new game ends it.
     w->New1->trigger();
-    QVERIFY(!Game.RandomPlay);
+    QVERIFY(!w->Game.RandomPlay);
     QVERIFY(!w->Timer1->isActive());
     QVERIFY(w->movebyrandom1->isEnabled());
     QCOMPARE(w->Score1->text(), QString("Score: 0"));
@@ -514,17 +624,17 @@ void TestMagicCube::returnAndShowAgain() {
     w->Return1->trigger();
     QVERIFY(!w->isVisible());
     QVERIFY(!w->Timer1->isActive());
-    QVERIFY(Game.RandomPlay); // until the next showing
+    QVERIFY(w->Game.RandomPlay); // until the next showing
 
     FixedClock showClock(4242u);
     w->ShowForm();
     QVERIFY(w->isVisible());
-    QVERIFY(!Game.RandomPlay);
+    QVERIFY(!w->Game.RandomPlay);
     QVERIFY(!w->Timer1->isActive());
     QVERIFY(w->movebyrandom1->isEnabled());
     QCOMPARE(w->Score1->text(), QString("Score: 0"));
-    QCOMPARE(Letters(Game.Cube), QString("LBWBRBLFY FRWLFFRWR BYBYWYBLL "
-                                         "YRFFYBRRF YFWLLWWRF LYBWBWYLR"));
+    QCOMPARE(Letters(w->Game.Cube), QString("LBWBRBLFY FRWLFFRWR BYBYWYBLL "
+                                            "YRFFYBRRF YFWLLWWRF LYBWBWYLR"));
     // The chosen delay stays in force, and its check mark with it.
     QVERIFY(w->delay25->isChecked());
     w->movebyrandom1->trigger();
@@ -539,23 +649,23 @@ void TestMagicCube::titleBarCloseLeavesTimerRunning() {
     QVERIFY(w->Timer1->isActive());
     w->ShowForm();
     QVERIFY(!w->Timer1->isActive());
-    QVERIFY(!Game.RandomPlay);
+    QVERIFY(!w->Game.RandomPlay);
 
     // A window closed in the middle of a drag drops nothing and leaves no
     // drag pointer behind.
     QTest::mousePress(w->PaintBox1, Qt::LeftButton, {}, QPoint(100, 140));
-    QVERIFY(w->PaintBox1Drag->Dragging());
+    QVERIFY(w->Dragging());
     w->close();
-    QVERIFY(!w->PaintBox1Drag->Dragging());
-    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(!w->Dragging());
+    QVERIFY(!w->PaintBox1->testAttribute(Qt::WA_SetCursor)); // no drag pointer
 }
 
 void TestMagicCube::showingAVisibleWindowStartsNoGame() {
     Drag(QPoint(100, 140), {QPoint(120, 140)});
-    const CubeModel before = Game.Cube;
+    const CubeModel before = w->Game.Cube;
     w->ShowForm();
-    QCOMPARE(Game.MoveCount, 1);
-    QVERIFY(SameFaces(Game.Cube, before));
+    QCOMPARE(w->Game.MoveCount, 1);
+    QVERIFY(SameFaces(w->Game.Cube, before));
 }
 
 void TestMagicCube::keysMatchTheMouse_data() {
@@ -589,20 +699,20 @@ void TestMagicCube::keysMatchTheMouse() {
     QFETCH(QList<QKeyCombination>, keys);
     QFETCH(QList<QLine>, mouse);
     QFETCH(int, score);
-    const QString scramble = Letters(Game.Cube);
+    const QString scramble = Letters(w->Game.Cube);
     for (QKeyCombination k : keys)
         QTest::keyClick(w->PaintBox1, k.key(), k.keyboardModifiers());
-    const QString byKeys = Letters(Game.Cube);
+    const QString byKeys = Letters(w->Game.Cube);
     QVERIFY(byKeys != scramble);
-    QCOMPARE(Game.MoveCount, score);
+    QCOMPARE(w->Game.MoveCount, score);
     QCOMPARE(w->Score1->text(), QString("Score: %1").arg(score));
 
     w->New1->trigger(); // the same clock: the same scramble
-    QCOMPARE(Letters(Game.Cube), scramble);
+    QCOMPARE(Letters(w->Game.Cube), scramble);
     for (QLine line : mouse)
         Drag(line.p1(), {line.p2()});
-    QCOMPARE(Letters(Game.Cube), byKeys);
-    QCOMPARE(Game.MoveCount, score);
+    QCOMPARE(Letters(w->Game.Cube), byKeys);
+    QCOMPARE(w->Game.MoveCount, score);
     QCOMPARE(w->Score1->text(), QString("Score: %1").arg(score));
 }
 
@@ -667,12 +777,12 @@ void TestMagicCube::keyboardCursor() {
 
 void TestMagicCube::keysDuringRandomPlayDoNothing() {
     w->movebyrandom1->trigger();
-    const CubeModel before = Game.Cube;
+    const CubeModel before = w->Game.Cube;
     const QImage view = Grab();
     for (QKeyCombination k : {QKeyCombination(Qt::Key_Up), Qt::ShiftModifier | Qt::Key_Left,
                               Qt::ControlModifier | Qt::Key_Up, QKeyCombination(Qt::Key_Space)})
         QTest::keyClick(w->PaintBox1, k.key(), k.keyboardModifiers());
-    QVERIFY(SameFaces(Game.Cube, before));
+    QVERIFY(SameFaces(w->Game.Cube, before));
     QCOMPARE(Grab(), view); // no cursor either
     QCOMPARE(w->Score1->text(), QString());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers for the cube's tests: faces written as colour letters, and moves
 // and the keyboard's cursor named in failure messages.
+#include "cube/cubegame.h"
 #include "cube/cubeinput.h"
 #include "cube/cubemodel.h"
 
@@ -50,4 +51,13 @@ inline char* toString(const CubeCursor& cursor) {
                                .arg(cursor.Shown ? "" : "hidden ")
                                .arg(cursor.Columns ? "column" : "row")
                                .arg(cursor.Index));
+}
+
+inline char* toString(const CubeChange& change) {
+    QStringList parts;
+    if (change.Faces) parts << "Faces";
+    if (change.Score) parts << "Score";
+    if (change.Cursor) parts << "Cursor";
+    if (change.DragBegun) parts << "DragBegun";
+    return QTest::toString(parts.isEmpty() ? QString("nothing") : parts.join('+'));
 }
