@@ -148,8 +148,8 @@ WordChange WordBoard::Apply(const WordMove& move) {
     }
     change.Gap = GapCell != before.GapCell;
     change.Score = MoveCount != before.MoveCount;
-    change.Entry = SloganEntry != before.SloganEntry ||
-                   (SloganEntry && LetterCell() != before.LetterCell());
+    change.Entry =
+        SloganEntry != before.SloganEntry || (SloganEntry && LetterCell() != before.LetterCell());
     return change;
 }
 

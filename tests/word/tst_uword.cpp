@@ -86,6 +86,7 @@ private slots:
     void composedText_data();
     void composedText();
     void inputMethodOnlyDuringEntry();
+    void inputMethodCursorOnNextCell();
     void hidingKeepsEverything();
     void keysMatchClicks_data();
     void keysMatchClicks();
@@ -397,6 +398,25 @@ void TestWordWindow::inputMethodOnlyDuringEntry() {
     QVERIFY(enabled());
     w->New1->trigger();
     QVERIFY(!enabled());
+}
+
+// An input method puts its candidates by the cell that takes the next
+// letter, the gap passed over as typing passes it.
+void TestWordWindow::inputMethodCursorOnNextCell() {
+    MessageRecorder boxes(true);
+    const auto cursor = [this] { return w->inputMethodQuery(Qt::ImCursorRectangle).toRect(); };
+    const auto cellRect = [this](int cell) {
+        return QRect(w->Panel->mapTo(w, Origin(cell)), QSize(90, 90));
+    };
+    QTest::mouseClick(TileIn(*w, 11), Qt::LeftButton); // gap to cell 11
+    w->Edit1->trigger();
+    QCOMPARE(cursor(), cellRect(0));
+    QTest::keyClicks(w, "abcdefghijk");
+    QCOMPARE(w->Board.NextLetterCell, 11);
+    QCOMPARE(cursor(), cellRect(12));
+    QTest::keyClicks(w, "l");
+    QCOMPARE(Reading(*w), QString("ABCDEFGHIJK.L___"));
+    QCOMPARE(cursor(), cellRect(13));
 }
 
 void TestWordWindow::hidingKeepsEverything() {
