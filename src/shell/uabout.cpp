@@ -133,8 +133,8 @@ Tfabout::Tfabout(QWidget* parent) : platform::TForm(parent) {
     setTabOrder(btncopy, lb);
     Okbtn->setFocus();
 
-    connect(Okbtn, &QPushButton::clicked, this, [this] { OkbtnClick(Okbtn); });
-    connect(btncopy, &QPushButton::clicked, this, [this] { btncopyClick(btncopy); });
+    connect(Okbtn, &QPushButton::clicked, this, &Tfabout::OkbtnClick);
+    connect(btncopy, &QPushButton::clicked, this, &Tfabout::btncopyClick);
 }
 
 // A selectable label carries a whole text editing engine; it is made when
@@ -149,10 +149,10 @@ void Tfabout::FormShow() {
     url->setTextInteractionFlags(Qt::TextSelectableByMouse);
 }
 
-void Tfabout::btncopyClick(QObject*) {
+void Tfabout::btncopyClick() {
     QApplication::clipboard()->setText(url->text());
 }
 
-void Tfabout::OkbtnClick(QObject*) {
+void Tfabout::OkbtnClick() {
     close();
 }

@@ -19,8 +19,8 @@ public:
     QPushButton* btncopy;
     QListWidget* lb;
 
-    void btncopyClick(QObject* Sender);
-    void OkbtnClick(QObject* Sender);
+    void btncopyClick();
+    void OkbtnClick();
 
 protected:
     void FormPrepare() override;

@@ -10,17 +10,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QWindowStateChangeEvent>
+#include <functional>
 
 Tfstart* fstart = nullptr;
-
-namespace ustart {
-int ClockHours = 0;
-int ClockMinutes = 0;
-int ClockSeconds = 0;
-} // namespace ustart
-
-using namespace ustart;
 
 namespace {
 const QColor CaptionBlue(0, 0, 255);
@@ -40,17 +34,18 @@ Tfstart::Tfstart(QWidget* parent) : platform::TForm(parent) {
         int left;
         int width;
         const char* hint;
-        void (Tfstart::*click)(QObject*);
+        std::function<void()> click;
     };
     const Button buttons[] = {
-        {&btnexit, "btnexit", 0, 60, "Exit", &Tfstart::btnexitClick},
-        {&btnquirlo, "btnquirlo", 60, 60, "Picture puzzle", &Tfstart::btnquirloClick},
-        {&btncircles, "btncircles", 120, 60, "Picture puzzle", &Tfstart::btnquirloClick},
-        {&btnword, "btnword", 180, 60, "Word puzzle", &Tfstart::btnwordClick},
-        {&btnmagic, "btnmagic", 240, 60, "Magic cube", &Tfstart::btnmagicClick},
-        {&btnstop99, "btnstop99", 300, 60, "Start/stop clock", &Tfstart::btnstartstopClick},
-        {&btnresetclock, "btnresetclock", 360, 90, "Reset clock", &Tfstart::btnresetclockClick},
-        {&btnabout, "btnabout", 450, 60, "About", &Tfstart::btnaboutClick},
+        {&btnexit, "btnexit", 0, 60, "Exit", [this] { btnexitClick(); }},
+        {&btnquirlo, "btnquirlo", 60, 60, "Picture puzzle", [this] { btnquirloClick(StartPicture::Glyph); }},
+        {&btncircles, "btncircles", 120, 60, "Picture puzzle",
+         [this] { btnquirloClick(StartPicture::Circles); }},
+        {&btnword, "btnword", 180, 60, "Word puzzle", [this] { btnwordClick(); }},
+        {&btnmagic, "btnmagic", 240, 60, "Magic cube", [this] { btnmagicClick(); }},
+        {&btnstop99, "btnstop99", 300, 60, "Start/stop clock", [this] { btnstartstopClick(); }},
+        {&btnresetclock, "btnresetclock", 360, 90, "Reset clock", [this] { btnresetclockClick(); }},
+        {&btnabout, "btnabout", 450, 60, "About", [this] { btnaboutClick(); }},
     };
     for (const Button& entry : buttons) {
         auto* b = new platform::TSpeedButton(Client());
@@ -58,8 +53,7 @@ Tfstart::Tfstart(QWidget* parent) : platform::TForm(parent) {
         b->setGeometry(entry.left, 0, entry.width, 50);
         b->SetHint(entry.hint);
         *entry.slot = b;
-        connect(b, &QAbstractButton::clicked, this,
-                [this, b, click = entry.click] { (this->*click)(b); });
+        connect(b, &QAbstractButton::clicked, this, entry.click);
     }
 
     const QFont big = platform::MakeFont("Courier New", -48, true);
@@ -83,15 +77,13 @@ Tfstart::Tfstart(QWidget* parent) : platform::TForm(parent) {
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &Tfstart::Timer1Timer);
-
-    FormCreate(this);
 }
 
-void Tfstart::FormCreate(QObject*) {}
-
-void Tfstart::FormKeyDown(QObject*, int& Key, Qt::KeyboardModifiers Shift) {
+// The buttons take no focus, so the keys come to the window.
+void Tfstart::keyPressEvent(QKeyEvent* event) {
     // Shift is allowed where a keyboard needs it to type the key ("?").
-    const Qt::KeyboardModifiers mods = Shift & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    const Qt::KeyboardModifiers mods =
+        event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
     struct Binding {
         int key;
         Qt::KeyboardModifiers mods;
@@ -105,43 +97,43 @@ void Tfstart::FormKeyDown(QObject*, int& Key, Qt::KeyboardModifiers Shift) {
         {Qt::Key_Question, Qt::NoModifier, btnabout},
     };
     for (const Binding& b : bindings)
-        if (b.key == Key && b.mods == mods) {
-            Key = 0;
+        if (b.key == event->key() && b.mods == mods) {
+            event->accept();
             b.button->click();
             return;
         }
+    platform::TForm::keyPressEvent(event);
 }
 
-void Tfstart::btnexitClick(QObject*) {
+void Tfstart::btnexitClick() {
     quit();
 }
 
-void Tfstart::btnquirloClick(QObject* Sender) {
+// The two Quirlo buttons: the built-in picture and the circles.
+void Tfstart::btnquirloClick(StartPicture what) {
     fpicture->ShowForm();
-    fpicture->LoadStartPicture(Sender && Sender->objectName() == QLatin1String("btncircles")
-                                   ? StartPicture::Circles
-                                   : StartPicture::Glyph);
+    fpicture->LoadStartPicture(what);
 }
 
-void Tfstart::btnwordClick(QObject*) {
+void Tfstart::btnwordClick() {
     fword->ShowForm();
 }
-void Tfstart::btnmagicClick(QObject*) {
+void Tfstart::btnmagicClick() {
     fmagiccube->ShowForm();
 }
-void Tfstart::btnaboutClick(QObject*) {
+void Tfstart::btnaboutClick() {
     fabout->ShowForm();
 }
 
 // Starting always begins a fresh second: QTimer::start() restarts the interval.
-void Tfstart::btnstartstopClick(QObject*) {
+void Tfstart::btnstartstopClick() {
     if (Timer1->isActive())
         Timer1->stop();
     else
         Timer1->start();
 }
 
-void Tfstart::btnresetclockClick(QObject*) {
+void Tfstart::btnresetclockClick() {
     Timer1->stop();
     ClockHours = 0;
     ClockMinutes = 0;

@@ -6,13 +6,7 @@
 #include <QPointer>
 #include <QTimer>
 
-// The launcher's module state, alive as long as the program: the
-// stopwatch's reading.
-namespace ustart {
-extern int ClockHours;
-extern int ClockMinutes;
-extern int ClockSeconds;
-} // namespace ustart
+enum class StartPicture;
 
 // The launcher bar: opens the games, ends the program, runs the stopwatch.
 class Tfstart : public platform::TForm {
@@ -30,23 +24,27 @@ public:
     platform::TSpeedButton* btnabout;
     QTimer* Timer1;
 
-    void FormCreate(QObject* Sender);
-    void btnexitClick(QObject* Sender);
-    void btnquirloClick(QObject* Sender);
-    void btnwordClick(QObject* Sender);
-    void btnmagicClick(QObject* Sender);
-    void btnaboutClick(QObject* Sender);
-    void btnstartstopClick(QObject* Sender);
-    void btnresetclockClick(QObject* Sender);
+    // The stopwatch's reading.
+    int ClockHours = 0;
+    int ClockMinutes = 0;
+    int ClockSeconds = 0;
+
+    void btnexitClick();
+    // Both picture buttons: the button pressed says which picture to load.
+    void btnquirloClick(StartPicture what);
+    void btnwordClick();
+    void btnmagicClick();
+    void btnaboutClick();
+    void btnstartstopClick();
+    void btnresetclockClick();
     void Timer1Timer();
     void ShowClock();
 
+protected:
     // The launcher's keys: each presses one button, so that a player without
     // a mouse reaches the games (Q, C, W, M, S, R, F1 or ?, and Ctrl+Q to
-    // end). Sets Key to 0 when it was one of them.
-    void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) override;
-
-protected:
+    // end).
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 

@@ -11,22 +11,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <algorithm>
-#include <iterator>
 
 Tfword* fword = nullptr;
-
-namespace uword {
-
-WordBoard Board;
-Tmypanel* Tiles[TileCount] = {};
-TCellOrigin CellOrigin[CellCount];
-int TileWidth = 0;
-int TileHeight = 0;
-
-} // namespace uword
-
-using namespace uword;
 
 namespace {
 
@@ -35,6 +21,8 @@ const QColor Fuchsia = QColor::fromRgb(platform::FromColour(0x00FF00FF));
 
 const char* const ChangeTextWarning = "The slogan will be deleted\n\rThen type a new one";
 
+const int ArrowKeys[4] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
+
 QString CaptionOf(char32_t letter) {
     if (letter == 0) return QString();
     return QString::fromUcs4(&letter, 1);
@@ -42,7 +30,10 @@ QString CaptionOf(char32_t letter) {
 
 // "Row 2, column 3" for cell 6.
 QString CellText(const QString& row, int cell) {
-    return QStringLiteral("%1 %2, column %3").arg(row).arg(cell / 4 + 1).arg(cell % 4 + 1);
+    return QStringLiteral("%1 %2, column %3")
+        .arg(row)
+        .arg(cell / BoardSide + 1)
+        .arg(cell % BoardSide + 1);
 }
 
 } // namespace
@@ -71,29 +62,36 @@ Tfword::Tfword(QWidget* parent) : platform::TForm(parent) {
     Panel->SetBevelInner(platform::Bevel::Lowered);
     Panel->SetBevelWidth(5);
 
-    FormCreate(this);
+    // The arrows reach the window's keyPressEvent when nothing else has the
+    // focus. A control on the board that takes keys would keep them, so
+    // there they are shortcuts as well; each is on only while it has a tile
+    // to move, and otherwise the key goes on to the control. The menu bar
+    // lies outside the board and keeps its arrows.
+    for (int i = 0; i < 4; ++i) {
+        const int key = ArrowKeys[i];
+        auto* arrow = new QAction(Client());
+        arrow->setShortcut(QKeySequence(key));
+        arrow->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(arrow, &QAction::triggered, this, [this, key] { ArrowKeyDown(key, {}); });
+        Client()->addAction(arrow);
+        Arrows[i] = arrow;
+    }
 
-    // The arrows are the board's wherever the focus is.
-    SetKeyPreview(true);
+    FormCreate();
 }
 
-// The tiles go with the window; a later window must not find them.
-Tfword::~Tfword() {
-    if (Tiles[0] && Tiles[0]->window() == this)
-        std::fill(std::begin(Tiles), std::end(Tiles), nullptr);
-}
-
-void Tfword::FormCreate(QObject*) {
+void Tfword::FormCreate() {
     const int bevel = Panel->BevelWidth();
-    TileWidth = (Panel->width() - 4 * bevel) / 4;
-    TileHeight = (Panel->height() - 4 * bevel) / 4;
+    TileWidth = (Panel->width() - 4 * bevel) / BoardSide;
+    TileHeight = (Panel->height() - 4 * bevel) / BoardSide;
     // The tiles take the board's font, made when the window is first
     // prepared for the screen (FormPrepare).
     Panel->SetFontColor(Fuchsia);
 
     // Cells edge to edge inside the board's two bevels.
     for (int c = 0; c < CellCount; ++c)
-        CellOrigin[c] = {TileWidth * (c % 4) + 2 * bevel, TileHeight * (c / 4) + 2 * bevel};
+        CellOrigin[c] = {TileWidth * (c % BoardSide) + 2 * bevel,
+                         TileHeight * (c / BoardSide) + 2 * bevel};
     Board.Start();
     for (int k = 0; k < TileCount; ++k) {
         auto* tile = new Tmypanel(Panel);
@@ -104,9 +102,7 @@ void Tfword::FormCreate(QObject*) {
         tile->SetBevelWidth(5);
         tile->SetColor(Lime);
         tile->SetFontColor(Fuchsia);
-        tile->OnMouseDown = [this, tile](Qt::MouseButton button, Qt::MouseButtons,
-                                         Qt::KeyboardModifiers shift, int x,
-                                         int y) { PanelMouseDown(tile, button, shift, x, y); };
+        connect(tile, &platform::TControl::MouseDown, this, [this, k] { PanelMouseDown(k); });
         Tiles[k] = tile;
     }
     PlaceTiles();
@@ -119,80 +115,90 @@ void Tfword::FormPrepare() {
     Panel->setFont(platform::MakeFont("Courier New", TileHeight, true));
 }
 
-void Tfword::ShowBoard() {
-    for (int k = 0; k < TileCount; ++k) {
+void Tfword::Repaint(const WordChange& change) {
+    for (const int k : change.Moved) {
         Tmypanel* tile = Tiles[k];
         const TCellOrigin& origin = CellOrigin[Board.Tag[k]];
-        tile->Tag = Board.Tag[k];
         tile->move(origin.x, origin.y);
-        const QString caption = CaptionOf(Board.Letter[k]);
-        tile->SetCaption(caption);
         // A screen reader reads the board from the tiles' names; the tiles
         // come to it in the order they were made, so each says where it is.
-        if (tile->accessibleName() != caption) tile->setAccessibleName(caption);
         const QString where = CellText(QStringLiteral("Row"), Board.Tag[k]);
         if (tile->accessibleDescription() != where) tile->setAccessibleDescription(where);
     }
-    // Where the arrows take the tiles from, for a player who cannot see it.
-    const QString gap = CellText(QStringLiteral("Gap in row"), Board.GapCell);
-    if (Panel->accessibleDescription() != gap) Panel->setAccessibleDescription(gap);
-    Score1->setText(QStringLiteral("Score: %1").arg(Board.MoveCount));
+    for (const int k : change.Lettered) {
+        Tmypanel* tile = Tiles[k];
+        const QString caption = CaptionOf(Board.Letter[k]);
+        tile->SetCaption(caption);
+        if (tile->accessibleName() != caption) tile->setAccessibleName(caption);
+    }
+    if (change.Gap) {
+        // Where the arrows take the tiles from, for a player who cannot see it.
+        const QString gap = CellText(QStringLiteral("Gap in row"), Board.GapCell);
+        if (Panel->accessibleDescription() != gap) Panel->setAccessibleDescription(gap);
+    }
+    if (change.Score) Score1->setText(QStringLiteral("Score: %1").arg(Board.MoveCount));
     // Input methods only while a slogan is typed: at other times a dead key
     // or a Compose sequence has nothing to fill. Qt tells the input method
     // itself when the window holds the keyboard.
-    if (testAttribute(Qt::WA_InputMethodEnabled) != Board.SloganEntry)
+    if (change.Entry && testAttribute(Qt::WA_InputMethodEnabled) != Board.SloganEntry)
         setAttribute(Qt::WA_InputMethodEnabled, Board.SloganEntry);
+    if (change.Gap || change.Entry) EnableArrows();
+}
+
+void Tfword::EnableArrows() {
+    for (int i = 0; i < 4; ++i)
+        Arrows[i]->setEnabled(Board.KeyMove(ArrowKeys[i], {}).has_value());
 }
 
 void Tfword::PlaceTiles() {
     Board.PlaceTiles();
-    ShowBoard();
+    Repaint(WordChange::Everything());
 }
 
-void Tfword::New1Click(QObject*) {
+void Tfword::New1Click() {
     platform::Randomize();
-    Board.NewGame(platform::Random);
-    ShowBoard();
+    Repaint(Board.Apply(WordBoard::ReadShuffle(platform::Random)));
 }
 
-// Any button moves a tile: the puzzle has no use for the others.
-void Tfword::PanelMouseDown(QObject* Sender, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
-    auto* tile = qobject_cast<Tmypanel*>(Sender);
-    if (!tile) return;
-    if (Board.MoveFrom(tile->Tag)) ShowBoard();
+void Tfword::PanelMouseDown(int Tile) {
+    if (const std::optional<TileSlide> move = Board.PressMove(Board.Tag[Tile]))
+        Repaint(Board.Apply(*move));
 }
 
-void Tfword::changettextclick(QObject*) {
+void Tfword::changettextclick() {
     if (!platform::ConfirmWarning(QString::fromLatin1(ChangeTextWarning), this)) return;
-    Board.BeginSlogan();
-    ShowBoard();
+    Repaint(Board.Apply(ClearSlogan{}));
 }
 
-void Tfword::FormKeyPress(QObject*, char32_t Key) {
-    if (Board.TypeKey(Key) >= 0) ShowBoard();
+void Tfword::FormKeyPress(char32_t Key) {
+    Repaint(Board.Apply(TypeLetter{Key}));
 }
 
-void Tfword::FormKeyDown(QObject*, int& Key, Qt::KeyboardModifiers Shift) {
+bool Tfword::ArrowKeyDown(int Key, Qt::KeyboardModifiers Shift) {
     const std::optional<TileSlide> move = Board.KeyMove(Key, Shift);
-    if (!move || !Board.Apply(*move)) return;
-    Key = 0;
-    ShowBoard();
+    if (move) Repaint(Board.Apply(*move));
+    return move.has_value();
 }
 
-void Tfword::Return1Click(QObject*) {
+void Tfword::Return1Click() {
     close();
 }
 
-// A key that types a character goes on the tiles; the others (the arrows
-// among them) go to FormKeyDown. None of the window's controls takes keys of
-// its own, so every key ends up here.
+// An arrow slides a tile, a key that types a character goes on the tiles;
+// the others go on as Qt takes them (the menu's access keys among them).
+// None of the window's controls takes keys of its own, so every key ends up
+// here.
 void Tfword::keyPressEvent(QKeyEvent* event) {
+    if (ArrowKeyDown(event->key(), event->modifiers())) {
+        event->accept();
+        return;
+    }
     const char32_t key = WordBoard::TypedCharacter(event->text(), event->modifiers());
     if (key == 0) {
         platform::TForm::keyPressEvent(event);
         return;
     }
-    FormKeyPress(this, key);
+    FormKeyPress(key);
     event->accept();
 }
 
@@ -202,7 +208,7 @@ void Tfword::inputMethodEvent(QInputMethodEvent* event) {
     const QString text = event->commitString().normalized(QString::NormalizationForm_C);
     for (const char32_t c : text.toUcs4())
         if (const char32_t key = WordBoard::TypedCharacter(QString::fromUcs4(&c, 1), {}))
-            FormKeyPress(this, key);
+            FormKeyPress(key);
     event->accept();
 }
 
@@ -212,10 +218,7 @@ QVariant Tfword::inputMethodQuery(Qt::InputMethodQuery query) const {
         return Board.SloganEntry;
     case Qt::ImCursorRectangle: {
         // Where the next letter goes, for an input method's candidate list.
-        int cell = Board.NextLetterCell;
-        if (cell == Board.GapCell) ++cell; // passed over, as typing does
-        cell = qBound(0, cell, CellCount - 1);
-        const TCellOrigin& origin = CellOrigin[cell];
+        const TCellOrigin& origin = CellOrigin[qBound(0, Board.LetterCell(), CellCount - 1)];
         const QPoint topLeft = Panel->mapTo(this, QPoint(origin.x, origin.y));
         return QRect(topLeft, QSize(TileWidth, TileHeight));
     }

@@ -21,29 +21,12 @@ public:
     using platform::TPanel::TPanel;
 };
 
-// The word puzzle's module state: the game itself and what the window needs
-// to show it. It lasts as long as the program, like the window.
-namespace uword {
-
-// The one board of the program.
-extern WordBoard Board;
-// The tiles, tile k showing Board's tile k; made by FormCreate, owned by the
-// window.
-extern Tmypanel* Tiles[TileCount];
-// Top-left pixel of each cell on the board panel.
-extern TCellOrigin CellOrigin[CellCount];
-extern int TileWidth;
-extern int TileHeight;
-
-} // namespace uword
-
-// The WENDLO window: shows uword::Board and passes the player's clicks, keys
+// The WENDLO window: shows its Board and passes the player's clicks, keys
 // and menu choices to it.
 class Tfword : public platform::TForm {
     Q_OBJECT
 public:
     explicit Tfword(QWidget* parent = nullptr);
-    ~Tfword() override;
 
     QAction* Return1;
     QAction* New1;
@@ -51,17 +34,27 @@ public:
     QAction* Score1;
     platform::TPanel* Panel;
 
-    void FormCreate(QObject* Sender);
+    // The game itself.
+    WordBoard Board;
+    // The tiles, tile k showing Board's tile k; made by FormCreate.
+    Tmypanel* Tiles[TileCount] = {};
+    // Top-left pixel of each cell on the board panel.
+    TCellOrigin CellOrigin[CellCount];
+    int TileWidth = 0;
+    int TileHeight = 0;
+
+    void FormCreate();
     void PlaceTiles();
-    void New1Click(QObject* Sender);
-    void PanelMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
-                        int Y);
-    void changettextclick(QObject* Sender);
-    void FormKeyPress(QObject* Sender, char32_t Key);
-    // A key pressed anywhere in the window, before the control with the
-    // focus sees it: the arrows slide tiles. Sets Key to 0 when one moved.
-    void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) override;
-    void Return1Click(QObject* Sender);
+    void New1Click();
+    // A press on tile k, whatever the button, the modifiers or the spot.
+    void PanelMouseDown(int Tile);
+    void changettextclick();
+    // A typed character, from a key or an input method.
+    void FormKeyPress(char32_t Key);
+    // An arrow key pressed in the window: it slides a tile. True when one
+    // moved.
+    bool ArrowKeyDown(int Key, Qt::KeyboardModifiers Shift);
+    void Return1Click();
 
     // Input methods are on only during slogan entry; the next cell is where
     // their candidate lists belong.
@@ -75,8 +68,13 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
-    // Brings the tiles and the score item in line with the board.
-    void ShowBoard();
+    // Brings the tiles, the gap, the score and text input in line with the
+    // board, as far as the change says.
+    void Repaint(const WordChange& change);
+    // The arrows as shortcuts of the board, for when a control on it has the
+    // focus; each is on while it has a tile to move.
+    QAction* Arrows[4] = {};
+    void EnableArrows();
 };
 
 // The WENDLO window, made once at start-up (CreateForms).

@@ -1,8 +1,19 @@
 #include "word/wordboard.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 const char StartSlogan[TileCount + 1] = "LESSRAINMORESUN";
+
+WordChange WordChange::Everything() {
+    WordChange all;
+    for (int k = 0; k < TileCount; ++k) {
+        all.Moved.push_back(k);
+        all.Lettered.push_back(k);
+    }
+    all.Gap = all.Score = all.Entry = true;
+    return all;
+}
 
 WordBoard::WordBoard() {
     Start();
@@ -14,7 +25,7 @@ void WordBoard::Start() {
     for (int c = 0; c < CellCount; ++c)
         StartCell[c] = c;
     PlaceTiles();
-    GapCell = 15;
+    GapCell = LastCell;
     MoveCount = 0;
     NextLetterCell = 0;
     SloganEntry = false;
@@ -23,24 +34,6 @@ void WordBoard::Start() {
 void WordBoard::PlaceTiles() {
     for (int k = 0; k < TileCount; ++k)
         Tag[k] = StartCell[k];
-}
-
-void WordBoard::NewGame(const RandomSource& random) {
-    SloganEntry = false;
-    // Draw again until the cell is a new one: a uniformly random
-    // permutation, and the exact sequence of draws the seed decides.
-    for (int i = 0; i < CellCount; ++i) {
-        bool taken;
-        do {
-            StartCell[i] = random(CellCount);
-            taken = false;
-            for (int j = 0; j < i; ++j)
-                if (StartCell[j] == StartCell[i]) taken = true;
-        } while (taken);
-    }
-    GapCell = StartCell[15];
-    MoveCount = 0;
-    PlaceTiles();
 }
 
 int WordBoard::TileAt(int cell) const {
@@ -52,9 +45,17 @@ int WordBoard::TileAt(int cell) const {
 bool WordBoard::NextToGap(int t) const {
     if (t < 0 || t >= CellCount || t == GapCell) return false;
     const int g = GapCell;
-    const bool sameRow = t / 4 == g / 4 && std::abs(t % 4 - g % 4) <= 1;
-    const bool sameColumn = t % 4 == g % 4 && std::abs(t / 4 - g / 4) <= 1;
+    const bool sameRow =
+        t / BoardSide == g / BoardSide && std::abs(t % BoardSide - g % BoardSide) <= 1;
+    const bool sameColumn =
+        t % BoardSide == g % BoardSide && std::abs(t / BoardSide - g / BoardSide) <= 1;
     return sameRow || sameColumn;
+}
+
+int WordBoard::LetterCell() const {
+    // The gap is passed over once: the cell after it always holds a tile or
+    // lies off the board.
+    return NextLetterCell == GapCell ? NextLetterCell + 1 : NextLetterCell;
 }
 
 std::optional<TileSlide> WordBoard::PressMove(int t) const {
@@ -66,12 +67,12 @@ std::optional<TileSlide> WordBoard::KeyMove(int key, Qt::KeyboardModifiers modif
     // The keypad's arrows are arrows too; any other modifier leaves the key
     // to commands.
     if (SloganEntry || (modifiers & ~Qt::KeypadModifier)) return std::nullopt;
-    const int row = GapCell / 4;
-    const int column = GapCell % 4;
+    const int row = GapCell / BoardSide;
+    const int column = GapCell % BoardSide;
     int from;
     switch (key) {
     case Qt::Key_Left:
-        if (column == 3) return std::nullopt;
+        if (column == BoardSide - 1) return std::nullopt;
         from = GapCell + 1;
         break;
     case Qt::Key_Right:
@@ -79,12 +80,12 @@ std::optional<TileSlide> WordBoard::KeyMove(int key, Qt::KeyboardModifiers modif
         from = GapCell - 1;
         break;
     case Qt::Key_Up:
-        if (row == 3) return std::nullopt;
-        from = GapCell + 4;
+        if (row == BoardSide - 1) return std::nullopt;
+        from = GapCell + BoardSide;
         break;
     case Qt::Key_Down:
         if (row == 0) return std::nullopt;
-        from = GapCell - 4;
+        from = GapCell - BoardSide;
         break;
     default:
         return std::nullopt;
@@ -92,26 +93,20 @@ std::optional<TileSlide> WordBoard::KeyMove(int key, Qt::KeyboardModifiers modif
     return TileSlide{from, GapCell};
 }
 
-bool WordBoard::Apply(const TileSlide& move) {
-    if (SloganEntry || move.To != GapCell || !NextToGap(move.From)) return false;
-    const int k = TileAt(move.From);
-    if (k < 0) return false;
-    Tag[k] = GapCell;
-    GapCell = move.From;
-    ++MoveCount;
-    return true;
-}
-
-bool WordBoard::MoveFrom(int t) {
-    const std::optional<TileSlide> move = PressMove(t);
-    return move && Apply(*move);
-}
-
-void WordBoard::BeginSlogan() {
-    SloganEntry = true;
-    for (char32_t& letter : Letter)
-        letter = 0;
-    NextLetterCell = 0;
+Shuffle WordBoard::ReadShuffle(const RandomSource& random) {
+    Shuffle move;
+    // Draw again until the cell is a new one: a uniformly random
+    // permutation, and the exact sequence of draws the seed decides.
+    for (int i = 0; i < CellCount; ++i) {
+        bool taken;
+        do {
+            move.StartCell[i] = random(CellCount);
+            taken = false;
+            for (int j = 0; j < i; ++j)
+                if (move.StartCell[j] == move.StartCell[i]) taken = true;
+        } while (taken);
+    }
+    return move;
 }
 
 bool WordBoard::IsAcceptedKey(char32_t key) {
@@ -140,17 +135,84 @@ char32_t WordBoard::TypedCharacter(const QString& text, Qt::KeyboardModifiers mo
     return IsAcceptedKey(key) ? key : 0;
 }
 
-int WordBoard::TypeKey(char32_t key) {
-    if (!IsAcceptedKey(key)) return -1;
-    int typed = -1;
-    if (SloganEntry) {
-        if (NextLetterCell == GapCell) ++NextLetterCell;
-        typed = TileAt(NextLetterCell);
-        if (typed >= 0) Letter[typed] = key >= U'a' && key <= U'z' ? key - (U'a' - U'A') : key;
-        ++NextLetterCell;
+WordChange WordBoard::Apply(const WordMove& move) {
+    const WordBoard before = *this;
+    std::visit([this](const auto& m) { Make(m); }, move);
+
+    // The report is read off the two boards, so it cannot miss what a rule
+    // touched.
+    WordChange change;
+    for (int k = 0; k < TileCount; ++k) {
+        if (Tag[k] != before.Tag[k]) change.Moved.push_back(k);
+        if (Letter[k] != before.Letter[k]) change.Lettered.push_back(k);
     }
-    // Fifteen letters fill the board: the last one lands in cell 14 when the
-    // gap is in cell 15, in cell 15 otherwise.
-    if ((NextLetterCell == 15 && GapCell == 15) || NextLetterCell >= 16) SloganEntry = false;
-    return typed;
+    change.Gap = GapCell != before.GapCell;
+    change.Score = MoveCount != before.MoveCount;
+    change.Entry =
+        SloganEntry != before.SloganEntry || (SloganEntry && LetterCell() != before.LetterCell());
+    return change;
+}
+
+void WordBoard::Make(const TileSlide& move) {
+    if (SloganEntry || move.To != GapCell || !NextToGap(move.From)) return;
+    const int k = TileAt(move.From);
+    if (k < 0) return;
+    Tag[k] = GapCell;
+    GapCell = move.From;
+    ++MoveCount;
+}
+
+void WordBoard::Make(const TypeLetter& move) {
+    const char32_t key = move.Key;
+    if (!IsAcceptedKey(key)) return;
+    if (SloganEntry) {
+        const int cell = LetterCell();
+        const int k = TileAt(cell);
+        if (k >= 0) Letter[k] = key >= U'a' && key <= U'z' ? key - (U'a' - U'A') : key;
+        NextLetterCell = cell + 1;
+    }
+    // Fifteen letters fill the board: the last one lands in the cell before
+    // the last when the gap is in the last cell, in the last cell otherwise.
+    if ((NextLetterCell == LastCell && GapCell == LastCell) || NextLetterCell >= CellCount)
+        SloganEntry = false;
+}
+
+void WordBoard::Make(const ClearSlogan&) {
+    SloganEntry = true;
+    for (char32_t& letter : Letter)
+        letter = 0;
+    NextLetterCell = 0;
+}
+
+void WordBoard::Make(const Shuffle& move) {
+    // A shuffle that is not a permutation of the cells would stack tiles.
+    std::array<bool, CellCount> seen{};
+    for (const int c : move.StartCell) {
+        if (c < 0 || c >= CellCount || seen[c]) return;
+        seen[c] = true;
+    }
+    SloganEntry = false;
+    std::copy(move.StartCell.begin(), move.StartCell.end(), StartCell);
+    GapCell = StartCell[TileCount];
+    MoveCount = 0;
+    PlaceTiles();
+}
+
+bool WordBoard::MoveFrom(int t) {
+    const std::optional<TileSlide> move = PressMove(t);
+    return move && Apply(*move);
+}
+
+void WordBoard::NewGame(const RandomSource& random) {
+    Apply(ReadShuffle(random));
+}
+
+void WordBoard::BeginSlogan() {
+    Apply(ClearSlogan{});
+}
+
+int WordBoard::TypeKey(char32_t key) {
+    const int tile = SloganEntry && IsAcceptedKey(key) ? TileAt(LetterCell()) : -1;
+    Apply(TypeLetter{key});
+    return tile;
 }

@@ -18,9 +18,6 @@
 
 using platform::FromColour;
 using platform::TSpeedButton;
-using ustart::ClockHours;
-using ustart::ClockMinutes;
-using ustart::ClockSeconds;
 
 namespace {
 
@@ -85,17 +82,16 @@ void TestLauncher::cleanupTestCase() {
 void TestLauncher::init() {
     // Every test starts from a stopped clock at zero; clockAtStart runs first
     // and sees the program's own start state.
-    if (QTest::currentTestFunction() != QByteArray("clockAtStart"))
-        fstart->btnresetclockClick(fstart->btnresetclock);
+    if (QTest::currentTestFunction() != QByteArray("clockAtStart")) fstart->btnresetclockClick();
 }
 
 void TestLauncher::clockAtStart() {
     QCOMPARE(fstart->btnresetclock->Caption(), QString("00:00:00"));
     QVERIFY(!fstart->Timer1->isActive());
     QCOMPARE(fstart->Timer1->interval(), 1000);
-    QCOMPARE(ClockHours, 0);
-    QCOMPARE(ClockMinutes, 0);
-    QCOMPARE(ClockSeconds, 0);
+    QCOMPARE(fstart->ClockHours, 0);
+    QCOMPARE(fstart->ClockMinutes, 0);
+    QCOMPARE(fstart->ClockSeconds, 0);
 }
 
 void TestLauncher::window() {
@@ -290,24 +286,24 @@ void TestLauncher::ticks() {
     QFETCH(int, seconds);
     QFETCH(int, ticks);
     QFETCH(QString, reading);
-    ClockHours = hours;
-    ClockMinutes = minutes;
-    ClockSeconds = seconds;
+    fstart->ClockHours = hours;
+    fstart->ClockMinutes = minutes;
+    fstart->ClockSeconds = seconds;
     tick(ticks);
     QCOMPARE(fstart->btnresetclock->Caption(), reading);
     // The counters themselves, read back from the caption's three fields.
     const QStringList fields = reading.split(':');
-    QCOMPARE(ClockHours, fields[0].toInt());
-    QCOMPARE(ClockMinutes, fields[1].toInt());
-    QCOMPARE(ClockSeconds, fields[2].toInt());
+    QCOMPARE(fstart->ClockHours, fields[0].toInt());
+    QCOMPARE(fstart->ClockMinutes, fields[1].toInt());
+    QCOMPARE(fstart->ClockSeconds, fields[2].toInt());
 }
 
 void TestLauncher::wrapKeepsRunning() {
     QTest::mouseClick(fstart->btnstop99, Qt::LeftButton);
     QVERIFY(fstart->Timer1->isActive());
-    ClockHours = 99;
-    ClockMinutes = 59;
-    ClockSeconds = 59;
+    fstart->ClockHours = 99;
+    fstart->ClockMinutes = 59;
+    fstart->ClockSeconds = 59;
     tick(1);
     QCOMPARE(fstart->btnresetclock->Caption(), QString("00:00:00"));
     QVERIFY(fstart->Timer1->isActive());
@@ -334,7 +330,7 @@ void TestLauncher::resetStops() {
     QTest::mouseClick(fstart->btnresetclock, Qt::LeftButton);
     QVERIFY(!fstart->Timer1->isActive());
     QCOMPARE(fstart->btnresetclock->Caption(), QString("00:00:00"));
-    QCOMPARE(ClockHours + ClockMinutes + ClockSeconds, 0);
+    QCOMPARE(fstart->ClockHours + fstart->ClockMinutes + fstart->ClockSeconds, 0);
     // Reset when stopped leaves it stopped; the next start counts from zero.
     QTest::mouseClick(fstart->btnresetclock, Qt::LeftButton);
     QVERIFY(!fstart->Timer1->isActive());

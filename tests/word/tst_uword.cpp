@@ -26,15 +26,16 @@ QPoint Origin(int cell) {
 
 // What is on the board, found by position as the player sees it: captions
 // row by row, '.' for the gap, '_' for an empty caption, '!' for a tile
-// whose tag is not the cell it stands in.
+// that stands elsewhere than its board says.
 QString Reading(const Tfword& w) {
     QString s;
     for (int c = 0; c < CellCount; ++c) {
         const QPoint o = Origin(c);
         auto* tile = qobject_cast<Tmypanel*>(w.Panel->childAt(o + QPoint(45, 45)));
+        const int k = w.Board.TileAt(c);
         if (!tile)
             s += '.';
-        else if (tile->Tag != c || tile->pos() != o)
+        else if (k < 0 || tile != w.Tiles[k] || tile->pos() != o)
             s += '!';
         else if (tile->Caption().isEmpty())
             s += '_';
@@ -85,6 +86,7 @@ private slots:
     void composedText_data();
     void composedText();
     void inputMethodOnlyDuringEntry();
+    void inputMethodCursorOnNextCell();
     void hidingKeepsEverything();
     void keysMatchClicks_data();
     void keysMatchClicks();
@@ -121,20 +123,20 @@ void TestWordWindow::builtBeforeFirstShow() {
 
     QCOMPARE(w->Panel->geometry(), QRect(0, 0, 380, 380));
     QCOMPARE(Reading(*w), QString("LESSRAINMORESUN."));
-    QCOMPARE(uword::TileWidth, 90);
-    QCOMPARE(uword::TileHeight, 90);
+    QCOMPARE(w->TileWidth, 90);
+    QCOMPARE(w->TileHeight, 90);
     for (int c = 0; c < CellCount; ++c)
-        QCOMPARE(QPoint(uword::CellOrigin[c].x, uword::CellOrigin[c].y), Origin(c));
+        QCOMPARE(QPoint(w->CellOrigin[c].x, w->CellOrigin[c].y), Origin(c));
     for (int k = 0; k < TileCount; ++k) {
-        QCOMPARE(uword::Tiles[k]->size(), QSize(90, 90));
-        QCOMPARE(uword::Tiles[k]->accessibleName(), QString(QChar(StartSlogan[k])));
+        QCOMPARE(w->Tiles[k]->size(), QSize(90, 90));
+        QCOMPARE(w->Tiles[k]->accessibleName(), QString(QChar(StartSlogan[k])));
     }
 }
 
 void TestWordWindow::tilesLookLikeTiles() {
     // The tile font is measured when the window is first shown.
     w->ShowForm();
-    Tmypanel* tile = uword::Tiles[0];
+    Tmypanel* tile = w->Tiles[0];
     const QFont font = tile->font();
     QCOMPARE(font.family(), QString("Courier New"));
     QVERIFY(font.bold());
@@ -209,7 +211,7 @@ void TestWordWindow::newGame() {
     QCOMPARE(w->Score1->text(), QString("Score: 0"));
     // The shuffled board plays on from its own gap.
     QTest::mouseClick(TileIn(*w, 6), Qt::LeftButton);
-    QCOMPARE(TileIn(*w, 7), uword::Tiles[0]);
+    QCOMPARE(TileIn(*w, 7), w->Tiles[0]);
     QCOMPARE(w->Score1->text(), QString("Score: 1"));
 }
 
@@ -232,7 +234,7 @@ void TestWordWindow::changeText() {
     QCOMPARE(w->Score1->text(), QString("Score: 1"));
     if (ok) {
         for (int k = 0; k < TileCount; ++k)
-            QCOMPARE(uword::Tiles[k]->accessibleName(), QString());
+            QCOMPARE(w->Tiles[k]->accessibleName(), QString());
     }
     // Moves are refused during entry only.
     QTest::mouseClick(TileIn(*w, 13), Qt::LeftButton);
@@ -251,7 +253,7 @@ void TestWordWindow::realWarningBoxEscape() {
     w->Edit1->trigger();
     QCOMPARE(shown, Warning);
     QCOMPARE(Reading(*w), QString("LESSRAINMORESUN."));
-    QVERIFY(!uword::Board.SloganEntry);
+    QVERIFY(!w->Board.SloganEntry);
 }
 
 void TestWordWindow::typeSlogan() {
@@ -260,7 +262,7 @@ void TestWordWindow::typeSlogan() {
     w->Edit1->trigger();
     QTest::keyClicks(w, "Wendlo puzzle");
     QCOMPARE(Reading(*w), QString("WENDLO PUZZ.LE__"));
-    QTest::keyClicks(uword::Tiles[3], "!"); // typed with the pointer anywhere
+    QTest::keyClicks(w->Tiles[3], "!"); // typed with the pointer anywhere
     QCOMPARE(Reading(*w), QString("WENDLO PUZZ.LE!_"));
     QTest::keyClicks(w, "?");
     QCOMPARE(Reading(*w), QString("WENDLO PUZZ.LE!?"));
@@ -324,9 +326,9 @@ void TestWordWindow::keys() {
 
 void TestWordWindow::keysOutsideEntry() {
     QTest::keyClicks(w, "hello there 42");
-    QTest::keyClicks(uword::Tiles[0], "x");
+    QTest::keyClicks(w->Tiles[0], "x");
     QCOMPARE(Reading(*w), QString("LESSRAINMORESUN."));
-    QVERIFY(!uword::Board.SloganEntry);
+    QVERIFY(!w->Board.SloganEntry);
 }
 
 // What an input method commits (a letter composed with a dead key or
@@ -368,7 +370,7 @@ void TestWordWindow::composedText() {
     event.setCommitString(commit);
     QApplication::sendEvent(w, &event);
     QCOMPARE(Reading(*w), board);
-    if (!uword::Board.SloganEntry) return;
+    if (!w->Board.SloganEntry) return;
     // Keys go on where the committed text stopped.
     QTest::keyClick(w, Qt::Key_Z);
     QCOMPARE(Reading(*w), QString(board).replace(board.indexOf('_'), 1, 'Z'));
@@ -390,12 +392,31 @@ void TestWordWindow::inputMethodOnlyDuringEntry() {
     w->Edit1->trigger();
     QVERIFY(enabled());
     QTest::keyClicks(w, "fifteen letters");
-    QVERIFY(!uword::Board.SloganEntry);
+    QVERIFY(!w->Board.SloganEntry);
     QVERIFY(!enabled());
     w->Edit1->trigger();
     QVERIFY(enabled());
     w->New1->trigger();
     QVERIFY(!enabled());
+}
+
+// An input method puts its candidates by the cell that takes the next
+// letter, the gap passed over as typing passes it.
+void TestWordWindow::inputMethodCursorOnNextCell() {
+    MessageRecorder boxes(true);
+    const auto cursor = [this] { return w->inputMethodQuery(Qt::ImCursorRectangle).toRect(); };
+    const auto cellRect = [this](int cell) {
+        return QRect(w->Panel->mapTo(w, Origin(cell)), QSize(90, 90));
+    };
+    QTest::mouseClick(TileIn(*w, 11), Qt::LeftButton); // gap to cell 11
+    w->Edit1->trigger();
+    QCOMPARE(cursor(), cellRect(0));
+    QTest::keyClicks(w, "abcdefghijk");
+    QCOMPARE(w->Board.NextLetterCell, 11);
+    QCOMPARE(cursor(), cellRect(12));
+    QTest::keyClicks(w, "l");
+    QCOMPARE(Reading(*w), QString("ABCDEFGHIJK.L___"));
+    QCOMPARE(cursor(), cellRect(13));
 }
 
 void TestWordWindow::hidingKeepsEverything() {

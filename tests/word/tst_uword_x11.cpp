@@ -10,10 +10,10 @@
 namespace {
 
 // The captions of the tiles in cells 0..3, '_' for an empty one.
-QString Captions() {
+QString Captions(const Tfword& w) {
     QString s;
     for (int cell = 0; cell < 4; ++cell) {
-        const QString caption = uword::Tiles[uword::Board.TileAt(cell)]->Caption();
+        const QString caption = w.Tiles[w.Board.TileAt(cell)]->Caption();
         s += caption.isEmpty() ? QString("_") : caption;
     }
     return s;
@@ -58,7 +58,7 @@ void TestWordX11::deadKeys() {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTRY_VERIFY(w.isActiveWindow());
     w.Edit1->trigger();
-    QVERIFY(uword::Board.SloganEntry);
+    QVERIFY(w.Board.SloganEntry);
 
     QString error;
     QVERIFY2(RunXClient("setxkbmap", keymap, &error), qPrintable(error));
@@ -68,9 +68,9 @@ void TestWordX11::deadKeys() {
     for (int i = 0; i < strokes.size(); ++i) {
         QVERIFY2(RunXClient("xdotool", QStringList{"key"} + strokes[i].split(' '), &error),
                  qPrintable(error));
-        QTRY_COMPARE(uword::Board.NextLetterCell, i + 1);
+        QTRY_COMPARE(w.Board.NextLetterCell, i + 1);
     }
-    QCOMPARE(Captions(), captions);
+    QCOMPARE(Captions(w), captions);
 }
 
 BRIMZEL_X11_TEST_MAIN(TestWordX11)
