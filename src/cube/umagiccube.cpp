@@ -124,7 +124,7 @@ Tfmagiccube::Tfmagiccube(QWidget* parent) : platform::TForm(parent) {
     MainMenu1->setFont(menuFont);
     MainMenu1->setStyleSheet("QMenuBar { spacing: 0px; } QMenuBar::item { padding: 2px 4px; }");
     using platform::OnClick;
-    auto delay = [](const char* caption, const char* name, std::function<void(QObject*)> click,
+    auto delay = [](const char* caption, const char* name, std::function<void()> click,
                     QAction** slot) {
         return platform::MenuItem{.Caption = caption,
                                   .Name = name,

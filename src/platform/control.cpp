@@ -7,12 +7,11 @@
 namespace platform {
 
 void TControl::mousePressEvent(QMouseEvent* event) {
-    if (!OnMouseDown && !isSignalConnected(QMetaMethod::fromSignal(&TControl::MouseDown))) {
+    if (!isSignalConnected(QMetaMethod::fromSignal(&TControl::MouseDown))) {
         QWidget::mousePressEvent(event);
         return;
     }
     const QPoint at = event->position().toPoint();
-    if (OnMouseDown) OnMouseDown(event->button(), event->buttons(), event->modifiers(), at.x(), at.y());
     emit MouseDown(event->button(), event->buttons(), event->modifiers(), at.x(), at.y());
 }
 
@@ -29,10 +28,8 @@ void TControl::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TPaintBox::paintEvent(QPaintEvent*) {
-    const bool connected = isSignalConnected(QMetaMethod::fromSignal(&TPaintBox::Paint));
-    if (!OnPaint && !connected) return;
+    if (!isSignalConnected(QMetaMethod::fromSignal(&TPaintBox::Paint))) return;
     QPainter canvas(this);
-    if (OnPaint) OnPaint(canvas);
     emit Paint(canvas);
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 #include <QWidget>
-#include <functional>
 
 class QPainter;
 
@@ -17,9 +16,6 @@ class TControl : public QWidget {
     Q_OBJECT
 public:
     explicit TControl(QWidget* parent = nullptr) : QWidget(parent) {}
-
-    std::function<void(Qt::MouseButton, Qt::MouseButtons, Qt::KeyboardModifiers, int, int)>
-        OnMouseDown;
 
 signals:
     void MouseDown(Qt::MouseButton Button, Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift,
@@ -40,8 +36,6 @@ class TPaintBox : public TControl {
     Q_OBJECT
 public:
     explicit TPaintBox(QWidget* parent = nullptr) : TControl(parent) {}
-
-    std::function<void(QPainter&)> OnPaint;
 
 signals:
     void Paint(QPainter& Canvas);

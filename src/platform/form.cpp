@@ -1,12 +1,10 @@
 #include "platform/form.h"
 
-#include "platform/dragdrop.h"
 #include "platform/screen.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
 #include <QShowEvent>
@@ -107,7 +105,6 @@ void TForm::applyFlags() {
     }
     if (style_ == FormStyle::StayOnTop) flags |= Qt::WindowStaysOnTopHint;
     if (flags == windowFlags()) return;
-    const ReshowingWindow reshow(this);
     setWindowFlags(flags);
     move(topLeft);
     if (wasVisible) show();
@@ -219,39 +216,7 @@ void TForm::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void TForm::FormKeyDown(QObject*, int&, Qt::KeyboardModifiers) {}
-
-void TForm::keyPressEvent(QKeyEvent* event) {
-    int key = event->key();
-    FormKeyDown(this, key, event->modifiers());
-    if (key == 0)
-        event->accept();
-    else
-        QMainWindow::keyPressEvent(event);
-}
-
-void TForm::SetKeyPreview(bool on) {
-    if (on == keyPreview_) return;
-    keyPreview_ = on;
-    // The application hands every event to its filters first, those of the
-    // window's controls included.
-    if (on)
-        qApp->installEventFilter(this);
-    else
-        qApp->removeEventFilter(this);
-}
-
 bool TForm::eventFilter(QObject* watched, QEvent* event) {
-    // Keys sent to the window itself come through keyPressEvent.
-    if (keyPreview_ && event->type() == QEvent::KeyPress && watched != this) {
-        auto* control = qobject_cast<QWidget*>(watched);
-        if (control && control->window() == this && !qobject_cast<QMenuBar*>(control)) {
-            const auto* keyEvent = static_cast<QKeyEvent*>(event);
-            int key = keyEvent->key();
-            FormKeyDown(this, key, keyEvent->modifiers());
-            if (key == 0) return true;
-        }
-    }
     if (watched == client_ && event->type() == QEvent::Resize) FormResize();
     return QMainWindow::eventFilter(watched, event);
 }

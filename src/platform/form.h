@@ -32,11 +32,6 @@ public:
     // Centred on the screen the first time it is shown, afterwards where it was left.
     void SetScreenCenter(bool centre) { centreOnFirstShow_ = centre; }
 
-    // With key preview, FormKeyDown sees the keys meant for any control of
-    // the window before the control does (a menu bar the player walks from
-    // the keyboard keeps its own).
-    void SetKeyPreview(bool on);
-
     // Makes the window visible and brings it to the front; a visible window
     // is only raised. It takes the keyboard unless its flags include
     // Qt::WindowDoesNotAcceptFocus.
@@ -55,15 +50,10 @@ protected:
     // sized to its text) waits until then: most windows are built at start-up
     // and shown later or never, and the launcher should not wait for them.
     virtual void FormPrepare() {}
-    // A key goes down in the window: set Key to 0 when the window takes it.
-    // A key it leaves goes on as Qt would take it (menu access keys, ...).
-    virtual void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
-
     void setVisible(bool visible) override;
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -78,7 +68,6 @@ private:
     bool centreOnFirstShow_ = false;
     bool shownOnce_ = false;
     bool prepared_ = false;
-    bool keyPreview_ = false;
     QSize clientSize_;
     // The window's own size waits for its first show (see fixSize).
     bool sizePending_ = false;

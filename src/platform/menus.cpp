@@ -29,9 +29,7 @@ void AddMenuItems(QWidget* menu, const std::vector<MenuItem>& items) {
             if (!group) group = new QActionGroup(menu);
             group->addAction(action);
         }
-        if (item.OnClick)
-            QObject::connect(action, &QAction::triggered, menu,
-                             [action, click = item.OnClick] { click(action); });
+        if (item.OnClick) QObject::connect(action, &QAction::triggered, menu, item.OnClick);
         if (item.Slot) *item.Slot = action;
         menu->addAction(action);
     }

@@ -15,8 +15,8 @@ namespace platform {
 struct MenuItem {
     QString Caption = {}; // an ampersand marks the access key: "&New Game"
     QString Name = {};    // the item's object name
-    // Called with the item as Sender; without it, choosing the item does nothing.
-    std::function<void(QObject* Sender)> OnClick = {};
+    // Without it, choosing the item does nothing.
+    std::function<void()> OnClick = {};
     QAction** Slot = nullptr; // where the window keeps the item, if it does
     bool Checkable = false;
     bool Checked = false;
@@ -38,12 +38,8 @@ void AddMenuItems(QWidget* menu, const std::vector<MenuItem>& items);
 
 // A form's handler as an OnClick: OnClick(this, &Tfsome::New1Click).
 template <class Form>
-std::function<void(QObject*)> OnClick(Form* form, void (Form::*handler)(QObject*)) {
-    return [form, handler](QObject* sender) { (form->*handler)(sender); };
-}
-template <class Form>
-std::function<void(QObject*)> OnClick(Form* form, void (Form::*handler)()) {
-    return [form, handler](QObject*) { (form->*handler)(); };
+std::function<void()> OnClick(Form* form, void (Form::*handler)()) {
+    return [form, handler] { (form->*handler)(); };
 }
 
 } // namespace platform

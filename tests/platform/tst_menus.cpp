@@ -16,12 +16,12 @@ void TestMenus::buildsTheTable() {
     QAction *open = nullptr, *quiet = nullptr, *slow = nullptr, *fast = nullptr, *big = nullptr,
             *small = nullptr, *grid = nullptr, *line = nullptr, *speed = nullptr;
     QMenu* speedMenu = nullptr;
-    QList<QObject*> senders;
-    auto record = [&](QObject* sender) { senders.append(sender); };
+    QStringList chosen;
+    auto record = [&chosen](const char* name) { return [&chosen, name] { chosen << name; }; };
     using platform::MenuItem;
     platform::AddMenuItems(
         &bar, {
-                  {"&Open", "Open1", record, &open},
+                  {"&Open", "Open1", record("Open1"), &open},
                   {"Score: 0", "Score1", {}, &quiet},
                   {.Caption = "&Speed",
                    .Name = "Speed1",
@@ -30,7 +30,7 @@ void TestMenus::buildsTheTable() {
                        {
                            {.Caption = "Slow",
                             .Name = "slow",
-                            .OnClick = record,
+                            .OnClick = record("slow"),
                             .Slot = &slow,
                             .RadioItem = true,
                             .GroupIndex = 1},
@@ -83,10 +83,11 @@ void TestMenus::buildsTheTable() {
     grid->trigger();
     QVERIFY(grid->isChecked() && big->isChecked());
 
-    // A handler hears which item was chosen; an item without one does nothing.
+    // Each item calls its own handler, once a choice; an item without one
+    // does nothing.
     open->trigger();
     quiet->trigger();
-    QCOMPARE(senders, (QList<QObject*>{slow, slow, open}));
+    QCOMPARE(chosen, (QStringList{"slow", "slow", "Open1"}));
 }
 
 QTEST_MAIN(TestMenus)
