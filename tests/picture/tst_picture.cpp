@@ -295,6 +295,7 @@ private slots:
     void keysPlayLikeTheMouse();
     void keyboardCursor();
     void keysInTheChipSizeModeDoNotPlay();
+    void twoWindowsPlayApart();
 
 private:
     std::unique_ptr<PictureWindow> w;
@@ -1324,6 +1325,24 @@ void TestPicture::keysInTheChipSizeModeDoNotPlay() {
     w->Open1->trigger();
     Key(Qt::Key_Return);
     QCOMPARE(messages->texts, QStringList{"The picture is too small for the puzzle"});
+}
+
+// Each window has its own board and picture: a game in one leaves the other
+// as it was.
+void TestPicture::twoWindowsPlayApart() {
+    const QImage first = Picture();
+    PictureWindow other;
+    other.ShowForm();
+    ::StartGameOnCircles(other, 99u, 2);
+    QCOMPARE(other.Board.PlayState, 4);
+    QCOMPARE(other.Board.GridCols, 4);
+    QCOMPARE(w->Board.PlayState, 0);
+    QCOMPARE(w->Board.GridCols, 3);
+    QCOMPARE(Picture(), first);
+    FixedClock clock(5u);
+    Press(QPoint(10, 10));
+    QCOMPARE(w->Board.PlayState, 1);
+    QCOMPARE(other.Board.PlayState, 4);
 }
 
 QTEST_MAIN(TestPicture)
