@@ -72,6 +72,7 @@ private slots:
 private:
     void Drag(QPoint from, const QList<QPoint>& path, Qt::MouseButton button = Qt::LeftButton);
     QImage Grab() const { return w->PaintBox1->grab().toImage(); }
+    QImage GrabNumberedCells();
 
     std::unique_ptr<FixedClock> clock;
     std::unique_ptr<Tfmagiccube> w;
@@ -137,14 +138,19 @@ void TestMagicCube::resizeRecomputesTheLayout() {
     QCOMPARE(w->Layout.OriginY, 110 - 27);
 }
 
-void TestMagicCube::drawing() {
+// Every visible cell in a colour of its own (CellColour), painted and grabbed.
+QImage TestMagicCube::GrabNumberedCells() {
     for (int i = 0; i < 9; ++i) {
         w->Game.Cube.Front[i] = CellColour(0, i);
         w->Game.Cube.Up[i] = CellColour(1, i);
         w->Game.Cube.Right[i] = CellColour(2, i);
     }
     w->InvalidateCube();
-    const QImage img = Grab();
+    return Grab();
+}
+
+void TestMagicCube::drawing() {
+    const QImage img = GrabNumberedCells();
     QCOMPARE(img.size(), QSize(320, 320));
     auto colourAt = [&](int x, int y) { return platform::ToColour(img.pixel(x, y)); };
 
@@ -226,13 +232,7 @@ void TestMagicCube::hitTestsAgreeWithTheDrawing() {
         w->SetClientSize(client.width(), client.height());
         QTRY_COMPARE(w->PaintBox1->size(), client);
     }
-    for (int i = 0; i < 9; ++i) {
-        w->Game.Cube.Front[i] = CellColour(0, i);
-        w->Game.Cube.Up[i] = CellColour(1, i);
-        w->Game.Cube.Right[i] = CellColour(2, i);
-    }
-    w->InvalidateCube();
-    const QImage img = Grab();
+    const QImage img = GrabNumberedCells();
     QHash<Colour, QPair<int, int>> cellOf; // colour -> face, cell
     for (int face = 0; face < 3; ++face)
         for (int cell = 0; cell < 9; ++cell)
