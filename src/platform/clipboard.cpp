@@ -61,7 +61,7 @@ QImage decode(const QByteArray& data, const QString& mimeType, QSize maxSize) {
     if (mimeType == QLatin1String("image/jpeg")) {
         DecodeJpegData(data, image, maxSize);
     } else if (mimeType.contains(QLatin1String("bmp"))) {
-        LoadBmpData(data, image);
+        LoadBmpData(data, image, maxSize);
     } else {
         image = readImage(data, mimeType);
     }

@@ -52,7 +52,13 @@ bool DecodeJpegQuarterData(const QByteArray& data, QImage& out);
 // are scaled to 8 bits from whatever width they have. An alpha channel is
 // ignored: the stored colours are shown.
 bool LoadBmp(const QString& path, QImage& out, const CancelFlag* cancel = nullptr);
-bool LoadBmpData(const QByteArray& data, QImage& out);
+// The same, keeping only the top-left part of at most maxSize pixels (an
+// invalid maxSize keeps everything). Only that part is read and decoded, a
+// run-length stream is walked without storing the rest: a huge picture
+// costs what a screen-sized one does. Damage outside the part kept may go
+// unnoticed.
+bool LoadBmp(const QString& path, QImage& out, QSize maxSize, const CancelFlag* cancel = nullptr);
+bool LoadBmpData(const QByteArray& data, QImage& out, QSize maxSize = QSize());
 
 // A bitmap (e.g. from the clipboard) as a picture, or a null image when it
 // cannot be used.

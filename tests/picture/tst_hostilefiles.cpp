@@ -185,6 +185,30 @@ void TestHostileFiles::hostileFiles_data() {
         << "|1x1|new"
         << " (1 x 1) |new";
 
+    // Run-length BMPs of 1,080 bytes whose stream ends at once, in shapes
+    // at the pixel bound that once crashed the preview's shrinking: the
+    // picture is black, the preview's window no higher or wider than an X
+    // window can be.
+    const QList<QSize> shapes = {{4, 16777216}, {16, 4194304}, {64, 1048576}, {1048576, 64},
+                                 {4194304, 16}, {67108864, 1}, {1, 67108864}, {5, 13421772},
+                                 {131071, 512}, {8192, 8192}};
+    // Qt's reader refuses a row of 2^26 pixels; cut to the screen, it is
+    // read as any other.
+    const QSize refusedWhole(67108864, 1);
+    for (const QSize& shape : shapes) {
+        QByteArray bytes = BmpHeader(shape.width(), shape.height(), 8, 1, 256, 2);
+        bytes += QByteArray("\0\1", 2);
+        const QString name = QString("rle%1x%2").arg(shape.width()).arg(shape.height());
+        const QString size = QString("%1x%2").arg(shape.width()).arg(shape.height());
+        QTest::newRow(qPrintable("empty RLE8 stream, " + size))
+            << WriteFile(dir_, name + ".bmp", bytes) << qint64(shape.width()) * shape.height()
+            << "-/-/-/" + (shape == refusedWhole ? QString("-") : size)
+            << QString("|%1x%2|new").arg(qMin(shape.width(), 1024)).arg(qMin(shape.height(), 768))
+            << (shape == refusedWhole
+                    ? QString("Error|kept")
+                    : QString(" (%1 x %2) |new").arg(shape.width()).arg(shape.height()));
+    }
+
     // An 8 x 8 JPEG without its end marker: the decoder must not read the
     // whole tail looking for one.
     QByteArray jpeg = ImageBytes(Solid(8, 8, qRgb(0, 0, 255)), "JPG", 90);
@@ -214,6 +238,19 @@ void TestHostileFiles::hostileFiles_data() {
         << side * side << "-/-/-/8192x8192"
         << "|1024x768|new"
         << " (8192 x 8192) |new";
+
+    // One column of 2^26 pixels given by masks, stored bottom-up: Open
+    // reads the 768 rows it keeps, from the end of the file.
+    QByteArray masked = BmpHeader(1, 1 << 26, 32, 3, 3, qint64(4) << 26);
+    Put32(masked, 46, 0);
+    Put32(masked, 54, 0xff0000);
+    Put32(masked, 58, 0x00ff00);
+    Put32(masked, 62, 0x0000ff);
+    QTest::newRow("BMP of 1 x 2^26 with masks")
+        << WriteFile(dir_, "column.bmp", masked, qint64(4) << 26) << (qint64(1) << 26)
+        << "-/-/-/1x67108864"
+        << "|1x768|new"
+        << " (1 x 67108864) |new";
 
     QTest::newRow("progressive JPEG, 128 scans")
         << WriteFile(dir_, "scans128.jpg", ScanBombJpeg(512, 384, 1)) << qint64(512 * 384)
@@ -263,14 +300,16 @@ void TestHostileFiles::hostileFiles() {
     for (const char* m : {"decode", "open", "preview"}) {
         const QString mode = QString::fromLatin1(m);
         const Baseline& sane = baseline_[mode];
+        // Open decodes only what the screen (1024 x 768) keeps of a picture.
+        const qint64 cost =
+            mode == "open" ? qMin<qint64>(declaredPixels, 1024 * 768) : declaredPixels;
         // A picture that is really large may take a microsecond a pixel.
         const int timeoutMs =
-            int(qMax<qint64>(5000, 10 * sane.ms) + declaredPixels / 1000 * (kSanitized ? 4 : 1));
+            int(qMax<qint64>(5000, 10 * sane.ms) + cost / 1000 * (kSanitized ? 4 : 1));
         // Decoding and turning into 32-bit pixels may hold two copies of
         // the picture, and the preview a shrunk one; a sanitizer's
         // quarantine keeps freed memory for a while.
-        const long memoryMb =
-            sane.peakMb + long(declaredPixels * 4 * 3 >> 20) + (kSanitized ? 400 : 100);
+        const long memoryMb = sane.peakMb + long(cost * 4 * 3 >> 20) + (kSanitized ? 400 : 100);
         const ChildRun run = runInChild(mode, path, good_, timeoutMs);
         const QString where = mode + ": ";
         QVERIFY2(run.failure.isEmpty(), qPrintable(where + run.failure));
