@@ -453,6 +453,10 @@ public:
     }
     bool isSequential() const override { return false; }
     qint64 size() const override { return end_; }
+    // Whether a read found less than the size seen at the start: the file
+    // was cut short meanwhile. Qt's reader takes the rows it got and leaves
+    // the rest as it was, so this is asked after it.
+    bool cut() const { return cut_; }
 
 protected:
     qint64 readData(char* data, qint64 max) override {
@@ -460,7 +464,9 @@ protected:
         const qint64 n = std::min(max, end_ - pos());
         if (n <= 0) return 0;
         if (inner_.pos() != pos() && !inner_.seek(pos())) return -1;
-        return inner_.read(data, n);
+        const qint64 got = inner_.read(data, n);
+        if (got < n) cut_ = true;
+        return got;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
@@ -468,6 +474,7 @@ private:
     QIODevice& inner_;
     const qint64 end_;
     const CancelFlag* cancel_;
+    bool cut_ = false;
 };
 
 // Reads a device a piece at a time, no more than `most` bytes in all.
@@ -908,7 +915,8 @@ bool LoadBmp(const QString& path, QImage& out, QSize maxSize, const CancelFlag* 
     }
     DeviceView guarded(file, file.size(), cancel);
     QImage image;
-    if (!loadBmp(guarded, image, maxSize) || (cancel && cancel->load())) return false;
+    if (!loadBmp(guarded, image, maxSize) || guarded.cut() || (cancel && cancel->load()))
+        return false;
     out = image;
     return true;
 }

@@ -225,6 +225,20 @@ void TestHostileFiles::hostileFiles_data() {
         << WriteFile(dir_, "huge.jpg", big, 64 * kGiB) << qint64(0) << "-/-/-/-" << wrong
         << "Error|kept";
 
+    // Samples of 12 bits, and the lossless coding: this libjpeg reads
+    // neither, and says so.
+    QByteArray twelve = ImageBytes(Solid(16, 16, qRgb(0, 128, 0)), "JPG", 90);
+    const qsizetype frame = twelve.indexOf("\xff\xc0");
+    QVERIFY(frame > 0);
+    QByteArray lossless = twelve;
+    twelve[frame + 1] = char(0xc1);
+    twelve[frame + 4] = 12;
+    lossless[frame + 1] = char(0xc3);
+    QTest::newRow("12-bit JPEG") << WriteFile(dir_, "twelve.jpg", twelve) << qint64(0)
+                                 << "-/-/-/-" << wrong << "Error|kept";
+    QTest::newRow("lossless JPEG") << WriteFile(dir_, "lossless.jpg", lossless) << qint64(0)
+                                   << "-/-/-/-" << wrong << "Error|kept";
+
     QTest::newRow("BMP declaring 20000 x 20000, all its bytes")
         << WriteFile(dir_, "huge.bmp", BmpHeader(20000, 20000, 24, 0, 0, 1200000000LL),
                      1200000000LL)

@@ -1,3 +1,4 @@
+#include "bmpfixtures.h"
 #include "imagesupport.h"
 #include "jpegfixtures.h"
 #include "picture/upreview.h"
@@ -59,6 +60,9 @@ private slots:
     void closingOrDestroyingDuringALoad_data();
     void closingOrDestroyingDuringALoad();
     void hiddenPreviewLoadsNothing();
+    void fileCutShortWhileItDecodes_data();
+    void fileCutShortWhileItDecodes();
+    void tallPictureGetsAWindowAnXServerCanMake();
 
 private:
     QString Save(const QImage& img, const QString& name, const char* format);
@@ -356,6 +360,50 @@ void TestPreview::hiddenPreviewLoadsNothing() {
     preview_->close();
     QVERIFY(!preview_->LoadPreviewPicture(path));
     QCOMPARE(PreviewImage, nullptr);
+}
+
+void TestPreview::fileCutShortWhileItDecodes_data() {
+    QTest::addColumn<int>("afterMs"); // when the file is cut, after the selection
+    for (int ms : {0, 5, 20, 50, 100})
+        QTest::addRow("after %d ms", ms) << ms;
+}
+
+// A white picture, cut to a hundred rows while the preview reads it: the
+// preview reads "Error", or shows the whole picture when it was done before
+// the cut; never the rows it got with black below them.
+void TestPreview::fileCutShortWhileItDecodes() {
+    QFETCH(int, afterMs);
+    const int side = 3000, stride = side * 3;
+    QByteArray bytes = BmpHeader(side, side, 24, 0, 0, qint64(stride) * side);
+    bytes += QByteArray(qsizetype(stride) * side, char(0xff));
+    const QString path = WriteFile(dir_, "cut.bmp", bytes);
+    preview_->ShowForm();
+    preview_->ShowPreview(path);
+    if (afterMs) QTest::qWait(afterMs);
+    QVERIFY(QFile::resize(path, 54 + qint64(stride) * 100));
+    QVERIFY(Settled());
+    if (preview_->windowTitle() == QLatin1String("Error")) return;
+    QCOMPARE(preview_->windowTitle(), QString(" (3000 x 3000) "));
+    const QImage& shown = PreviewImage->Picture();
+    QCOMPARE(shown.size(), QSize(750, 750));
+    for (int y = 0; y < shown.height(); ++y)
+        QCOMPARE(shown.pixel(0, y), qRgb(255, 255, 255));
+}
+
+// 64 by 1,048,576 pixels: the shrunk picture is 16 by 262,144, and the
+// window shows its top 32,767 rows, the most an X window may have.
+void TestPreview::tallPictureGetsAWindowAnXServerCanMake() {
+    QByteArray bytes = BmpHeader(64, 1048576, 8, 1, 256, 2) + QByteArray("\0\1", 2);
+    Put32(bytes, 14 + 40, 0x00ff8040); // colour 0, which every pixel has
+    const QString path = WriteFile(dir_, "tall.bmp", bytes);
+    preview_->ShowForm();
+    preview_->ShowPreview(path);
+    QVERIFY(Settled());
+    QCOMPARE(preview_->windowTitle(), QString(" (64 x 1048576) "));
+    QCOMPARE(ImageRect(), QRect(72, 0, 16, 32767));
+    QCOMPARE(PreviewImage->Picture().size(), QSize(16, 32767));
+    QCOMPARE(PreviewImage->Picture().pixel(15, 32766), qRgb(0xff, 0x80, 0x40));
+    QCOMPARE(preview_->ClientHeight(), 32767);
 }
 
 QTEST_MAIN(TestPreview)
