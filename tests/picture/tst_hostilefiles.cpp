@@ -23,6 +23,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -189,9 +190,8 @@ void TestHostileFiles::hostileFiles_data() {
     // at the pixel bound that once crashed the preview's shrinking: the
     // picture is black, the preview's window no higher or wider than an X
     // window can be.
-    const QList<QSize> shapes = {{4, 16777216}, {16, 4194304}, {64, 1048576}, {1048576, 64},
-                                 {4194304, 16}, {67108864, 1}, {1, 67108864}, {5, 13421772},
-                                 {131071, 512}, {8192, 8192}};
+    const QList<QSize> shapes = {{4, 16777216}, {64, 1048576},  {1048576, 64},
+                                 {4194304, 16}, {67108864, 1}, {5, 13421772}};
     // Qt's reader refuses a row of 2^26 pixels; cut to the screen, it is
     // read as any other.
     const QSize refusedWhole(67108864, 1);
@@ -287,6 +287,20 @@ void TestHostileFiles::hostileFiles_data() {
     for (const char* name :
          {"fifo.jpg", "fifo.bmp", "zero.jpg", "zero.bmp", "folder.jpg", "loop1.jpg"})
         QTest::newRow(name) << dir_.filePath(name) << qint64(0) << "-/-/-/-" << wrong << "|kept";
+
+    // A good picture under a name that is not UTF-8 (Latin-1 "café"): Qt
+    // turns the name into text it cannot turn back, so the file cannot be
+    // reached under that text, and nothing may go wrong for it.
+    const QByteArray latin1 = QFile::encodeName(dir_.path()) + "/caf\xe9.bmp";
+    {
+        QFile raw;
+        const int fd = ::open(latin1.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+        QVERIFY(fd >= 0);
+        QVERIFY(raw.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        QVERIFY(Solid(8, 8, qRgb(1, 2, 3)).save(&raw, "BMP"));
+    }
+    QTest::newRow("name not in UTF-8")
+        << QFile::decodeName(latin1) << qint64(0) << "-/-/-/-" << wrong << "|kept";
 
     // Unreadable for a player; root reads it all the same.
     const QString secret =

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
 #include <memory>
 
 using upreview::PictureHeight;
@@ -363,15 +364,19 @@ void TestPreview::hiddenPreviewLoadsNothing() {
 }
 
 void TestPreview::fileCutShortWhileItDecodes_data() {
-    QTest::addColumn<int>("afterMs"); // when the file is cut, after the selection
-    for (int ms : {0, 5, 20, 50, 100})
-        QTest::addRow("after %d ms", ms) << ms;
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("afterMs"); // when the file is changed, after the selection
+    for (const char* change : {"cut", "delete", "replace"})
+        for (int ms : {0, 5, 20, 50, 100})
+            QTest::addRow("%s after %d ms", change, ms) << change << ms;
 }
 
-// A white picture, cut to a hundred rows while the preview reads it: the
-// preview reads "Error", or shows the whole picture when it was done before
-// the cut; never the rows it got with black below them.
+// A white picture, cut to a hundred rows, deleted or replaced by another
+// while the preview reads it: the preview reads "Error", or shows the whole
+// white picture (what it had opened, or all of it before the cut); never the
+// rows it got with black below them.
 void TestPreview::fileCutShortWhileItDecodes() {
+    QFETCH(QString, change);
     QFETCH(int, afterMs);
     const int side = 3000, stride = side * 3;
     QByteArray bytes = BmpHeader(side, side, 24, 0, 0, qint64(stride) * side);
@@ -380,7 +385,15 @@ void TestPreview::fileCutShortWhileItDecodes() {
     preview_->ShowForm();
     preview_->ShowPreview(path);
     if (afterMs) QTest::qWait(afterMs);
-    QVERIFY(QFile::resize(path, 54 + qint64(stride) * 100));
+    if (change == "cut") {
+        QVERIFY(QFile::resize(path, 54 + qint64(stride) * 100));
+    } else if (change == "delete") {
+        QVERIFY(QFile::remove(path));
+    } else {
+        const QString other = Save(Pattern(40, 30), "other.bmp", "BMP");
+        QVERIFY(::rename(QFile::encodeName(other).constData(),
+                         QFile::encodeName(path).constData()) == 0);
+    }
     QVERIFY(Settled());
     if (preview_->windowTitle() == QLatin1String("Error")) return;
     QCOMPARE(preview_->windowTitle(), QString(" (3000 x 3000) "));
