@@ -6,8 +6,6 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include <algorithm>
-#include <vector>
 
 Tfpreview* fpreview = nullptr;
 
@@ -28,48 +26,6 @@ constexpr int kMinHeight = 120;
 // wide picture shows its top-left part at this size.
 constexpr int kMaxSide = 32767;
 
-// Shrinks a picture to `size` (at most a quarter of it on each side) by
-// averaging the block of pixels that each new pixel covers, keeping only
-// the top-left `keep` of the result. Qt's smooth scaling crashes on extreme
-// shapes such as 64 by 1,048,576; this costs one pass over the pixels kept,
-// whatever the shape.
-QImage shrinkByAveraging(const QImage& source, QSize size, QSize keep) {
-    const int w = std::min(size.width(), keep.width());
-    const int h = std::min(size.height(), keep.height());
-    QImage result(w, h, QImage::Format_RGB32);
-    if (result.isNull()) return result;
-    // Each new pixel covers the source columns [left[x], left[x + 1]) and
-    // rows [top(y), top(y + 1)).
-    std::vector<int> left(std::size_t(w) + 1);
-    for (int x = 0; x <= w; ++x)
-        left[std::size_t(x)] = int(qint64(x) * source.width() / size.width());
-    const auto top = [&](int y) { return int(qint64(y) * source.height() / size.height()); };
-    std::vector<quint32> sums(std::size_t(w) * 3);
-    for (int y = 0; y < h; ++y) {
-        std::fill(sums.begin(), sums.end(), 0u);
-        const int rowFrom = top(y), rowTo = top(y + 1);
-        for (int sy = rowFrom; sy < rowTo; ++sy) {
-            const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(sy));
-            for (int x = 0; x < w; ++x) {
-                quint32* sum = &sums[std::size_t(x) * 3];
-                for (int sx = left[std::size_t(x)]; sx < left[std::size_t(x) + 1]; ++sx) {
-                    sum[0] += quint32(qRed(in[sx]));
-                    sum[1] += quint32(qGreen(in[sx]));
-                    sum[2] += quint32(qBlue(in[sx]));
-                }
-            }
-        }
-        auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const quint32 n =
-                quint32(rowTo - rowFrom) * quint32(left[std::size_t(x) + 1] - left[std::size_t(x)]);
-            const quint32* sum = &sums[std::size_t(x) * 3];
-            out[x] = qRgb(int((sum[0] + n / 2) / n), int((sum[1] + n / 2) / n),
-                          int((sum[2] + n / 2) / n));
-        }
-    }
-    return result;
-}
 } // namespace
 
 struct Tfpreview::Decoded {
@@ -168,7 +124,7 @@ Tfpreview::Decoded Tfpreview::decode(const QString& fileName, bool jpeg,
         // turning into noise the way picking every fourth pixel would.
         const QSize shrunk(bitmap.width() / 4, bitmap.height() / 4);
         const QSize shown = shrunk.boundedTo(QSize(kMaxSide, kMaxSide));
-        if (!shrunk.isEmpty()) result.picture = shrinkByAveraging(bitmap, shrunk, shown);
+        if (!shrunk.isEmpty()) result.picture = platform::ShrinkByAveraging(bitmap, shrunk, shown);
         result.shownSize = shown;
         result.pictureSize = bitmap.size();
     }

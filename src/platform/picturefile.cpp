@@ -934,6 +934,46 @@ QImage ImportBitmap(const QImage& image) {
     return toOpaqueRgb32(image);
 }
 
+QImage ShrinkByAveraging(const QImage& source, QSize size, QSize keep) {
+    const int w = std::min(size.width(), keep.width());
+    const int h = std::min(size.height(), keep.height());
+    if (w <= 0 || h <= 0 || size.width() > source.width() || size.height() > source.height())
+        return QImage();
+    QImage result(w, h, QImage::Format_RGB32);
+    if (result.isNull()) return result;
+    // Each new pixel covers the source columns [left[x], left[x + 1]) and
+    // rows [top(y), top(y + 1)).
+    std::vector<int> left(std::size_t(w) + 1);
+    for (int x = 0; x <= w; ++x)
+        left[std::size_t(x)] = int(qint64(x) * source.width() / size.width());
+    const auto top = [&](int y) { return int(qint64(y) * source.height() / size.height()); };
+    std::vector<quint32> sums(std::size_t(w) * 3);
+    for (int y = 0; y < h; ++y) {
+        std::fill(sums.begin(), sums.end(), 0u);
+        const int rowFrom = top(y), rowTo = top(y + 1);
+        for (int sy = rowFrom; sy < rowTo; ++sy) {
+            const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(sy));
+            for (int x = 0; x < w; ++x) {
+                quint32* sum = &sums[std::size_t(x) * 3];
+                for (int sx = left[std::size_t(x)]; sx < left[std::size_t(x) + 1]; ++sx) {
+                    sum[0] += quint32(qRed(in[sx]));
+                    sum[1] += quint32(qGreen(in[sx]));
+                    sum[2] += quint32(qBlue(in[sx]));
+                }
+            }
+        }
+        auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const quint32 n =
+                quint32(rowTo - rowFrom) * quint32(left[std::size_t(x) + 1] - left[std::size_t(x)]);
+            const quint32* sum = &sums[std::size_t(x) * 3];
+            out[x] = qRgb(int((sum[0] + n / 2) / n), int((sum[1] + n / 2) / n),
+                          int((sum[2] + n / 2) / n));
+        }
+    }
+    return result;
+}
+
 QString LowerExtension(const QString& path) {
     const QString name = QFileInfo(path).fileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));

@@ -64,6 +64,13 @@ bool LoadBmpData(const QByteArray& data, QImage& out, QSize maxSize = QSize());
 // cannot be used.
 QImage ImportBitmap(const QImage& image);
 
+// Shrinks an RGB32 picture to `size` (no larger than the picture on either
+// side) by averaging the block of pixels that each new pixel covers, keeping
+// only the top-left `keep` of the result. Qt's smooth scaling crashes on
+// extreme shapes such as 64 by 1,048,576; this costs one pass over the
+// pixels kept, whatever the shape.
+QImage ShrinkByAveraging(const QImage& source, QSize size, QSize keep);
+
 // The extension of a file's name from its last dot on, dot included, with
 // A..Z lower-cased ("" when the name has no dot): "C:/x/Photo.JPG" -> ".jpg".
 QString LowerExtension(const QString& path);
