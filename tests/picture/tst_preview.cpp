@@ -372,9 +372,10 @@ void TestPreview::fileCutShortWhileItDecodes_data() {
 }
 
 // A white picture, cut to a hundred rows, deleted or replaced by another
-// while the preview reads it: the preview reads "Error", or shows the whole
-// white picture (what it had opened, or all of it before the cut); never the
-// rows it got with black below them.
+// while the preview reads it: the preview reads "Error", shows the whole
+// white picture (what it had opened, or all of it before the cut) or the
+// picture that replaced it before it was opened; never the rows it got with
+// black below them.
 void TestPreview::fileCutShortWhileItDecodes() {
     QFETCH(QString, change);
     QFETCH(int, afterMs);
@@ -396,6 +397,8 @@ void TestPreview::fileCutShortWhileItDecodes() {
     }
     QVERIFY(Settled());
     if (preview_->windowTitle() == QLatin1String("Error")) return;
+    // Replaced before the preview opened it: the new picture is shown.
+    if (change == "replace" && preview_->windowTitle() == QLatin1String(" (40 x 30) ")) return;
     QCOMPARE(preview_->windowTitle(), QString(" (3000 x 3000) "));
     const QImage& shown = PreviewImage->Picture();
     QCOMPARE(shown.size(), QSize(750, 750));
