@@ -867,7 +867,12 @@ bool loadBmp(QIODevice& dev, QImage& out, QSize maxSize = QSize()) {
         if (!buffer.open(QIODevice::ReadOnly)) return false;
         return readWithQt(buffer, cropped.size(), keep, out);
     }
-    return readWithQt(dev, end, full, out);
+    // Other codings (a top-down run-length stream, which few programs
+    // write) are read whole and cut afterwards.
+    QImage whole;
+    if (!readWithQt(dev, end, full, whole)) return false;
+    out = keep == full ? whole : whole.copy(QRect(QPoint(0, 0), keep));
+    return !out.isNull();
 }
 
 } // namespace
