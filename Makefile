@@ -7,7 +7,7 @@ PACKAGES := build-essential cmake qt6-base-dev libjpeg62-turbo-dev fonts-liberat
 JOBS     ?= $(shell nproc)
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps bench-deps build run test test-sanitize package screenshots bench fuzz-check fuzz-smoke format clean
+.PHONY: all deps bench-deps build run test test-sanitize package screenshots bench fuzz-check fuzz-smoke soak format clean
 
 all: build
 
@@ -53,6 +53,15 @@ test-sanitize: deps
 	cd build-sanitize && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# Minutes of random clicks, drags, keys, pastes and file choices across
+# every window, printing the resident memory every few seconds; after the
+# first minute it should stay flat. Not part of `make test`.
+SOAK_SECONDS ?= 300
+SOAK_SEED    ?= 1
+soak: build
+	cmake --build build -j $(JOBS) --target brimzel_soak
+	./build/brimzel_soak $(SOAK_SECONDS) $(SOAK_SEED)
 
 # The Debian package, brimzel_<version>_<arch>.deb in build/, checked by
 # lintian: any error or warning fails the build.

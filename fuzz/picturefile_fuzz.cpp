@@ -71,7 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             qMin(full.height(), kScreen.height())));
             const QSize shrunk(full.width() / 4, full.height() / 4);
             if (!shrunk.isEmpty())
-                touch(full.scaled(shrunk, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+                touch(platform::ShrinkByAveraging(full, shrunk, QSize(32767, 32767)));
+        }
+        QImage cropped;
+        if (platform::LoadBmpData(bytes, cropped, kScreen)) {
+            touch(cropped);
+            if (cropped.width() > kScreen.width() || cropped.height() > kScreen.height())
+                __builtin_trap();
         }
     }
 #endif

@@ -311,11 +311,11 @@ void Tfpicture::Open1Click() {
     {
         // The player asked for this file and waits for it; a large one takes a moment.
         const platform::WaitCursor wait;
+        // Only the part that survives the crop to the screen is decoded.
         if (ext == QLatin1String(".jpg"))
-            // Only the part that survives the crop to the screen is decoded.
             loaded = platform::DecodeJpeg(path, picture, platform::ScreenSize());
         else
-            loaded = platform::LoadBmp(path, picture);
+            loaded = platform::LoadBmp(path, picture, platform::ScreenSize());
     }
     if (!loaded) {
         platform::ShowMessage(WrongFormat, this);

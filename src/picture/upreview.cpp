@@ -6,21 +6,18 @@
 #include <QFileInfo>
 #include <QTimer>
 
+
 Tfpreview* fpreview = nullptr;
 
-namespace upreview {
-platform::TImage* PreviewImage = nullptr;
-std::int32_t PictureWidth = 0;
-std::int32_t PictureHeight = 0;
-bool PreviewBusy = false;
-} // namespace upreview
-
-using namespace upreview;
 
 namespace {
 // The smallest client area; smaller pictures are centred in it.
 constexpr int kMinWidth = 160;
 constexpr int kMinHeight = 120;
+// No side of an X window may exceed this; a window of a very tall or very
+// wide picture shows its top-left part at this size.
+constexpr int kMaxSide = 32767;
+
 } // namespace
 
 struct Tfpreview::Decoded {
@@ -45,8 +42,6 @@ Tfpreview::~Tfpreview() {
     // No worker outlives the window: stop the one at work and wait for it.
     dropLoad();
     decoder_.waitForDone();
-    // The control dies with the window; forget it.
-    PreviewImage = nullptr;
 }
 
 void Tfpreview::dropLoad() {
@@ -118,9 +113,9 @@ Tfpreview::Decoded Tfpreview::decode(const QString& fileName, bool jpeg,
         // Averaging whole areas keeps fine detail (text, hatching) from
         // turning into noise the way picking every fourth pixel would.
         const QSize shrunk(bitmap.width() / 4, bitmap.height() / 4);
-        if (!shrunk.isEmpty())
-            result.picture = bitmap.scaled(shrunk, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        result.shownSize = shrunk;
+        const QSize shown = shrunk.boundedTo(QSize(kMaxSide, kMaxSide));
+        if (!shrunk.isEmpty()) result.picture = platform::ShrinkByAveraging(bitmap, shrunk, shown);
+        result.shownSize = shown;
         result.pictureSize = bitmap.size();
     }
     result.ok = true;

@@ -11,22 +11,6 @@ namespace platform {
 class TImage;
 }
 
-// The preview's module state, alive as long as the program.
-namespace upreview {
-
-// Made each time the preview is shown and freed each time it is closed: it
-// exists only while the window is visible.
-extern platform::TImage* PreviewImage;
-// The full size of the last picture loaded, as the caption shows it.
-extern std::int32_t PictureWidth;
-extern std::int32_t PictureHeight;
-// True while a load started by LoadPreviewPicture is under way, until its
-// picture is shown or it fails or is dropped; a load that finds it set does
-// nothing.
-extern bool PreviewBusy;
-
-} // namespace upreview
-
 // The quarter-size preview shown beside the open dialog while a picture
 // file is chosen, with the picture's full size in its caption. Pictures are
 // decoded on a worker thread, so that the dialog answers every key and click
@@ -37,6 +21,17 @@ class Tfpreview : public platform::TForm {
 public:
     explicit Tfpreview(QWidget* parent = nullptr);
     ~Tfpreview() override;
+
+    // Made each time the preview is shown and freed each time it is closed:
+    // it exists only while the window is visible.
+    platform::TImage* PreviewImage = nullptr;
+    // The full size of the last picture loaded, as the caption shows it.
+    std::int32_t PictureWidth = 0;
+    std::int32_t PictureHeight = 0;
+    // True while a load started by LoadPreviewPicture is under way, until
+    // its picture is shown or it fails or is dropped; a load that finds it
+    // set does nothing.
+    bool PreviewBusy = false;
 
     // Shows the file: clears the caption, drops a load still under way and
     // loads this one. Once it is decoded: the caption " (W x H) " and a

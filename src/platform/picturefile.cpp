@@ -370,6 +370,14 @@ std::unique_ptr<JpegJob> jpegDataJob(const QByteArray& data) {
 quint32 le32(const uchar* p) {
     return p[0] | p[1] << 8 | p[2] << 16 | quint32(p[3]) << 24;
 }
+void put32(uchar* p, quint32 v) {
+    for (int i = 0; i < 4; ++i)
+        p[i] = uchar(v >> (8 * i));
+}
+void put16(uchar* p, quint16 v) {
+    p[0] = uchar(v);
+    p[1] = uchar(v >> 8);
+}
 quint16 le16(const uchar* p) {
     return quint16(p[0] | p[1] << 8);
 }
@@ -382,6 +390,7 @@ struct BmpLayout {
     int bitCount = 0;
     quint32 compression = 0;
     qint64 dataStart = 0;
+    quint32 coloursUsed = 0;
 
     // Bytes in a row of uncompressed pixels, padded to four.
     qint64 stride() const { return (width * bitCount + 31) / 32 * 4; }
@@ -416,6 +425,7 @@ bool readBmpLayout(QIODevice& dev, BmpLayout& layout) {
     } else {
         return false;
     }
+    layout.coloursUsed = colorsUsed;
     layout.topDown = layout.height < 0;
     if (layout.topDown) layout.height = -layout.height;
     if (layout.width <= 0 || layout.height <= 0) return false;
@@ -443,6 +453,10 @@ public:
     }
     bool isSequential() const override { return false; }
     qint64 size() const override { return end_; }
+    // Whether a read found less than the size seen at the start: the file
+    // was cut short meanwhile. Qt's reader takes the rows it got and leaves
+    // the rest as it was, so this is asked after it.
+    bool cut() const { return cut_; }
 
 protected:
     qint64 readData(char* data, qint64 max) override {
@@ -450,7 +464,9 @@ protected:
         const qint64 n = std::min(max, end_ - pos());
         if (n <= 0) return 0;
         if (inner_.pos() != pos() && !inner_.seek(pos())) return -1;
-        return inner_.read(data, n);
+        const qint64 got = inner_.read(data, n);
+        if (got < n) cut_ = true;
+        return got;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
@@ -458,6 +474,7 @@ private:
     QIODevice& inner_;
     const qint64 end_;
     const CancelFlag* cancel_;
+    bool cut_ = false;
 };
 
 // Reads a device a piece at a time, no more than `most` bytes in all.
@@ -497,6 +514,12 @@ private:
     qint64 consumed_ = 0;
 };
 
+// The costliest coding of a run-length picture: a two-byte run or a
+// four-byte jump for every pixel, and an end-of-line code for every row.
+qint64 rleMostBytes(const BmpLayout& layout) {
+    return 4 * layout.width * layout.height + 2 * layout.height + 2;
+}
+
 // Walks a run-length stream to its end-of-bitmap code or its last row and
 // gives the offset where it ends, or -1. A stream that runs out before
 // either was cut short: the reader would leave the rest of the picture
@@ -505,10 +528,7 @@ private:
 // a huge file.
 qint64 rleStreamEnd(QIODevice& dev, const BmpLayout& layout) {
     if (!dev.seek(layout.dataStart)) return -1;
-    // The costliest coding: a two-byte run or a four-byte jump for every
-    // pixel, and an end-of-line code for every row.
-    const qint64 most = 4 * layout.width * layout.height + 2 * layout.height + 2;
-    ChunkReader in(dev, most);
+    ChunkReader in(dev, rleMostBytes(layout));
     qint64 y = 0;
     while (y < layout.height) {
         uchar count, code;
@@ -607,7 +627,8 @@ struct BitfieldChannel {
 // too dark (31 becomes 248). Each channel is scaled to 0..255 here instead;
 // an alpha channel is ignored, as everywhere. Returns nothing for a file
 // that is not of this kind, so that Qt's reader takes it.
-std::optional<bool> loadBitfieldBmp(QIODevice& dev, const BmpLayout& layout, QImage& out) {
+std::optional<bool> loadBitfieldBmp(QIODevice& dev, const BmpLayout& layout, QSize keep,
+                                    QImage& out) {
     const bool masked =
         layout.compression == kBmpBitfields || layout.compression == kBmpAlphaBitfields;
     if (layout.bitCount != 16 && layout.bitCount != 32) return std::nullopt;
@@ -635,46 +656,155 @@ std::optional<bool> loadBitfieldBmp(QIODevice& dev, const BmpLayout& layout, QIm
     BitfieldChannel red, green, blue;
     if (!red.set(masks[0]) || !green.set(masks[1]) || !blue.set(masks[2])) return false;
 
-    // loadBmp has checked that every row is in the file.
-    const int width = int(layout.width), height = int(layout.height);
+    // loadBmp has checked that every row is in the file. Only the rows and
+    // columns kept are read: the others cost nothing, however many.
+    const int width = keep.width(), height = keep.height();
     const qint64 stride = layout.stride();
-    QImage image(width, height, QImage::Format_RGB32);
+    QImage image = largePicture(width, height);
     if (image.isNull()) return false;
     const int bytes = layout.bitCount / 8;
-    for (int row = 0; row < height; ++row) {
-        if (!dev.seek(layout.dataStart + stride * row)) return false;
-        const QByteArray data = dev.read(stride);
-        if (data.size() != stride) return false;
-        const auto* in = reinterpret_cast<const uchar*>(data.constData());
-        auto* line =
-            reinterpret_cast<QRgb*>(image.scanLine(layout.topDown ? row : height - 1 - row));
-        for (int x = 0; x < width; ++x, in += bytes) {
-            const quint32 pixel = bytes == 2 ? le16(in) : le32(in);
-            line[x] = qRgb(red(pixel), green(pixel), blue(pixel));
+    // The kept rows lie together in the file. Narrow rows are read many at
+    // a time, so that a picture of one column costs no call per row; wide
+    // ones one at a time, only as far as the columns kept.
+    const qint64 firstStored = layout.topDown ? 0 : layout.height - height;
+    const qint64 rowsAtOnce =
+        stride <= (qint64(64) << 10) ? std::max<qint64>(1, (qint64(1) << 20) / stride) : 1;
+    const qint64 readBytes = rowsAtOnce > 1 ? stride : qint64(width) * bytes;
+    std::vector<char> block(std::size_t(rowsAtOnce > 1 ? stride * rowsAtOnce : readBytes));
+    for (qint64 stored = firstStored; stored < firstStored + height;) {
+        const qint64 rows = std::min(rowsAtOnce, firstStored + height - stored);
+        const qint64 want = rowsAtOnce > 1 ? stride * rows : readBytes;
+        if (!dev.seek(layout.dataStart + stride * stored)) return false;
+        if (dev.read(block.data(), want) != want) return false;
+        for (qint64 r = 0; r < rows; ++r, ++stored) {
+            const auto* in =
+                reinterpret_cast<const uchar*>(block.data()) + (rowsAtOnce > 1 ? r * stride : 0);
+            const qint64 y = layout.topDown ? stored : layout.height - 1 - stored;
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
+            for (int x = 0; x < width; ++x, in += bytes) {
+                const quint32 pixel = bytes == 2 ? le16(in) : le32(in);
+                line[x] = qRgb(red(pixel), green(pixel), blue(pixel));
+            }
         }
     }
     out = image;
     return true;
 }
 
-bool loadBmp(QIODevice& dev, QImage& out) {
-    BmpLayout layout;
-    if (!readBmpLayout(dev, layout)) return false;
-    const qint64 fileSize = dev.size();
-    qint64 end = fileSize;
-    const quint32 comp = layout.compression;
-    if (comp == kBmpRgb || comp == kBmpBitfields || comp == kBmpAlphaBitfields) {
-        // Qt's reader accepts a file cut short and leaves the missing rows as
-        // they were in memory: compare the length with what the header says.
-        if (layout.dataStart + layout.stride() * layout.height > fileSize) return false;
-    } else if (comp == kBmpRle8 || comp == kBmpRle4) {
-        end = rleStreamEnd(dev, layout);
-        if (end < 0) return false;
+// The same picture as a BMP of only its top-left `keep` pixels, uncompressed,
+// for Qt's reader: the headers and colour table as they are, the pixels of
+// the rows and columns kept. A run-length stream is walked once, storing only
+// the pixels kept, into 8-bit pixels of the same colour table. Empty when
+// the file cannot be read so.
+QByteArray croppedBmp(QIODevice& dev, const BmpLayout& layout, QSize keep) {
+    const bool rle = layout.compression == kBmpRle8 || layout.compression == kBmpRle4;
+    qint64 headersEnd = 14 + qint64(layout.infoSize);
+    if (layout.infoSize == 40 && layout.compression == kBmpBitfields) headersEnd += 12;
+    if (layout.infoSize == 40 && layout.compression == kBmpAlphaBitfields) headersEnd += 16;
+    qint64 colours = 0;
+    if (layout.bitCount <= 8) {
+        colours = std::min<qint64>(
+            layout.coloursUsed ? layout.coloursUsed : (qint64(1) << layout.bitCount), 256);
+        headersEnd += colours * (layout.infoSize == 12 ? 3 : 4);
     }
-    if (const std::optional<bool> bitfields = loadBitfieldBmp(dev, layout, out)) return *bitfields;
-    if (!dev.seek(0)) return false;
+    if (!dev.seek(0)) return QByteArray();
+    QByteArray out = dev.read(headersEnd);
+    if (out.size() != headersEnd) return QByteArray();
+    auto* head = reinterpret_cast<uchar*>(out.data());
+    const int bitCount = rle ? 8 : layout.bitCount;
+    const qint64 stride = (qint64(keep.width()) * bitCount + 31) / 32 * 4;
+    const qint64 dataSize = stride * keep.height();
+    const int height = layout.topDown ? -keep.height() : keep.height();
+    put32(head + 2, quint32(headersEnd + dataSize));
+    put32(head + 10, quint32(headersEnd));
+    if (layout.infoSize == 12) {
+        put16(head + 18, quint16(keep.width()));
+        put16(head + 20, quint16(qint16(height)));
+    } else {
+        put32(head + 18, quint32(keep.width()));
+        put32(head + 22, quint32(height));
+        if (layout.infoSize >= 40) put32(head + 34, quint32(dataSize));
+    }
+    if (rle) {
+        put16(head + 28, 8);
+        put32(head + 30, kBmpRgb);
+        put32(head + 46, quint32(colours));
+    }
+    out.resize(headersEnd + dataSize, '\0');
+    uchar* const pixels = reinterpret_cast<uchar*>(out.data()) + headersEnd;
+    // Rows are stored bottom-up unless the height is negative; row s of the
+    // new file is row `stored` of the old one.
+    const auto storedRow = [&](int s) {
+        const qint64 top = layout.topDown ? s : keep.height() - 1 - s;
+        return layout.topDown ? top : layout.height - 1 - top;
+    };
+    if (!rle) {
+        for (int s = 0; s < keep.height(); ++s) {
+            if (!dev.seek(layout.dataStart + layout.stride() * storedRow(s))) return QByteArray();
+            char* row = reinterpret_cast<char*>(pixels + stride * s);
+            if (dev.read(row, stride) != stride) return QByteArray();
+        }
+        return out;
+    }
 
-    // The reader sees no further than the check above has looked: where it
+    // The stream's rows run from the bottom; the kept ones are its last.
+    if (layout.topDown || !dev.seek(layout.dataStart)) return QByteArray();
+    const bool four = layout.compression == kBmpRle4;
+    const qint64 firstKept = layout.height - keep.height();
+    ChunkReader in(dev, rleMostBytes(layout));
+    qint64 x = 0, y = 0;
+    const auto put = [&](uchar index) {
+        if (x < keep.width() && y >= firstKept && y < layout.height)
+            pixels[stride * (y - firstKept) + x] = index;
+        ++x;
+    };
+    while (y < layout.height) {
+        uchar count, code;
+        if (!in.get(count) || !in.get(code)) return QByteArray();
+        if (count > 0) {
+            // A run of one colour, or of two alternating ones in four bits;
+            // outside the part kept it only moves on.
+            int i = 0;
+            if (y >= firstKept)
+                for (; i < count && x < keep.width(); ++i)
+                    put(four ? (i & 1 ? code & 0x0f : code >> 4) : code);
+            x += count - i;
+            continue;
+        }
+        if (code == 0) {
+            x = 0;
+            ++y;
+        } else if (code == 1) {
+            break;
+        } else if (code == 2) {
+            uchar dx, dy;
+            if (!in.get(dx) || !in.get(dy)) return QByteArray();
+            x += dx;
+            y += dy;
+        } else {
+            // Literal pixels, padded to a 16-bit boundary.
+            const qint64 bytes = four ? (code + 1) / 2 : code;
+            for (int i = 0; i < bytes; ++i) {
+                uchar b;
+                if (!in.get(b)) return QByteArray();
+                if (four) {
+                    put(b >> 4);
+                    if (2 * i + 1 < code) put(b & 0x0f);
+                } else {
+                    put(b);
+                }
+            }
+            if ((bytes & 1) && !in.skip(1)) return QByteArray();
+        }
+    }
+    return out;
+}
+
+// Qt's reader on a BMP whose headers say `size`, seeing no more of the
+// device than up to `end`.
+bool readWithQt(QIODevice& dev, qint64 end, QSize expected, QImage& out) {
+    if (!dev.seek(0)) return false;
+    // The reader sees no further than the checks have looked: where it
     // takes a damaged stream differently, it could otherwise read on through
     // a huge file.
     DeviceView view(dev, end);
@@ -684,9 +814,7 @@ bool loadBmp(QIODevice& dev, QImage& out) {
     const QImage::Format format = reader.imageFormat();
     if (declared.width() <= 0 || declared.height() == 0) return false;
     const QSize size(declared.width(), qAbs(declared.height()));
-    if (size.width() != layout.width || size.height() != layout.height ||
-        format == QImage::Format_Invalid)
-        return false;
+    if (size != expected || format == QImage::Format_Invalid) return false;
 
     // Read into a picture we filled ourselves: pixels that a run-length
     // stream skips (delta codes, an early end) are then black, not whatever
@@ -704,6 +832,47 @@ bool loadBmp(QIODevice& dev, QImage& out) {
     if (result.isNull()) return false;
     out = result;
     return true;
+}
+
+bool loadBmp(QIODevice& dev, QImage& out, QSize maxSize = QSize()) {
+    BmpLayout layout;
+    if (!readBmpLayout(dev, layout)) return false;
+    const qint64 fileSize = dev.size();
+    qint64 end = fileSize;
+    const quint32 comp = layout.compression;
+    const bool rle = comp == kBmpRle8 || comp == kBmpRle4;
+    if (comp == kBmpRgb || comp == kBmpBitfields || comp == kBmpAlphaBitfields) {
+        // Qt's reader accepts a file cut short and leaves the missing rows as
+        // they were in memory: compare the length with what the header says.
+        if (layout.dataStart + layout.stride() * layout.height > fileSize) return false;
+    } else if (rle) {
+        end = rleStreamEnd(dev, layout);
+        if (end < 0) return false;
+    }
+    const QSize full(int(layout.width), int(layout.height));
+    QSize keep = full;
+    if (maxSize.isValid()) keep = keep.boundedTo(maxSize.expandedTo(QSize(1, 1)));
+    if (const std::optional<bool> bitfields = loadBitfieldBmp(dev, layout, keep, out))
+        return *bitfields;
+    // Only the part kept is read and decoded: a huge file costs what a
+    // screen-sized one does.
+    const bool croppable = comp == kBmpRgb || comp == kBmpBitfields || comp == kBmpAlphaBitfields ||
+                           (!layout.topDown && layout.infoSize >= 40 &&
+                            ((comp == kBmpRle8 && layout.bitCount == 8) ||
+                             (comp == kBmpRle4 && layout.bitCount == 4)));
+    if (keep != full && croppable) {
+        QByteArray cropped = croppedBmp(dev, layout, keep);
+        if (cropped.isEmpty()) return false;
+        QBuffer buffer(&cropped);
+        if (!buffer.open(QIODevice::ReadOnly)) return false;
+        return readWithQt(buffer, cropped.size(), keep, out);
+    }
+    // Other codings (a top-down run-length stream, which few programs
+    // write) are read whole and cut afterwards.
+    QImage whole;
+    if (!readWithQt(dev, end, full, whole)) return false;
+    out = keep == full ? whole : whole.copy(QRect(QPoint(0, 0), keep));
+    return !out.isNull();
 }
 
 } // namespace
@@ -738,6 +907,10 @@ bool DecodeJpegQuarterData(const QByteArray& data, QImage& out) {
 }
 
 bool LoadBmp(const QString& path, QImage& out, const CancelFlag* cancel) {
+    return LoadBmp(path, out, QSize(), cancel);
+}
+
+bool LoadBmp(const QString& path, QImage& out, QSize maxSize, const CancelFlag* cancel) {
     const int fd = openRegularFile(path);
     if (fd < 0) return false;
     QFile file;
@@ -747,22 +920,63 @@ bool LoadBmp(const QString& path, QImage& out, const CancelFlag* cancel) {
     }
     DeviceView guarded(file, file.size(), cancel);
     QImage image;
-    if (!loadBmp(guarded, image) || (cancel && cancel->load())) return false;
+    if (!loadBmp(guarded, image, maxSize) || guarded.cut() || (cancel && cancel->load()))
+        return false;
     out = image;
     return true;
 }
 
-bool LoadBmpData(const QByteArray& data, QImage& out) {
+bool LoadBmpData(const QByteArray& data, QImage& out, QSize maxSize) {
     QByteArray copy = data; // QBuffer wants a non-const array; this shares it
     QBuffer buffer(&copy);
     if (!buffer.open(QIODevice::ReadOnly)) return false;
-    return loadBmp(buffer, out);
+    return loadBmp(buffer, out, maxSize);
 }
 
 QImage ImportBitmap(const QImage& image) {
     if (image.isNull() || image.width() <= 0 || image.height() <= 0) return QImage();
     if (qint64(image.width()) * image.height() > kMaxPicturePixels) return QImage();
     return toOpaqueRgb32(image);
+}
+
+QImage ShrinkByAveraging(const QImage& source, QSize size, QSize keep) {
+    const int w = std::min(size.width(), keep.width());
+    const int h = std::min(size.height(), keep.height());
+    if (w <= 0 || h <= 0 || size.width() > source.width() || size.height() > source.height())
+        return QImage();
+    QImage result(w, h, QImage::Format_RGB32);
+    if (result.isNull()) return result;
+    // Each new pixel covers the source columns [left[x], left[x + 1]) and
+    // rows [top(y), top(y + 1)).
+    std::vector<int> left(std::size_t(w) + 1);
+    for (int x = 0; x <= w; ++x)
+        left[std::size_t(x)] = int(qint64(x) * source.width() / size.width());
+    const auto top = [&](int y) { return int(qint64(y) * source.height() / size.height()); };
+    std::vector<quint32> sums(std::size_t(w) * 3);
+    for (int y = 0; y < h; ++y) {
+        std::fill(sums.begin(), sums.end(), 0u);
+        const int rowFrom = top(y), rowTo = top(y + 1);
+        for (int sy = rowFrom; sy < rowTo; ++sy) {
+            const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(sy));
+            for (int x = 0; x < w; ++x) {
+                quint32* sum = &sums[std::size_t(x) * 3];
+                for (int sx = left[std::size_t(x)]; sx < left[std::size_t(x) + 1]; ++sx) {
+                    sum[0] += quint32(qRed(in[sx]));
+                    sum[1] += quint32(qGreen(in[sx]));
+                    sum[2] += quint32(qBlue(in[sx]));
+                }
+            }
+        }
+        auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const quint32 n =
+                quint32(rowTo - rowFrom) * quint32(left[std::size_t(x) + 1] - left[std::size_t(x)]);
+            const quint32* sum = &sums[std::size_t(x) * 3];
+            out[x] = qRgb(int((sum[0] + n / 2) / n), int((sum[1] + n / 2) / n),
+                          int((sum[2] + n / 2) / n));
+        }
+    }
+    return result;
 }
 
 QString LowerExtension(const QString& path) {

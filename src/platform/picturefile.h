@@ -52,11 +52,24 @@ bool DecodeJpegQuarterData(const QByteArray& data, QImage& out);
 // are scaled to 8 bits from whatever width they have. An alpha channel is
 // ignored: the stored colours are shown.
 bool LoadBmp(const QString& path, QImage& out, const CancelFlag* cancel = nullptr);
-bool LoadBmpData(const QByteArray& data, QImage& out);
+// The same, keeping only the top-left part of at most maxSize pixels (an
+// invalid maxSize keeps everything). Only that part is read and decoded, a
+// run-length stream is walked without storing the rest: a huge picture
+// costs what a screen-sized one does. Damage outside the part kept may go
+// unnoticed.
+bool LoadBmp(const QString& path, QImage& out, QSize maxSize, const CancelFlag* cancel = nullptr);
+bool LoadBmpData(const QByteArray& data, QImage& out, QSize maxSize = QSize());
 
 // A bitmap (e.g. from the clipboard) as a picture, or a null image when it
 // cannot be used.
 QImage ImportBitmap(const QImage& image);
+
+// Shrinks an RGB32 picture to `size` (no larger than the picture on either
+// side) by averaging the block of pixels that each new pixel covers, keeping
+// only the top-left `keep` of the result. Qt's smooth scaling crashes on
+// extreme shapes such as 64 by 1,048,576; this costs one pass over the
+// pixels kept, whatever the shape.
+QImage ShrinkByAveraging(const QImage& source, QSize size, QSize keep);
 
 // The extension of a file's name from its last dot on, dot included, with
 // A..Z lower-cased ("" when the name has no dot): "C:/x/Photo.JPG" -> ".jpg".

@@ -23,10 +23,10 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-using upreview::PreviewImage;
 
 namespace {
 
@@ -73,11 +73,11 @@ QString childPreview(const QString& path, const QString& good) {
     Tfpreview preview;
     preview.ShowForm();
     preview.ShowPreview(good);
-    Settled();
-    const QImage before = PreviewImage->Picture();
+    Settled(preview);
+    const QImage before = preview.PreviewImage->Picture();
     preview.ShowPreview(path);
-    Settled();
-    return preview.windowTitle() + "|" + (PreviewImage->Picture() == before ? "kept" : "new");
+    Settled(preview);
+    return preview.windowTitle() + "|" + (preview.PreviewImage->Picture() == before ? "kept" : "new");
 }
 
 int runChild(const QString& mode, const QString& path, const QString& good) {
@@ -183,6 +183,29 @@ void TestHostileFiles::hostileFiles_data() {
         << "|1x1|new"
         << " (1 x 1) |new";
 
+    // Run-length BMPs of 1,080 bytes whose stream ends at once, in shapes
+    // at the pixel bound that once crashed the preview's shrinking: the
+    // picture is black, the preview's window no higher or wider than an X
+    // window can be.
+    const QList<QSize> shapes = {{4, 16777216}, {64, 1048576},  {1048576, 64},
+                                 {4194304, 16}, {67108864, 1}, {5, 13421772}};
+    // Qt's reader refuses a row of 2^26 pixels; cut to the screen, it is
+    // read as any other.
+    const QSize refusedWhole(67108864, 1);
+    for (const QSize& shape : shapes) {
+        QByteArray bytes = BmpHeader(shape.width(), shape.height(), 8, 1, 256, 2);
+        bytes += QByteArray("\0\1", 2);
+        const QString name = QString("rle%1x%2").arg(shape.width()).arg(shape.height());
+        const QString size = QString("%1x%2").arg(shape.width()).arg(shape.height());
+        QTest::newRow(qPrintable("empty RLE8 stream, " + size))
+            << WriteFile(dir_, name + ".bmp", bytes) << qint64(shape.width()) * shape.height()
+            << "-/-/-/" + (shape == refusedWhole ? QString("-") : size)
+            << QString("|%1x%2|new").arg(qMin(shape.width(), 1024)).arg(qMin(shape.height(), 768))
+            << (shape == refusedWhole
+                    ? QString("Error|kept")
+                    : QString(" (%1 x %2) |new").arg(shape.width()).arg(shape.height()));
+    }
+
     // An 8 x 8 JPEG without its end marker: the decoder must not read the
     // whole tail looking for one.
     QByteArray jpeg = ImageBytes(Solid(8, 8, qRgb(0, 0, 255)), "JPG", 90);
@@ -199,6 +222,20 @@ void TestHostileFiles::hostileFiles_data() {
         << WriteFile(dir_, "huge.jpg", big, 64 * kGiB) << qint64(0) << "-/-/-/-" << wrong
         << "Error|kept";
 
+    // Samples of 12 bits, and the lossless coding: this libjpeg reads
+    // neither, and says so.
+    QByteArray twelve = ImageBytes(Solid(16, 16, qRgb(0, 128, 0)), "JPG", 90);
+    const qsizetype frame = twelve.indexOf("\xff\xc0");
+    QVERIFY(frame > 0);
+    QByteArray lossless = twelve;
+    twelve[frame + 1] = char(0xc1);
+    twelve[frame + 4] = 12;
+    lossless[frame + 1] = char(0xc3);
+    QTest::newRow("12-bit JPEG") << WriteFile(dir_, "twelve.jpg", twelve) << qint64(0)
+                                 << "-/-/-/-" << wrong << "Error|kept";
+    QTest::newRow("lossless JPEG") << WriteFile(dir_, "lossless.jpg", lossless) << qint64(0)
+                                   << "-/-/-/-" << wrong << "Error|kept";
+
     QTest::newRow("BMP declaring 20000 x 20000, all its bytes")
         << WriteFile(dir_, "huge.bmp", BmpHeader(20000, 20000, 24, 0, 0, 1200000000LL),
                      1200000000LL)
@@ -212,6 +249,19 @@ void TestHostileFiles::hostileFiles_data() {
         << side * side << "-/-/-/8192x8192"
         << "|1024x768|new"
         << " (8192 x 8192) |new";
+
+    // One column of 2^26 pixels given by masks, stored bottom-up: Open
+    // reads the 768 rows it keeps, from the end of the file.
+    QByteArray masked = BmpHeader(1, 1 << 26, 32, 3, 3, qint64(4) << 26);
+    Put32(masked, 46, 0);
+    Put32(masked, 54, 0xff0000);
+    Put32(masked, 58, 0x00ff00);
+    Put32(masked, 62, 0x0000ff);
+    QTest::newRow("BMP of 1 x 2^26 with masks")
+        << WriteFile(dir_, "column.bmp", masked, qint64(4) << 26) << (qint64(1) << 26)
+        << "-/-/-/1x67108864"
+        << "|1x768|new"
+        << " (1 x 67108864) |new";
 
     QTest::newRow("progressive JPEG, 128 scans")
         << WriteFile(dir_, "scans128.jpg", ScanBombJpeg(512, 384, 1)) << qint64(512 * 384)
@@ -234,6 +284,20 @@ void TestHostileFiles::hostileFiles_data() {
     for (const char* name :
          {"fifo.jpg", "fifo.bmp", "zero.jpg", "zero.bmp", "folder.jpg", "loop1.jpg"})
         QTest::newRow(name) << dir_.filePath(name) << qint64(0) << "-/-/-/-" << wrong << "|kept";
+
+    // A good picture under a name that is not UTF-8 (Latin-1 "café"): Qt
+    // turns the name into text it cannot turn back, so the file cannot be
+    // reached under that text, and nothing may go wrong for it.
+    const QByteArray latin1 = QFile::encodeName(dir_.path()) + "/caf\xe9.bmp";
+    {
+        QFile raw;
+        const int fd = ::open(latin1.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+        QVERIFY(fd >= 0);
+        QVERIFY(raw.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        QVERIFY(Solid(8, 8, qRgb(1, 2, 3)).save(&raw, "BMP"));
+    }
+    QTest::newRow("name not in UTF-8")
+        << QFile::decodeName(latin1) << qint64(0) << "-/-/-/-" << wrong << "|kept";
 
     // Unreadable for a player; root reads it all the same.
     const QString secret =
@@ -261,14 +325,16 @@ void TestHostileFiles::hostileFiles() {
     for (const char* m : {"decode", "open", "preview"}) {
         const QString mode = QString::fromLatin1(m);
         const Baseline& sane = baseline_[mode];
+        // Open decodes only what the screen (1024 x 768) keeps of a picture.
+        const qint64 cost =
+            mode == "open" ? qMin<qint64>(declaredPixels, 1024 * 768) : declaredPixels;
         // A picture that is really large may take a microsecond a pixel.
         const int timeoutMs =
-            int(qMax<qint64>(5000, 10 * sane.ms) + declaredPixels / 1000 * (kSanitized ? 4 : 1));
+            int(qMax<qint64>(5000, 10 * sane.ms) + cost / 1000 * (kSanitized ? 4 : 1));
         // Decoding and turning into 32-bit pixels may hold two copies of
         // the picture, and the preview a shrunk one; a sanitizer's
         // quarantine keeps freed memory for a while.
-        const long memoryMb =
-            sane.peakMb + long(declaredPixels * 4 * 3 >> 20) + (kSanitized ? 400 : 100);
+        const long memoryMb = sane.peakMb + long(cost * 4 * 3 >> 20) + (kSanitized ? 400 : 100);
         const ChildRun run = runInChild(mode, path, good_, timeoutMs);
         const QString where = mode + ": ";
         QVERIFY2(run.failure.isEmpty(), qPrintable(where + run.failure));

@@ -93,7 +93,7 @@ void TestPictureX11::emptyCaptionEmptyTitleBar() {
     if (how != "start") {
         QCOMPARE(Property(preview, "_NET_WM_NAME"), QString("Preview"));
         preview.ShowPreview(bmp);
-        QVERIFY(Settled());
+        QVERIFY(Settled(preview));
         QCOMPARE(preview.windowTitle(), QString(" (40 x 24) "));
         QCOMPARE(Property(preview, "_NET_WM_NAME"), QString(" (40 x 24) "));
         preview.ShowPreview(dir.path());

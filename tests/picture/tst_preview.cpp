@@ -1,3 +1,4 @@
+#include "bmpfixtures.h"
 #include "imagesupport.h"
 #include "jpegfixtures.h"
 #include "picture/upreview.h"
@@ -9,12 +10,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
 #include <memory>
 
-using upreview::PictureHeight;
-using upreview::PictureWidth;
-using upreview::PreviewBusy;
-using upreview::PreviewImage;
 
 namespace {
 
@@ -34,8 +32,8 @@ QImage Pattern(int w, int h) {
     return img;
 }
 
-QRect ImageRect() {
-    return PreviewImage ? PreviewImage->geometry() : QRect(-1, -1, -1, -1);
+QRect ImageRect(const Tfpreview& preview) {
+    return preview.PreviewImage ? preview.PreviewImage->geometry() : QRect(-1, -1, -1, -1);
 }
 
 } // namespace
@@ -59,6 +57,9 @@ private slots:
     void closingOrDestroyingDuringALoad_data();
     void closingOrDestroyingDuringALoad();
     void hiddenPreviewLoadsNothing();
+    void fileCutShortWhileItDecodes_data();
+    void fileCutShortWhileItDecodes();
+    void tallPictureGetsAWindowAnXServerCanMake();
 
 private:
     QString Save(const QImage& img, const QString& name, const char* format);
@@ -72,12 +73,10 @@ private:
 void TestPreview::init() {
     QVERIFY(dir_.isValid());
     preview_ = std::make_unique<Tfpreview>();
-    PreviewBusy = false;
 }
 
 void TestPreview::cleanup() {
     preview_.reset();
-    QCOMPARE(PreviewImage, nullptr);
 }
 
 QString TestPreview::Save(const QImage& img, const QString& name, const char* format) {
@@ -113,25 +112,25 @@ void TestPreview::startsSmallCentredAndAsAToolWindow() {
 }
 
 void TestPreview::showMakesTheImageAndCloseFreesIt() {
-    QCOMPARE(PreviewImage, nullptr);
-    PreviewBusy = true;
+    QCOMPARE(preview_->PreviewImage, nullptr);
+    preview_->PreviewBusy = true;
     preview_->ShowForm();
-    QVERIFY(PreviewImage);
-    QCOMPARE(PreviewImage->parentWidget(), preview_->Client());
-    QVERIFY(!PreviewImage->AutoSize());
-    QVERIFY(PreviewImage->Picture().isNull());
-    QVERIFY(!PreviewBusy);
+    QVERIFY(preview_->PreviewImage);
+    QCOMPARE(preview_->PreviewImage->parentWidget(), preview_->Client());
+    QVERIFY(!preview_->PreviewImage->AutoSize());
+    QVERIFY(preview_->PreviewImage->Picture().isNull());
+    QVERIFY(!preview_->PreviewBusy);
 
-    QPointer<platform::TImage> image = PreviewImage;
+    QPointer<platform::TImage> image = preview_->PreviewImage;
     preview_->close();
     QVERIFY(!preview_->isVisible());
-    QCOMPARE(PreviewImage, nullptr);
+    QCOMPARE(preview_->PreviewImage, nullptr);
     QVERIFY(image.isNull());
 
     // Shown again: a new, empty image in the size the last load left.
     preview_->ShowForm();
-    QVERIFY(PreviewImage);
-    QVERIFY(PreviewImage->Picture().isNull());
+    QVERIFY(preview_->PreviewImage);
+    QVERIFY(preview_->PreviewImage->Picture().isNull());
 }
 
 void TestPreview::captionAndGeometry_data() {
@@ -181,11 +180,11 @@ void TestPreview::captionAndGeometry() {
     preview_->ShowForm();
     preview_->move(50, 60);
     preview_->ShowPreview(path);
-    QVERIFY(Settled());
+    QVERIFY(Settled(*preview_));
     QCOMPARE(preview_->windowTitle(), caption);
     QCOMPARE(QSize(preview_->ClientWidth(), preview_->ClientHeight()), client);
-    QCOMPARE(ImageRect(), image);
-    QCOMPARE(PictureWidth, caption.section(' ', 1, 1).mid(1).toInt());
+    QCOMPARE(ImageRect(*preview_), image);
+    QCOMPARE(preview_->PictureWidth, caption.section(' ', 1, 1).mid(1).toInt());
     QCOMPARE(preview_->pos(), QPoint(50, 60)); // grows from its top-left corner
 
     // What the window shows is the picture, where the image sits.
@@ -200,8 +199,8 @@ void TestPreview::shrinksABitmapByAveraging() {
     const QString path = Save(src, "pattern.bmp", "BMP");
     preview_->ShowForm();
     preview_->ShowPreview(path);
-    QVERIFY(Settled());
-    const QImage& shrunk = PreviewImage->Picture();
+    QVERIFY(Settled(*preview_));
+    const QImage& shrunk = preview_->PreviewImage->Picture();
     QCOMPARE(shrunk.size(), QSize(100, 50));
     QVERIFY(Near(shrunk.pixel(10, 10), qRgb(128, 128, 128), 2));
     QCOMPARE(shrunk.pixel(80, 10), qRgb(0, 160, 0));
@@ -236,9 +235,9 @@ void TestPreview::failuresKeepTheLastPicture() {
     QFETCH(QString, caption);
     preview_->ShowForm();
     preview_->ShowPreview(Save(Pattern(2000, 1000), "last.bmp", "BMP"));
-    QVERIFY(Settled());
+    QVERIFY(Settled(*preview_));
     QCOMPARE(preview_->windowTitle(), QString(" (2000 x 1000) "));
-    const QImage before = PreviewImage->Picture();
+    const QImage before = preview_->PreviewImage->Picture();
 
     const QString path = dir_.filePath(name);
     if (data.isEmpty()) {
@@ -249,31 +248,31 @@ void TestPreview::failuresKeepTheLastPicture() {
         f.write(data);
     }
     preview_->ShowPreview(path);
-    QVERIFY(Settled());
+    QVERIFY(Settled(*preview_));
     QCOMPARE(preview_->windowTitle(), caption);
     QCOMPARE(QSize(preview_->ClientWidth(), preview_->ClientHeight()), QSize(500, 250));
-    QCOMPARE(ImageRect(), QRect(0, 0, 500, 250));
-    QCOMPARE(PreviewImage->Picture(), before);
-    QCOMPARE(PictureWidth, 2000);
-    QCOMPARE(PictureHeight, 1000);
-    QVERIFY(!PreviewBusy);
+    QCOMPARE(ImageRect(*preview_), QRect(0, 0, 500, 250));
+    QCOMPARE(preview_->PreviewImage->Picture(), before);
+    QCOMPARE(preview_->PictureWidth, 2000);
+    QCOMPARE(preview_->PictureHeight, 1000);
+    QVERIFY(!preview_->PreviewBusy);
 }
 
-// A load that finds PreviewBusy set does nothing at all.
+// A load that finds preview_->PreviewBusy set does nothing at all.
 void TestPreview::busyLoadDoesNothing() {
     const QString path = Save(Pattern(100, 60), "p.bmp", "BMP");
     preview_->ShowForm();
     preview_->setWindowTitle("Preview");
-    PreviewBusy = true;
+    preview_->PreviewBusy = true;
     QVERIFY(!preview_->LoadPreviewPicture(path));
     QCOMPARE(preview_->windowTitle(), QString("Preview"));
-    QVERIFY(PreviewImage->Picture().isNull());
-    QVERIFY(PreviewBusy);
-    PreviewBusy = false;
+    QVERIFY(preview_->PreviewImage->Picture().isNull());
+    QVERIFY(preview_->PreviewBusy);
+    preview_->PreviewBusy = false;
     QVERIFY(preview_->LoadPreviewPicture(path));
-    QVERIFY(Settled());
+    QVERIFY(Settled(*preview_));
     QCOMPARE(preview_->windowTitle(), QString(" (100 x 60) "));
-    QCOMPARE(PreviewImage->Picture().size(), QSize(25, 15));
+    QCOMPARE(preview_->PreviewImage->Picture().size(), QSize(25, 15));
 }
 
 // The file dialog's selection comes back at once: the picture is decoded
@@ -284,11 +283,11 @@ void TestPreview::selectionReturnsBeforeThePictureIsDecoded() {
     preview_->ShowForm();
     preview_->ShowPreview(path);
     QCOMPARE(preview_->windowTitle(), QString());
-    QVERIFY(PreviewBusy);
-    QVERIFY(PreviewImage->Picture().isNull());
-    QVERIFY(Settled());
+    QVERIFY(preview_->PreviewBusy);
+    QVERIFY(preview_->PreviewImage->Picture().isNull());
+    QVERIFY(Settled(*preview_));
     QCOMPARE(preview_->windowTitle(), QString(" (2400 x 1800) "));
-    QCOMPARE(PreviewImage->Picture().size(), QSize(600, 450));
+    QCOMPARE(preview_->PreviewImage->Picture().size(), QSize(600, 450));
 }
 
 // A selection that moves on drops the load under way: its picture never
@@ -302,20 +301,20 @@ void TestPreview::latestSelectionWins() {
     preview_->ShowForm();
     QSignalSpy captions(preview_.get(), &QWidget::windowTitleChanged);
     preview_->ShowPreview(small);
-    QVERIFY(Settled());
-    const QImage shown = PreviewImage->Picture();
+    QVERIFY(Settled(*preview_));
+    const QImage shown = preview_->PreviewImage->Picture();
 
     preview_->ShowPreview(slow);
     preview_->ShowPreview(wide);
     preview_->ShowPreview(dir_.filePath("folder"));
-    QVERIFY(!PreviewBusy);
+    QVERIFY(!preview_->PreviewBusy);
     QCOMPARE(preview_->windowTitle(), QString());
     // Whatever was decoded meanwhile comes back before the next picture does.
     preview_->ShowPreview(last);
-    QVERIFY(Settled());
+    QVERIFY(Settled(*preview_));
     QCOMPARE(preview_->windowTitle(), QString(" (2000 x 1000) "));
     QCOMPARE(ShownCaptions(captions), QStringList({" (100 x 60) ", " (2000 x 1000) "}));
-    QVERIFY(PreviewImage->Picture() != shown);
+    QVERIFY(preview_->PreviewImage->Picture() != shown);
 }
 
 void TestPreview::closingOrDestroyingDuringALoad_data() {
@@ -332,19 +331,19 @@ void TestPreview::closingOrDestroyingDuringALoad() {
     const QString small = Save(Pattern(100, 60), "small.bmp", "BMP");
     preview_->ShowForm();
     preview_->ShowPreview(slow);
-    QVERIFY(PreviewBusy);
+    QVERIFY(preview_->PreviewBusy);
     if (destroy) {
+        // The worker's picture must find nothing to land in.
         preview_.reset();
-        QCOMPARE(PreviewImage, nullptr);
         QTest::qWait(20);
         return;
     }
     QSignalSpy captions(preview_.get(), &QWidget::windowTitleChanged);
     preview_->close();
-    QVERIFY(!PreviewBusy);
+    QVERIFY(!preview_->PreviewBusy);
     preview_->ShowForm();
     preview_->ShowPreview(small);
-    QVERIFY(Settled());
+    QVERIFY(Settled(*preview_));
     QCOMPARE(preview_->windowTitle(), QString(" (100 x 60) "));
     for (const QList<QVariant>& change : captions)
         QVERIFY(!change.at(0).toString().contains("2400"));
@@ -355,7 +354,66 @@ void TestPreview::hiddenPreviewLoadsNothing() {
     preview_->ShowForm();
     preview_->close();
     QVERIFY(!preview_->LoadPreviewPicture(path));
-    QCOMPARE(PreviewImage, nullptr);
+    QCOMPARE(preview_->PreviewImage, nullptr);
+}
+
+void TestPreview::fileCutShortWhileItDecodes_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("afterMs"); // when the file is changed, after the selection
+    for (const char* change : {"cut", "delete", "replace"})
+        for (int ms : {0, 5, 20, 50, 100})
+            QTest::addRow("%s after %d ms", change, ms) << change << ms;
+}
+
+// A white picture, cut to a hundred rows, deleted or replaced by another
+// while the preview reads it: the preview reads "Error", shows the whole
+// white picture (what it had opened, or all of it before the cut) or the
+// picture that replaced it before it was opened; never the rows it got with
+// black below them.
+void TestPreview::fileCutShortWhileItDecodes() {
+    QFETCH(QString, change);
+    QFETCH(int, afterMs);
+    const int side = 3000, stride = side * 3;
+    QByteArray bytes = BmpHeader(side, side, 24, 0, 0, qint64(stride) * side);
+    bytes += QByteArray(qsizetype(stride) * side, char(0xff));
+    const QString path = WriteFile(dir_, "cut.bmp", bytes);
+    preview_->ShowForm();
+    preview_->ShowPreview(path);
+    if (afterMs) QTest::qWait(afterMs);
+    if (change == "cut") {
+        QVERIFY(QFile::resize(path, 54 + qint64(stride) * 100));
+    } else if (change == "delete") {
+        QVERIFY(QFile::remove(path));
+    } else {
+        const QString other = Save(Pattern(40, 30), "other.bmp", "BMP");
+        QVERIFY(::rename(QFile::encodeName(other).constData(),
+                         QFile::encodeName(path).constData()) == 0);
+    }
+    QVERIFY(Settled(*preview_));
+    if (preview_->windowTitle() == QLatin1String("Error")) return;
+    // Replaced before the preview opened it: the new picture is shown.
+    if (change == "replace" && preview_->windowTitle() == QLatin1String(" (40 x 30) ")) return;
+    QCOMPARE(preview_->windowTitle(), QString(" (3000 x 3000) "));
+    const QImage& shown = preview_->PreviewImage->Picture();
+    QCOMPARE(shown.size(), QSize(750, 750));
+    for (int y = 0; y < shown.height(); ++y)
+        QCOMPARE(shown.pixel(0, y), qRgb(255, 255, 255));
+}
+
+// 64 by 1,048,576 pixels: the shrunk picture is 16 by 262,144, and the
+// window shows its top 32,767 rows, the most an X window may have.
+void TestPreview::tallPictureGetsAWindowAnXServerCanMake() {
+    QByteArray bytes = BmpHeader(64, 1048576, 8, 1, 256, 2) + QByteArray("\0\1", 2);
+    Put32(bytes, 14 + 40, 0x00ff8040); // colour 0, which every pixel has
+    const QString path = WriteFile(dir_, "tall.bmp", bytes);
+    preview_->ShowForm();
+    preview_->ShowPreview(path);
+    QVERIFY(Settled(*preview_));
+    QCOMPARE(preview_->windowTitle(), QString(" (64 x 1048576) "));
+    QCOMPARE(ImageRect(*preview_), QRect(72, 0, 16, 32767));
+    QCOMPARE(preview_->PreviewImage->Picture().size(), QSize(16, 32767));
+    QCOMPARE(preview_->PreviewImage->Picture().pixel(15, 32766), qRgb(0xff, 0x80, 0x40));
+    QCOMPARE(preview_->ClientHeight(), 32767);
 }
 
 QTEST_MAIN(TestPreview)

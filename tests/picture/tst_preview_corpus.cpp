@@ -13,8 +13,6 @@
 #include <QtTest>
 #include <memory>
 
-using upreview::PreviewBusy;
-using upreview::PreviewImage;
 
 class TestPreviewCorpus : public QObject {
     Q_OBJECT
@@ -31,12 +29,10 @@ private:
 void TestPreviewCorpus::init() {
     QVERIFY(dir_.isValid());
     preview_ = std::make_unique<Tfpreview>();
-    PreviewBusy = false;
 }
 
 void TestPreviewCorpus::cleanup() {
     preview_.reset();
-    QCOMPARE(PreviewImage, nullptr);
 }
 
 // Every file of the corpus, named as the dialog would offer it, gives a
@@ -59,14 +55,14 @@ void TestPreviewCorpus::corpusNeverBreaksThePreview() {
         const QString link = dir_.filePath(QString("corpus%1%2").arg(n++).arg(ext));
         QVERIFY(QFile::link(file, link));
         preview_->ShowPreview(link);
-        QVERIFY(Settled());
+        QVERIFY(Settled(*preview_));
         const QString caption = preview_->windowTitle();
         const bool good = rel.contains("/good/") && !rel.contains("12bit") &&
                           !rel.endsWith("monkey12.jpg") && !rel.endsWith("mjpeg.jpg");
         if (good ? !sized.match(caption).hasMatch()
                  : caption != "Error" && !sized.match(caption).hasMatch())
             wrong << rel + ": " + caption;
-        QVERIFY(!PreviewBusy);
+        QVERIFY(!preview_->PreviewBusy);
     }
     QCOMPARE(wrong, QStringList());
     QVERIFY(n > 300);

@@ -20,9 +20,6 @@
 #include <functional>
 #include <memory>
 
-using upreview::PictureWidth;
-using upreview::PreviewBusy;
-using upreview::PreviewImage;
 
 class TestPreviewDialog : public QObject {
     Q_OBJECT
@@ -141,26 +138,26 @@ void TestPreviewDialog::previewFollowsTheSelectionUntilCancel() {
             QVERIFY(fpreview->isVisible());
             QCOMPARE(fpreview->windowTitle(), QString("Preview"));
             QCOMPARE(PreviewClient(), QSize(160, 120));
-            QVERIFY(PreviewImage);
+            QVERIFY(preview_->PreviewImage);
 
             Select("a.bmp");
             QTRY_COMPARE(fpreview->windowTitle(), QString(" (100 x 60) "));
-            QCOMPARE(PreviewImage->geometry(), QRect(68, 53, 25, 15));
-            QCOMPARE(PreviewImage->Picture().pixel(3, 3), qRgb(10, 200, 30));
+            QCOMPARE(preview_->PreviewImage->geometry(), QRect(68, 53, 25, 15));
+            QCOMPARE(preview_->PreviewImage->Picture().pixel(3, 3), qRgb(10, 200, 30));
 
             Select("b.jpg");
             QTRY_COMPARE(fpreview->windowTitle(), QString(" (644 x 480) "));
             QCOMPARE(PreviewClient(), QSize(161, 120));
-            QCOMPARE(PreviewImage->geometry(), QRect(0, 0, 161, 120));
+            QCOMPARE(preview_->PreviewImage->geometry(), QRect(0, 0, 161, 120));
 
             Select("c.bmp");
             QTRY_COMPARE(fpreview->windowTitle(), QString("Error"));
             QCOMPARE(PreviewClient(), QSize(161, 120));
-            QCOMPARE(PreviewImage->Picture().size(), QSize(161, 120));
+            QCOMPARE(preview_->PreviewImage->Picture().size(), QSize(161, 120));
 
             Select("d folder");
             QCOMPARE(fpreview->windowTitle(), QString());
-            QCOMPARE(PreviewImage->Picture().size(), QSize(161, 120));
+            QCOMPARE(preview_->PreviewImage->Picture().size(), QSize(161, 120));
 
             // The keyboard moves the selection too.
             Select("a.bmp");
@@ -170,7 +167,7 @@ void TestPreviewDialog::previewFollowsTheSelectionUntilCancel() {
         },
         QDialogButtonBox::Cancel);
     QVERIFY(!fpreview->isVisible());
-    QCOMPARE(PreviewImage, nullptr);
+    QCOMPARE(preview_->PreviewImage, nullptr);
     QCOMPARE(fpicture->PuzzleImage->Picture(), before);
     QCOMPARE(messages_->texts, QStringList());
 }
@@ -190,17 +187,17 @@ void TestPreviewDialog::closedPreviewLoadsNothingAndOkLeavesItClosed() {
             QVERIFY(fpreview->isVisible());
             QCOMPARE(fpreview->windowTitle(), QString("Preview"));
             QCOMPARE(PreviewClient(), QSize(161, 120));
-            QVERIFY(PreviewImage->Picture().isNull());
+            QVERIFY(preview_->PreviewImage->Picture().isNull());
 
             fpreview->close(); // its own close box
             QVERIFY(!fpreview->isVisible());
-            QCOMPARE(PreviewImage, nullptr);
+            QCOMPARE(preview_->PreviewImage, nullptr);
 
             Select("a.bmp");
             QVERIFY(!fpreview->isVisible());
-            QCOMPARE(PreviewImage, nullptr);
+            QCOMPARE(preview_->PreviewImage, nullptr);
             QCOMPARE(fpreview->windowTitle(), QString("Preview"));
-            QCOMPARE(PictureWidth, 644);
+            QCOMPARE(preview_->PictureWidth, 644);
         },
         QDialogButtonBox::Open);
     QVERIFY(!fpreview->isVisible());
@@ -224,13 +221,13 @@ void TestPreviewDialog::dialogAnswersAtOnceWhileADecodeRuns() {
             Select("e slow.jpg");
             // The click has been answered; the picture is still being decoded.
             QCOMPARE(fpreview->windowTitle(), QString());
-            QVERIFY(PreviewBusy);
+            QVERIFY(preview_->PreviewBusy);
             QTest::keyClick(list, Qt::Key_Up);
             QCOMPARE(list->currentIndex(), model->index(dir_.filePath("c.bmp")));
             QTest::keyClick(list, Qt::Key_Up);
             QCOMPARE(list->currentIndex(), model->index(dir_.filePath("b.jpg")));
             QTRY_COMPARE(fpreview->windowTitle(), QString(" (644 x 480) "));
-            QVERIFY(!PreviewBusy);
+            QVERIFY(!preview_->PreviewBusy);
             // The slow picture, decoded or not, never showed.
             Select("a.bmp");
             QTRY_COMPARE(fpreview->windowTitle(), QString(" (100 x 60) "));

@@ -187,6 +187,8 @@ private slots:
     void bmpReadsWhatWasWritten_data();
     void bmpReadsWhatWasWritten();
     void bmpRunLengthGapsAreColourZero();
+    void bmpCropIsTheTopLeftOfTheWhole_data();
+    void bmpCropIsTheTopLeftOfTheWhole();
     void bmpBitfields_data();
     void bmpBitfields();
     void bmpSuiteBitfields_data();
@@ -493,6 +495,101 @@ void TestPictureFile::bmpRunLengthGapsAreColourZero() {
     for (int y = 0; y < 27; ++y)
         for (int x = 0; x < 40; ++x)
             QCOMPARE(img.pixel(x, y), qRgb(0x33, 0x66, 0x99));
+}
+
+namespace {
+// A run-length BMP of the given stream, palette entry i = grey i.
+QByteArray bmpRunLength(int w, int h, int bitCount, const QByteArray& stream) {
+    const int colours = 1 << bitCount;
+    QByteArray b = BmpHeader(w, h, bitCount, bitCount == 8 ? 1 : 2, colours, stream.size());
+    for (int i = 0; i < colours; ++i)
+        Put32(b, 14 + 40 + 4 * i, i * 0x010101);
+    return b + stream;
+}
+
+// Rows from the top, as palette indices of grey.
+QImage greys(const QList<QList<int>>& rows) {
+    QImage img(int(rows[0].size()), int(rows.size()), QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, qRgb(rows[y][x], rows[y][x], rows[y][x]));
+    return img;
+}
+} // namespace
+
+// Cut to a screen, a picture is read only as far as it is kept, and what is
+// kept is the top-left part of the whole, whatever the coding.
+void TestPictureFile::bmpCropIsTheTopLeftOfTheWhole_data() {
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QImage>("whole");
+    const QImage src = gradient(37, 23);
+    QTest::newRow("24 bit") << ImageBytes(src, "BMP") << src;
+    QTest::newRow("24 bit, top-down") << bmp24(src, true) << src;
+    const QImage indexed = src.convertToFormat(QImage::Format_Indexed8);
+    QTest::newRow("8 bit palette")
+        << ImageBytes(indexed, "BMP") << indexed.convertToFormat(QImage::Format_RGB32);
+    const QImage mono = src.convertToFormat(QImage::Format_Mono);
+    QTest::newRow("1 bit") << ImageBytes(mono, "BMP") << mono.convertToFormat(QImage::Format_RGB32);
+    QTest::newRow("RLE8 of long runs") << bmpRle8(300, 20) << [] {
+        QImage img(300, 20, QImage::Format_RGB32);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 300; ++x)
+                img.setPixel(x, 19 - y, qRgb(y, y, y));
+        return img;
+    }();
+    // Bottom row: literal 5 6 7 (padded), a run of 8. Then a jump to x 1 of
+    // the top row, a run of two 9s, and the end.
+    QTest::newRow("RLE8, literal, jump, early end")
+        << bmpRunLength(4, 3, 8,
+                        QByteArray::fromHex("00030506070001080000"
+                                            "00020101"
+                                            "0209"
+                                            "0001"))
+        << greys({{0, 9, 9, 0}, {0, 0, 0, 0}, {5, 6, 7, 8}});
+    // Bottom row: a run of 1 2 1 2; top row: literal A B C, then the end.
+    QTest::newRow("RLE4, run and literal") << bmpRunLength(4, 2, 4,
+                                                           QByteArray::fromHex("04120000"
+                                                                               "0003abc0"
+                                                                               "0001"))
+                                           << greys({{10, 11, 12, 0}, {1, 2, 1, 2}});
+    QTest::newRow("32 bit with masks, bottom-up")
+        << bmpMasked(3, 2, 32, 40, 3, {0xff0000, 0xff00, 0xff}, {1, 2, 3, 4, 5, 6}) << [] {
+               QImage img(3, 2, QImage::Format_RGB32);
+               for (int i = 0; i < 6; ++i)
+                   img.setPixel(i % 3, i / 3, qRgb(0, 0, i + 1));
+               return img;
+           }();
+    // Stored from the top, which few programs write: read whole, then cut.
+    QTest::newRow("RLE8, top-down")
+        << bmpRunLength(4, -2, 8, QByteArray::fromHex("0405" "0000" "0406" "0001"))
+        << greys({{5, 5, 5, 5}, {6, 6, 6, 6}});
+    // Runs longer than the row are cut at its end; the next row starts
+    // after the end-of-line code.
+    QTest::newRow("RLE8, runs past the row's end") << bmpRunLength(3, 2, 8,
+                                                                   QByteArray::fromHex("0504"
+                                                                                       "0000"
+                                                                                       "0206"
+                                                                                       "0001"))
+                                                   << greys({{6, 6, 0}, {4, 4, 4}});
+}
+
+void TestPictureFile::bmpCropIsTheTopLeftOfTheWhole() {
+    QFETCH(QByteArray, data);
+    QFETCH(QImage, whole);
+    QImage img;
+    QVERIFY(platform::LoadBmpData(data, img));
+    QCOMPARE(img, whole);
+    const QString path = WriteFile(dir_, "crop.bmp", data);
+    for (const QSize crop : {QSize(1, 1), QSize(2, 2), QSize(3, 1000), QSize(1000, 1),
+                             whole.size() - QSize(1, 1), whole.size() + QSize(5, 5)}) {
+        const QSize kept = crop.boundedTo(whole.size());
+        QImage part;
+        QVERIFY(platform::LoadBmpData(data, part, crop));
+        QCOMPARE(part, whole.copy(QRect(QPoint(0, 0), kept)));
+        QImage fromFile;
+        QVERIFY(platform::LoadBmp(path, fromFile, crop));
+        QCOMPARE(fromFile, part);
+    }
 }
 
 // Each channel scaled from its own width to 0..255, rounded: v * 255 / max.

@@ -8,11 +8,11 @@
 #include <QStringList>
 #include <QTest>
 
-inline bool Settled() {
+inline bool Settled(const Tfpreview& preview) {
     QDeadlineTimer deadline(60000);
-    while (upreview::PreviewBusy && !deadline.hasExpired())
+    while (preview.PreviewBusy && !deadline.hasExpired())
         QTest::qWait(1);
-    return !upreview::PreviewBusy;
+    return !preview.PreviewBusy;
 }
 
 // The captions a spy on windowTitleChanged saw the preview take, in order;
