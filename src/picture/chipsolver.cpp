@@ -117,12 +117,16 @@ public:
     // search was cancelled.
     std::optional<std::vector<int>> run() {
         int h = 0;
+        int misplaced = 0;
         for (int p = 0; p < w.n; ++p)
-            if (w.b[std::size_t(p)] != w.gapChip) h += d(p, w.b[std::size_t(p)]);
+            if (w.b[std::size_t(p)] != w.gapChip) {
+                h += d(p, w.b[std::size_t(p)]);
+                misplaced += w.b[std::size_t(p)] != p;
+            }
         limit = std::max(h, JumpsBound(w.b, w.gapChip, seen));
         for (;;) {
             next = std::numeric_limits<int>::max();
-            if (dfs(0, h, -1)) return path;
+            if (dfs(0, h, misplaced, -1)) return path;
             if (stopped) return std::nullopt;
             limit = next;
         }
@@ -132,16 +136,23 @@ public:
 private:
     int d(int p, int chip) const { return dist[std::size_t(p * w.n + chip)]; }
 
-    bool dfs(int g, int h, int previousGap) {
+    // h: the summed king distances; misplaced: the chips away from home,
+    // the gap chip aside.
+    bool dfs(int g, int h, int misplaced, int previousGap) {
         if (g + h > limit) {
             next = std::min(next, g + h);
             return false;
         }
         if (h == 0) return true;
-        const int bound = std::max(h, JumpsBound(w.b, w.gapChip, seen));
-        if (g + bound > limit) {
-            next = std::min(next, g + bound);
-            return false;
+        // The level-1 count is at most m + m/2 (a cycle without the gap has
+        // two chips at least): far from home the distances always win, and
+        // the count, which walks the whole board, is left out.
+        if (h < misplaced + misplaced / 2) {
+            const int bound = std::max(h, JumpsBound(w.b, w.gapChip, seen));
+            if (g + bound > limit) {
+                next = std::min(next, g + bound);
+                return false;
+            }
         }
         if (++nodes > budget || ((nodes & 1023) == 0 && Stop(cancel))) {
             stopped = true;
@@ -156,9 +167,10 @@ private:
                 const int chip = w.b[std::size_t(q)];
                 const int dh = d(gap, chip) - d(q, chip);
                 if (dh != pass) continue;
+                const int dm = int(gap != chip) - int(q != chip);
                 w.move(q);
                 path.push_back(q);
-                if (dfs(g + 1, h + dh, gap)) return true;
+                if (dfs(g + 1, h + dh, misplaced + dm, gap)) return true;
                 path.pop_back();
                 w.move(gap);
                 if (stopped) return false;
@@ -177,7 +189,6 @@ private:
     std::vector<int> path;
     int limit = 0;
     int next = 0;
-
 };
 
 std::optional<std::vector<int>> IdaSolve(const Work& start, std::int64_t budget,
@@ -191,108 +202,190 @@ std::optional<std::vector<int>> IdaSolve(const Work& start, std::int64_t budget,
 // The order in which chips are put home for good: whole rows are peeled off
 // the rectangle that still holds the gap chip's home, away from that home,
 // until two rows are left, then whole columns of those two rows, until the
-// 2x2 block round the home is all that remains. While a row is filled
-// there are always two more rows below it, and a column has a free column
-// beside it, so the free cells stay connected for the gap however the chip
-// on its way lies.
-std::vector<int> FillOrder(int cols, int rows, int home, std::vector<int>& block) {
+// 2x2 block round the home is all that remains (or columns first, then
+// rows). While a row is filled there are always two more rows beside it,
+// and a column has a free column beside it: every cell of the line being
+// filled keeps two free neighbours beyond it, so the free cells stay
+// connected for the gap however the chip on its way lies, in whatever order
+// the line is filled.
+std::vector<std::vector<int>> FillOrder(int cols, int rows, int home, bool columnsFirst,
+                                        std::vector<int>& block) {
     int top = 0, bottom = rows - 1, left = 0, right = cols - 1;
     const int hr = home / cols, hc = home % cols;
-    std::vector<int> order;
-    while (bottom - top + 1 > 2) {
-        const int r = hr > top ? top++ : bottom--;
-        for (int c = left; c <= right; ++c)
-            order.push_back(r * cols + c);
-    }
-    while (right - left + 1 > 2) {
-        const int c = hc > left ? left++ : right--;
-        for (int r = top; r <= bottom; ++r)
-            order.push_back(r * cols + c);
+    std::vector<std::vector<int>> order;
+    auto peelRows = [&] {
+        while (bottom - top + 1 > 2) {
+            const int r = hr > top ? top++ : bottom--;
+            order.emplace_back();
+            for (int c = left; c <= right; ++c)
+                order.back().push_back(r * cols + c);
+        }
+    };
+    auto peelColumns = [&] {
+        while (right - left + 1 > 2) {
+            const int c = hc > left ? left++ : right--;
+            order.emplace_back();
+            for (int r = top; r <= bottom; ++r)
+                order.back().push_back(r * cols + c);
+        }
+    };
+    if (columnsFirst) {
+        peelColumns();
+        peelRows();
+    } else {
+        peelRows();
+        peelColumns();
     }
     block = {top * cols + left, top * cols + right, bottom * cols + left, bottom * cols + right};
     return order;
 }
 
-// The constructive way: each chip in the fill order goes home along the
-// shortest way for it and the gap together, never through a chip already
-// home; then the last block is solved by a search of its 24 arrangements.
-std::vector<int> SolveConstructive(Work w, const std::atomic<bool>* cancel) {
-    const auto nb = KingNeighbours(w.cols, w.rows);
-    std::vector<int> block;
-    const std::vector<int> order = FillOrder(w.cols, w.rows, w.gapChip, block);
-    std::vector<char> fixed(std::size_t(w.n), 0);
-    std::vector<int> moves;
-    const int n = w.n;
-    std::vector<int> parent(std::size_t(n * n));
-    std::vector<int> queue;
-    queue.reserve(std::size_t(n * n));
-    for (int t : order) {
-        if (Stop(cancel)) return {};
-        if (w.b[std::size_t(t)] != t) {
-            const int from = int(std::find(w.b.begin(), w.b.end(), t) - w.b.begin());
-            // Breadth first over (where the chip is, where the gap is).
-            std::fill(parent.begin(), parent.end(), -1);
-            const int start = from * n + w.gap;
-            parent[std::size_t(start)] = start;
-            queue.assign(1, start);
-            int goal = -1;
-            for (std::size_t i = 0; i < queue.size() && goal < 0; ++i) {
-                const int s = queue[i];
-                const int x = s / n, g = s % n;
-                for (int q : nb[std::size_t(g)]) {
-                    if (fixed[std::size_t(q)]) continue;
-                    const int to = q == x ? g * n + q : x * n + q;
-                    if (parent[std::size_t(to)] >= 0) continue;
-                    parent[std::size_t(to)] = s;
-                    if (to / n == t) {
-                        goal = to;
-                        break;
+// The constructive way: line by line, the chips of the line in turn (or the
+// one nearest home first) go there along the shortest way for it and the gap together,
+// never through a chip already home; among the shortest, the one whose gap
+// moves bring the other chips nearest home (as they lie when the chip sets
+// out). Then the last block is solved by a search of its 24 arrangements.
+class Constructive {
+public:
+    Constructive(const Work& start)
+        : w(start), n(start.n), nb(KingNeighbours(start.cols, start.rows)),
+          fixed(std::size_t(n), 0), parent(std::size_t(n * n)), depth(std::size_t(n * n)),
+          gain(std::size_t(n * n)) {
+        queue.reserve(std::size_t(n * n));
+    }
+
+    std::vector<int> run(bool columnsFirst, bool nearestFirst, const std::atomic<bool>* cancel) {
+        std::vector<int> block;
+        for (const auto& line : FillOrder(w.cols, w.rows, w.gapChip, columnsFirst, block)) {
+            std::vector<int> left = line;
+            while (!left.empty()) {
+                if (Stop(cancel)) return {};
+                std::size_t best = 0;
+                std::vector<int> bestWay;
+                int bestGain = 0;
+                for (std::size_t i = 0; i < (nearestFirst ? left.size() : 1); ++i) {
+                    int value = 0;
+                    std::vector<int> way = wayHome(left[i], value);
+                    if (i == 0 || way.size() < bestWay.size() ||
+                        (way.size() == bestWay.size() && value > bestGain)) {
+                        best = i;
+                        bestWay = std::move(way);
+                        bestGain = value;
                     }
+                    if (bestWay.empty()) break;
+                }
+                for (int q : bestWay) {
+                    moves.push_back(q);
+                    w.move(q);
+                }
+                fixed[std::size_t(left[best])] = 1;
+                left.erase(left.begin() + std::ptrdiff_t(best));
+            }
+        }
+        finishBlock(block);
+        return moves;
+    }
+
+private:
+    // The moves that take chip t home (none when it is there), and their
+    // gain for the other chips.
+    std::vector<int> wayHome(int t, int& value) {
+        if (w.b[std::size_t(t)] == t) return {};
+        const int from = int(std::find(w.b.begin(), w.b.end(), t) - w.b.begin());
+        // Breadth first over (where the chip is, where the gap is), layer
+        // by layer, so that every state's best gain is known before it is
+        // taken further.
+        std::fill(depth.begin(), depth.end(), -1);
+        const int start = from * n + w.gap;
+        depth[std::size_t(start)] = 0;
+        gain[std::size_t(start)] = 0;
+        parent[std::size_t(start)] = start;
+        queue.assign(1, start);
+        int goal = -1;
+        for (std::size_t i = 0; i < queue.size(); ++i) {
+            const int s = queue[i];
+            const int ds = depth[std::size_t(s)];
+            if (goal >= 0 && ds + 1 > depth[std::size_t(goal)]) break;
+            const int x = s / n, g = s % n;
+            for (int q : nb[std::size_t(g)]) {
+                if (fixed[std::size_t(q)]) continue;
+                const int to = q == x ? g * n + q : x * n + q;
+                int v = gain[std::size_t(s)];
+                const int chip = w.b[std::size_t(q)];
+                if (q != x && q != from && chip != w.gapChip)
+                    v += Chebyshev(q, chip, w.cols) - Chebyshev(g, chip, w.cols);
+                int& dt = depth[std::size_t(to)];
+                if (dt >= 0 && (dt != ds + 1 || gain[std::size_t(to)] >= v)) continue;
+                const bool fresh = dt < 0;
+                dt = ds + 1;
+                gain[std::size_t(to)] = v;
+                parent[std::size_t(to)] = s;
+                if (to / n == t) {
+                    if (goal < 0 || v > gain[std::size_t(goal)]) goal = to;
+                } else if (fresh) {
                     queue.push_back(to);
                 }
             }
-            // The free cells stay connected (FillOrder), so the goal is found.
-            std::vector<int> way;
-            for (int s = goal; s != start; s = parent[std::size_t(s)])
-                way.push_back(s % n); // the gap's new place is the chip moved
-            std::reverse(way.begin(), way.end());
-            for (int q : way) {
-                moves.push_back(q);
-                w.move(q);
+        }
+        // The free cells stay connected (FillOrder), so the goal is found.
+        std::vector<int> way;
+        for (int s = goal; s != start; s = parent[std::size_t(s)])
+            way.push_back(s % n); // the gap's new place is the chip moved
+        std::reverse(way.begin(), way.end());
+        value = gain[std::size_t(goal)];
+        return way;
+    }
+
+    void finishBlock(const std::vector<int>& block) {
+        // The last block: its four cells are all neighbours of each other.
+        using Block = std::array<int, 4>;
+        auto read = [&] {
+            Block s{};
+            for (int i = 0; i < 4; ++i)
+                s[std::size_t(i)] = w.b[std::size_t(block[std::size_t(i)])];
+            return s;
+        };
+        const Block start = read();
+        Block goal{};
+        for (int i = 0; i < 4; ++i)
+            goal[std::size_t(i)] = block[std::size_t(i)];
+        std::map<Block, std::pair<Block, int>> from; // state -> (previous, cell moved)
+        from[start] = {start, -1};
+        std::vector<Block> q{start};
+        for (std::size_t i = 0; i < q.size() && !from.count(goal); ++i) {
+            const Block s = q[i];
+            const int gi = int(std::find(s.begin(), s.end(), w.gapChip) - s.begin());
+            for (int j = 0; j < 4; ++j) {
+                if (j == gi) continue;
+                Block t = s;
+                std::swap(t[std::size_t(gi)], t[std::size_t(j)]);
+                if (from.emplace(t, std::make_pair(s, j)).second) q.push_back(t);
             }
         }
-        fixed[std::size_t(t)] = 1;
+        std::vector<int> tail;
+        for (Block s = goal; s != start; s = from[s].first)
+            tail.push_back(block[std::size_t(from[s].second)]);
+        moves.insert(moves.end(), tail.rbegin(), tail.rend());
     }
-    // The last block: its four cells are all neighbours of each other.
-    using Block = std::array<int, 4>;
-    auto read = [&] {
-        Block s{};
-        for (int i = 0; i < 4; ++i)
-            s[std::size_t(i)] = w.b[std::size_t(block[std::size_t(i)])];
-        return s;
-    };
-    const Block start = read();
-    Block goal{};
-    for (int i = 0; i < 4; ++i)
-        goal[std::size_t(i)] = block[std::size_t(i)];
-    std::map<Block, std::pair<Block, int>> from; // state -> (previous, cell moved)
-    from[start] = {start, -1};
-    std::vector<Block> q{start};
-    for (std::size_t i = 0; i < q.size() && !from.count(goal); ++i) {
-        const Block s = q[i];
-        const int gi = int(std::find(s.begin(), s.end(), w.gapChip) - s.begin());
-        for (int j = 0; j < 4; ++j) {
-            if (j == gi) continue;
-            Block t = s;
-            std::swap(t[std::size_t(gi)], t[std::size_t(j)]);
-            if (from.emplace(t, std::make_pair(s, j)).second) q.push_back(t);
-        }
+
+    Work w;
+    int n;
+    std::vector<std::vector<int>> nb;
+    std::vector<char> fixed;
+    std::vector<int> parent, depth, gain, queue;
+    std::vector<int> moves;
+};
+
+// Rows or columns first, in turn or nearest first: whichever is shortest.
+// Neither choice wins everywhere.
+std::vector<int> SolveConstructive(const Work& w, const std::atomic<bool>* cancel) {
+    std::vector<int> best;
+    for (int way = 0; way < 4; ++way) {
+        std::vector<int> moves = Constructive(w).run(way & 1, way & 2, cancel);
+        if (Stop(cancel)) return {};
+        if (way == 0 || moves.size() < best.size()) best = std::move(moves);
     }
-    std::vector<int> tail;
-    for (Block s = goal; s != start; s = from[s].first)
-        tail.push_back(block[std::size_t(from[s].second)]);
-    moves.insert(moves.end(), tail.rbegin(), tail.rend());
-    return moves;
+    return best;
 }
 
 // 3x3 at level 2 ----------------------------------------------------------
@@ -321,7 +414,7 @@ std::array<std::array<int, kCells>, 8> Symmetries() {
     std::array<std::array<int, kCells>, 8> t{};
     for (int p = 0; p < kCells; ++p) {
         const int r = p / 3, c = p % 3;
-        const int m[8][2] = {{r, c},         {c, 2 - r}, {2 - r, 2 - c}, {2 - c, r},
+        const int m[8][2] = {{r, c},     {c, 2 - r}, {2 - r, 2 - c}, {2 - c, r},
                              {r, 2 - c}, {2 - r, c}, {c, r},         {2 - c, 2 - r}};
         for (int s = 0; s < 8; ++s)
             t[std::size_t(s)][std::size_t(p)] = m[s][0] * 3 + m[s][1];
@@ -397,9 +490,13 @@ ChipSolver::ChipSolver() = default;
 ChipSolver::ChipSolver(Limits limits) : limits(limits) {}
 ChipSolver::~ChipSolver() = default;
 
-std::size_t ChipSolver::TableBytes() { return kHomes.size() * std::size_t(kStates); }
+std::size_t ChipSolver::TableBytes() {
+    return kHomes.size() * std::size_t(kStates);
+}
 
-bool ChipSolver::Prepared() const { return ready.load(std::memory_order_acquire); }
+bool ChipSolver::Prepared() const {
+    return ready.load(std::memory_order_acquire);
+}
 
 void ChipSolver::Prepare() {
     std::lock_guard lock(prepareMutex);
@@ -452,8 +549,8 @@ ChipSolution ChipSolver::Solve(const ChipArrangement& arrangement,
     return solve(arrangement, cancel, false);
 }
 
-ChipSolution ChipSolver::solve(const ChipArrangement& arrangement,
-                               const std::atomic<bool>* cancel, bool proofOnly) const {
+ChipSolution ChipSolver::solve(const ChipArrangement& arrangement, const std::atomic<bool>* cancel,
+                               bool proofOnly) const {
     ChipSolution solution;
     if (!arrangement.Valid() || arrangement.Solved()) {
         solution.Optimal = arrangement.Valid();
@@ -511,7 +608,8 @@ ChipSolution ChipSolver::solve(const ChipArrangement& arrangement,
     }
 
     bool cancelled = false;
-    if (auto best = IdaSolve(work, limits.SearchNodes, cancel, cancelled))
+    if (auto best = IdaSolve(work, proofOnly ? limits.PlanNodes : limits.SearchNodes, cancel,
+                             cancelled))
         return finish(*best, true);
     if (cancelled) {
         solution.Cancelled = true;

@@ -67,9 +67,13 @@ class ChipSolver {
 public:
     // How long a level-2 search may try to prove a solution shortest before
     // it settles for the constructive one. Counted in nodes, not time, so
-    // that the same position always gets the same answer.
+    // that the same position always gets the same answer; a node takes about
+    // 60 ns, so the first hint from a position costs a quarter of a second
+    // at most. A hint that follows a plan already made only searches for a
+    // shorter way, with the smaller budget.
     struct Limits {
         std::int64_t SearchNodes = 4'000'000;
+        std::int64_t PlanNodes = 500'000;
     };
 
     ChipSolver();

@@ -220,8 +220,7 @@ private slots:
             for (const ChipSolver* solver : {&prepared, &searching}) {
                 if (solver == &searching && !searched) continue;
                 const ChipSolution s = solver->Solve(a);
-                if (int(s.Moves.size()) != dist[r] || !s.Optimal ||
-                    !Replay(a, s.Moves).isEmpty())
+                if (int(s.Moves.size()) != dist[r] || !s.Optimal || !Replay(a, s.Moves).isEmpty())
                     QFAIL(qPrintable(QStringLiteral("arrangement %1 (%2): %3 moves, %4 needed; %5")
                                          .arg(r)
                                          .arg(solver == &prepared ? "tables" : "search")
@@ -253,7 +252,7 @@ private slots:
         QFETCH(int, cols);
         QFETCH(int, rows);
         QFETCH(int, gapChip);
-        ChipSolver solver(ChipSolver::Limits{.SearchNodes = 10});
+        ChipSolver solver(ChipSolver::Limits{.SearchNodes = 10, .PlanNodes = 10});
         for (unsigned seed = 1; seed <= 5; ++seed) {
             const ChipArrangement a = Shuffled(cols, rows, true, gapChip, seed);
             const ChipSolution s = solver.Solve(a);
@@ -280,7 +279,7 @@ private slots:
         QFETCH(int, rows);
         QFETCH(int, gapChip);
         QFETCH(unsigned, seed);
-        const ChipSolver::Limits limits{.SearchNodes = 2000};
+        const ChipSolver::Limits limits{.SearchNodes = 2000, .PlanNodes = 500};
         ChipSolver solver(limits);
         const ChipArrangement start = Shuffled(cols, rows, true, gapChip, seed);
         const std::size_t bound = solver.Solve(start).Moves.size();
