@@ -15,8 +15,8 @@
 // budget; past the budget, the chips are put home one at a time, peeling
 // rows and columns towards the gap chip's home, each chip taken home along
 // the shortest way for it and the gap together, and the last 2x2 block
-// (where any arrangement can be reached) solved exactly. That way never
-// cycles: every move either puts a chip home for good or shortens the way
+// (where any arrangement can be reached) solved exactly. That way always
+// arrives: every move either puts a chip home for good or shortens the way
 // of the chip on its way.
 //
 // Plain data in and out; the tables are built once and then only read, so
@@ -67,10 +67,11 @@ class ChipSolver {
 public:
     // How long a level-2 search may try to prove a solution shortest before
     // it settles for the constructive one. Counted in nodes, not time, so
-    // that the same position always gets the same answer; a node takes about
-    // 60 ns, so the first hint from a position costs a quarter of a second
-    // at most. A hint that follows a plan already made only searches for a
-    // shorter way, with the smaller budget.
+    // that the same position always gets the same answer. A node takes
+    // about 60 ns, so with the constructive way the first hint from a
+    // position costs up to about 0.4 s CPU on 10x10; a hint that follows a
+    // plan already made only searches for a shorter way, with the smaller
+    // budget (a few tens of ms).
     struct Limits {
         std::int64_t SearchNodes = 4'000'000;
         std::int64_t PlanNodes = 500'000;
