@@ -1,0 +1,120 @@
+#pragma once
+// Hints for Quirlo: the shortest way from an arrangement of the chips back
+// to the whole picture.
+//
+// Level 1 (any chip jumps into the gap) is sorting with a blank, solved
+// exactly at once: each misplaced chip needs a jump of its own, and every
+// cycle of misplaced chips that the gap is not in needs one jump more to
+// let the gap in, so the fewest jumps are m + c.
+//
+// Level 2 (only the gap's eight neighbours move) has no formula. On 3x3
+// every position is looked up in tables of exact distances (built by
+// Prepare). Elsewhere an IDA* search with an admissible bound (the sum of
+// the chips' king distances to their homes, or the level-1 count when that
+// is larger) proves the shortest solution when it ends within its node
+// budget; past the budget, the chips are put home one at a time, peeling
+// rows and columns towards the gap chip's home, each chip taken home along
+// the shortest way for it and the gap together, and the last 2x2 block
+// (where any arrangement can be reached) solved exactly. That way always
+// arrives: every move either puts a chip home for good or shortens the way
+// of the chip on its way.
+//
+// Plain data in and out; the tables are built once and then only read, so
+// one solver may serve a worker thread while another thread prepares it.
+#include "picture/chipboard.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+// The chips as the solver sees them. Locations and chip numbers run from 1,
+// as on the board; ChipAt[L - 1] is the chip lying at location L.
+struct ChipArrangement {
+    int Cols = 0;
+    int Rows = 0;
+    bool Level2 = false;
+    int GapChip = 0;
+    std::vector<int> ChipAt;
+
+    // The board in play as it stands (empty ChipAt before the gap is open).
+    static ChipArrangement FromBoard(const ChipBoard& board);
+    // A grid of 3..10 by 3..10, every chip once, a gap chip among them.
+    bool Valid() const;
+    int Count() const { return Cols * Rows; }
+    int GapLocation() const;
+    bool Solved() const;
+    // Whether the chip at L may go into the gap at the level in force.
+    bool CanMove(int L) const;
+    // The chip at L goes into the gap; the caller checks CanMove.
+    void Move(int L);
+    friend bool operator==(const ChipArrangement&, const ChipArrangement&) = default;
+};
+
+struct ChipSolution {
+    // Locations whose chip goes into the gap, in turn: each one is a
+    // ChipPress{ChipPress::Move, L}. Empty when solved, invalid or cancelled.
+    std::vector<int> Moves;
+    // No shorter solution exists.
+    bool Optimal = false;
+    // The search was stopped through the cancel flag; Moves is empty.
+    bool Cancelled = false;
+};
+
+class ChipSolver {
+public:
+    // How long a level-2 search may try to prove a solution shortest before
+    // it settles for the constructive one. Counted in nodes, not time, so
+    // that the same position always gets the same answer. A node takes
+    // about 60 ns, so with the constructive way the first hint from a
+    // position costs up to about 0.4 s CPU on 10x10; a hint that follows a
+    // plan already made only searches for a shorter way, with the smaller
+    // budget (a few tens of ms).
+    struct Limits {
+        std::int64_t SearchNodes = 4'000'000;
+        std::int64_t PlanNodes = 500'000;
+    };
+
+    ChipSolver();
+    explicit ChipSolver(Limits limits);
+    ~ChipSolver();
+    ChipSolver(const ChipSolver&) = delete;
+    ChipSolver& operator=(const ChipSolver&) = delete;
+
+    // Builds the level-2 3x3 distance tables (about 1 MB, a fraction of a
+    // second). May run on a worker thread; later calls do nothing. Until it
+    // has run, 3x3 is searched like any other grid.
+    void Prepare();
+    bool Prepared() const;
+    // The bytes the tables hold once prepared.
+    static std::size_t TableBytes();
+
+    // The whole way home. The cancel flag, when given, is polled often
+    // enough to stop within a few milliseconds.
+    ChipSolution Solve(const ChipArrangement& arrangement,
+                       const std::atomic<bool>* cancel = nullptr) const;
+
+    // The next move of a solution, or nothing on a solved or invalid board
+    // (or when cancelled). Consecutive hints follow the solution they first
+    // chose as long as the board keeps to it, so a run of hints ends in the
+    // picture even where searches from different positions would settle
+    // for different ways.
+    std::optional<ChipPress> NextMove(const ChipArrangement& arrangement,
+                                      const std::atomic<bool>* cancel = nullptr) const;
+
+private:
+    struct Tables;
+    // proofOnly: nothing unless the way is proven shortest.
+    ChipSolution solve(const ChipArrangement& arrangement, const std::atomic<bool>* cancel,
+                       bool proofOnly) const;
+    Limits limits;
+    std::unique_ptr<Tables> tables;
+    std::atomic<bool> ready{false};
+    std::mutex prepareMutex;
+    // The last plan NextMove followed: where it started and its moves.
+    mutable std::mutex planMutex;
+    mutable ChipArrangement planStart;
+    mutable std::vector<int> planMoves;
+};
