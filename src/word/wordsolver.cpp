@@ -150,11 +150,26 @@ struct WordSolver::Tables {
     std::array<std::int8_t, MaxClasses> classSize{};
     std::vector<Group> groups;
     std::array<std::int8_t, MaxClasses> groupOf{};
+    // A second bound, the larger of the two counting. A position's tiles of
+    // class c on cell p are read as tiles of class secondClass[c] on cell
+    // secondCell[p] and looked up in the second partition.
     // When the goal read across its main diagonal is the goal again with
     // its classes renamed, a position's mirror image is as far from the
-    // goal as the position itself, and its lookups are a second bound.
-    bool mirrored = false;
-    std::array<std::int8_t, MaxClasses> mirror{};
+    // goal as the position itself: the second bound is the mirror image
+    // looked up in the same tables. Otherwise, when the tables are small
+    // (letters repeat), a second partition from the template read across
+    // its diagonal.
+    bool second = false;
+    bool secondShares = false;
+    std::vector<Group> altGroups;
+    std::array<std::int8_t, MaxClasses> altGroupOf{};
+    std::array<std::int8_t, MaxClasses> secondClass{};
+    std::array<std::int8_t, Cells> secondCell{};
+
+    const std::vector<Group>& SecondGroups() const { return secondShares ? groups : altGroups; }
+    const std::array<std::int8_t, MaxClasses>& SecondGroupOf() const {
+        return secondShares ? groupOf : altGroupOf;
+    }
 };
 
 namespace {
@@ -207,12 +222,12 @@ double Space(const std::vector<int>& classes, const std::array<std::int8_t, MaxC
 // group. A class goes where most of its cells are; a group grown past the
 // size a table may have hands on the classes it holds least of, to the
 // group they fit best in.
-std::vector<std::vector<int>> ChooseGroups(const Tables& t) {
+std::vector<std::vector<int>> ChooseGroups(const Tables& t, bool transposed) {
     static constexpr char Template[] = ".ABBAABBAABBACCC";
     auto corner = [&](int c) {
         const int row = t.gap / 4 >= 2 ? 3 - c / 4 : c / 4;
         const int col = t.gap % 4 >= 2 ? 3 - c % 4 : c % 4;
-        return row * 4 + col;
+        return transposed ? col * 4 + row : row * 4 + col;
     };
     std::array<std::uint16_t, 3> area{};
     for (int c = 0; c < Cells; ++c) {
@@ -375,33 +390,34 @@ class Search {
 public:
     Search(const Tables& t, const std::array<std::int8_t, Cells>& board,
            const std::atomic<bool>* cancel)
-        : t_(t), board_(board), cancel_(cancel) {
-        groups_ = int(t.groups.size());
-        for (int g = 0; g < groups_; ++g) table_[g] = t.groups[g].table.data();
-        masks_.fill(0);
-        mirrorMasks_.fill(0);
+        : t_(t), board_(board), cancel_(cancel), second_(t.second),
+          groups2_(t.SecondGroups()), groupOf2_(t.SecondGroupOf()) {
+        for (std::size_t g = 0; g < t.groups.size(); ++g) table_[g] = t.groups[g].table.data();
+        for (std::size_t g = 0; g < groups2_.size(); ++g) table2_[g] = groups2_[g].table.data();
         for (int c = 0; c < Cells; ++c) {
             if (board_[c] < 0) {
                 gap_ = c;
                 continue;
             }
             masks_[board_[c]] |= Bit(c);
-            if (t.mirrored) mirrorMasks_[t.mirror[board_[c]]] |= Bit(Transposed(c));
+            if (second_) masks2_[t.secondClass[board_[c]]] |= Bit(t.secondCell[c]);
         }
-        for (int g = 0; g < groups_; ++g) {
-            h_[g] = Lookup(g, masks_);
+        for (std::size_t g = 0; g < t.groups.size(); ++g) {
+            h_[g] = table_[g][RankOf(t.groups[g], masks_)];
             sum_ += h_[g];
-            if (t.mirrored) {
-                mirrorH_[g] = Lookup(g, mirrorMasks_);
-                mirrorSum_ += mirrorH_[g];
+        }
+        if (second_) {
+            for (std::size_t g = 0; g < groups2_.size(); ++g) {
+                h2_[g] = table2_[g][RankOf(groups2_[g], masks2_)];
+                sum2_ += h2_[g];
             }
         }
     }
 
     std::optional<std::vector<int>> Run() {
         if (sum_ == 0) return std::vector<int>{};
-        for (bound_ = std::max(sum_, mirrorSum_); bound_ < MaxDepth;) {
-            const int next = Dfs(0, sum_, mirrorSum_, -1);
+        for (bound_ = std::max(sum_, sum2_); bound_ < MaxDepth;) {
+            const int next = Dfs(0, sum_, sum2_, -1);
             if (stopped_) return std::nullopt;
             if (next == Found) return std::vector<int>(path_.begin(), path_.begin() + length_);
             bound_ = next;
@@ -414,18 +430,14 @@ public:
 private:
     static constexpr int Found = -1;
     static constexpr int MaxDepth = 120;
+    using Masks = std::array<std::uint16_t, MaxClasses>;
 
-    int RankOf(int g, const std::array<std::uint16_t, MaxClasses>& masks) const {
-        const Group& group = t_.groups[g];
+    static int RankOf(const Group& group, const Masks& masks) {
         return int(group.Rank([&](int s) { return std::uint32_t(masks[group.classes[s]]); }));
     }
 
-    int Lookup(int g, const std::array<std::uint16_t, MaxClasses>& masks) const {
-        return table_[g][RankOf(g, masks)];
-    }
-
-    int Dfs(int depth, int sum, int mirrorSum, int cameFrom) {
-        const int f = depth + std::max(sum, mirrorSum);
+    int Dfs(int depth, int sum, int sum2, int cameFrom) {
+        const int f = depth + std::max(sum, sum2);
         if (f > bound_) return f;
         if (sum == 0) {
             length_ = depth;
@@ -440,24 +452,24 @@ private:
         // fetches overlap while the first subtree runs.
         const int gap = gap_;
         int children = 0;
-        std::array<int, 4> cellOf, rankOf, mirrorRankOf;
+        std::array<int, 4> cellOf, rankOf, rank2Of;
         for (const std::int8_t* n = Neighbours.list[gap]; *n >= 0; ++n) {
             const int cell = *n;
             if (cell == cameFrom) continue;
             const int cls = board_[cell];
             const int g = t_.groupOf[cls];
             masks_[cls] ^= Bit(cell) | Bit(gap);
-            rankOf[children] = RankOf(g, masks_);
+            rankOf[children] = RankOf(t_.groups[g], masks_);
             masks_[cls] ^= Bit(cell) | Bit(gap);
             __builtin_prefetch(table_[g] + rankOf[children]);
-            if (t_.mirrored) {
-                const int mcls = t_.mirror[cls];
-                const int mg = t_.groupOf[mcls];
-                const std::uint16_t step = Bit(Transposed(cell)) | Bit(Transposed(gap));
-                mirrorMasks_[mcls] ^= step;
-                mirrorRankOf[children] = RankOf(mg, mirrorMasks_);
-                mirrorMasks_[mcls] ^= step;
-                __builtin_prefetch(table_[mg] + mirrorRankOf[children]);
+            if (second_) {
+                const int cls2 = t_.secondClass[cls];
+                const int g2 = groupOf2_[cls2];
+                const std::uint16_t step = Bit(t_.secondCell[cell]) | Bit(t_.secondCell[gap]);
+                masks2_[cls2] ^= step;
+                rank2Of[children] = RankOf(groups2_[g2], masks2_);
+                masks2_[cls2] ^= step;
+                __builtin_prefetch(table2_[g2] + rank2Of[children]);
             }
             cellOf[children++] = cell;
         }
@@ -474,22 +486,22 @@ private:
             const int oldH = h_[g];
             h_[g] = table_[g][rankOf[i]];
             const int newSum = sum - oldH + h_[g];
-            int newMirrorSum = mirrorSum, mg = 0, oldMirrorH = 0, mcls = 0;
-            std::uint16_t mirrorStep = 0;
-            if (t_.mirrored) {
-                mcls = t_.mirror[cls];
-                mirrorStep = Bit(Transposed(cell)) | Bit(Transposed(gap));
-                mirrorMasks_[mcls] ^= mirrorStep;
-                mg = t_.groupOf[mcls];
-                oldMirrorH = mirrorH_[mg];
-                mirrorH_[mg] = table_[mg][mirrorRankOf[i]];
-                newMirrorSum = mirrorSum - oldMirrorH + mirrorH_[mg];
+            int newSum2 = sum2, g2 = 0, oldH2 = 0, cls2 = 0;
+            std::uint16_t step2 = 0;
+            if (second_) {
+                cls2 = t_.secondClass[cls];
+                step2 = Bit(t_.secondCell[cell]) | Bit(t_.secondCell[gap]);
+                masks2_[cls2] ^= step2;
+                g2 = groupOf2_[cls2];
+                oldH2 = h2_[g2];
+                h2_[g2] = table2_[g2][rank2Of[i]];
+                newSum2 = sum2 - oldH2 + h2_[g2];
             }
             path_[depth] = cell;
-            const int r = Dfs(depth + 1, newSum, newMirrorSum, gap);
-            if (t_.mirrored) {
-                mirrorH_[mg] = std::uint8_t(oldMirrorH);
-                mirrorMasks_[mcls] ^= mirrorStep;
+            const int r = Dfs(depth + 1, newSum, newSum2, gap);
+            if (second_) {
+                h2_[g2] = std::uint8_t(oldH2);
+                masks2_[cls2] ^= step2;
             }
             h_[g] = std::uint8_t(oldH);
             masks_[cls] ^= step;
@@ -505,16 +517,19 @@ private:
     const Tables& t_;
     std::array<std::int8_t, Cells> board_;
     const std::atomic<bool>* cancel_;
-    std::array<std::uint16_t, MaxClasses> masks_{};
-    std::array<std::uint16_t, MaxClasses> mirrorMasks_{};
+    const bool second_;
+    const std::vector<Group>& groups2_;
+    const std::array<std::int8_t, MaxClasses>& groupOf2_;
+    Masks masks_{};
+    Masks masks2_{};
     std::array<const std::uint8_t*, MaxClasses> table_{};
+    std::array<const std::uint8_t*, MaxClasses> table2_{};
     std::array<std::uint8_t, MaxClasses> h_{};
-    std::array<std::uint8_t, MaxClasses> mirrorH_{};
+    std::array<std::uint8_t, MaxClasses> h2_{};
     std::array<int, MaxDepth + 1> path_{};
-    int groups_ = 0;
     int gap_ = 0;
     int sum_ = 0;
-    int mirrorSum_ = 0;
+    int sum2_ = 0;
     int bound_ = 0;
     int length_ = 0;
     std::uint64_t nodes_ = 0;
@@ -564,36 +579,73 @@ bool WordSolver::Prepare(const SlidePosition& goal, const std::atomic<bool>* can
                 ok = false;
             }
         }
-        t->mirrored = ok;
-        t->mirror = image;
+        if (ok) {
+            t->second = t->secondShares = true;
+            t->secondClass = image;
+            for (int c = 0; c < Cells; ++c) t->secondCell[c] = std::int8_t(Transposed(c));
+        }
     }
 
-    const auto chosen = ChooseGroups(*t);
-    for (std::size_t g = 0; g < chosen.size(); ++g) {
-        Group group;
-        group.classes = chosen[g];
-        int free = Cells;
-        for (int cls : group.classes) {
-            group.sizes.push_back(t->classSize[cls]);
-            group.radix.push_back(Binomial.v[free][t->classSize[cls]]);
-            group.space *= Binomial.v[free][t->classSize[cls]];
-            free -= t->classSize[cls];
-            t->groupOf[cls] = std::int8_t(g);
+    auto makeGroups = [&](const std::vector<std::vector<int>>& chosen,
+                          std::array<std::int8_t, MaxClasses>& groupOf) {
+        std::vector<Group> out;
+        for (std::size_t g = 0; g < chosen.size(); ++g) {
+            Group group;
+            group.classes = chosen[g];
+            int free = Cells;
+            for (int cls : group.classes) {
+                group.sizes.push_back(t->classSize[cls]);
+                group.radix.push_back(Binomial.v[free][t->classSize[cls]]);
+                group.space *= Binomial.v[free][t->classSize[cls]];
+                free -= t->classSize[cls];
+                groupOf[cls] = std::int8_t(g);
+            }
+            out.push_back(std::move(group));
         }
-        t->groups.push_back(std::move(group));
+        return out;
+    };
+    const auto chosen = ChooseGroups(*t, false);
+    t->groups = makeGroups(chosen, t->groupOf);
+    std::size_t total = 0;
+    for (const Group& g : t->groups) total += g.space;
+    if (!t->second && total <= std::size_t(MaxGroupSpace)) {
+        auto alternative = ChooseGroups(*t, true);
+        auto sorted = [](std::vector<std::vector<int>> p) {
+            for (auto& g : p) std::sort(g.begin(), g.end());
+            std::sort(p.begin(), p.end());
+            return p;
+        };
+        if (sorted(alternative) != sorted(chosen)) {
+            t->altGroups = makeGroups(alternative, t->altGroupOf);
+            t->second = true;
+            for (int k = 0; k < MaxClasses; ++k) t->secondClass[k] = std::int8_t(k);
+            for (int c = 0; c < Cells; ++c) t->secondCell[c] = std::int8_t(c);
+        }
     }
-    // The largest table is built beside the others, on a thread of its
-    // own: the machine has two cores and the tables do not share anything.
-    std::size_t largest = 0;
-    for (std::size_t g = 1; g < t->groups.size(); ++g)
-        if (t->groups[g].space > t->groups[largest].space) largest = g;
-    bool largestBuilt = false;
-    std::thread helper([&] { largestBuilt = Build(t->groups[largest], *t, cancel); });
-    bool built = true;
-    for (std::size_t g = 0; g < t->groups.size(); ++g)
-        if (g != largest && built) built = Build(t->groups[g], *t, cancel);
+
+    // Two threads, the tables shared out largest first to the one with
+    // less to do: the machine has two cores and the tables share nothing.
+    std::vector<Group*> work;
+    for (Group& g : t->groups) work.push_back(&g);
+    for (Group& g : t->altGroups) work.push_back(&g);
+    std::sort(work.begin(), work.end(), [](Group* a, Group* b) { return a->space > b->space; });
+    std::array<std::vector<Group*>, 2> share;
+    std::array<std::size_t, 2> load{};
+    for (Group* g : work) {
+        const int side = load[0] <= load[1] ? 0 : 1;
+        share[side].push_back(g);
+        load[side] += g->space;
+    }
+    auto buildAll = [&](const std::vector<Group*>& list) {
+        for (Group* g : list)
+            if (!Build(*g, *t, cancel)) return false;
+        return true;
+    };
+    bool helperBuilt = false;
+    std::thread helper([&] { helperBuilt = buildAll(share[1]); });
+    const bool built = buildAll(share[0]);
     helper.join();
-    if (!built || !largestBuilt) return false;
+    if (!built || !helperBuilt) return false;
     tables_ = std::move(t);
     return true;
 }
@@ -604,8 +656,10 @@ bool WordSolver::IsPreparedFor(const SlidePosition& goal) const {
 
 std::size_t WordSolver::TableBytes() const {
     std::size_t bytes = 0;
-    if (tables_)
+    if (tables_) {
         for (const Group& g : tables_->groups) bytes += g.table.size();
+        for (const Group& g : tables_->altGroups) bytes += g.table.size();
+    }
     return bytes;
 }
 
