@@ -143,8 +143,7 @@ const WordSolver& SolverFor(const SlidePosition& goal) {
     auto& s = solvers[goal];
     if (!s) {
         s = std::make_unique<WordSolver>();
-        const bool ready = s->Prepare(goal);
-        Q_ASSERT(ready);
+        if (!s->Prepare(goal)) qFatal("no tables for a valid goal");
     }
     return *s;
 }
@@ -171,11 +170,13 @@ void TestWordSolver::shortestAgainstBreadthFirst_data() {
     QTest::addColumn<int>("moves");
     // Fifteen different tiles (Korf's goal, gap top left); the start slogan,
     // gap bottom right; repeats with the gap inside the board; a short typed
-    // slogan whose empty tiles are all alike.
+    // slogan whose empty tiles are all alike, and no letter at all (only the
+    // gap has to go home).
     QTest::newRow("distinct") << KorfGoal() << 14;
     QTest::newRow("start slogan") << FromText("LESSRAINMORESUN.") << 15;
     QTest::newRow("gap inside") << FromText("ABAB.ABABCDCDCDC") << 16;
     QTest::newRow("typed HI") << FromText("HI_____________.") << 22;
+    QTest::newRow("nothing typed") << FromText("_______________.") << 9;
 }
 
 void TestWordSolver::shortestAgainstBreadthFirst() {
