@@ -1,0 +1,734 @@
+#include "word/wordsolver.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+constexpr int Cells = 16;
+constexpr int MaxClasses = 15;
+// The largest pattern a group may span: six different tiles. Each table
+// entry is a byte, and the breadth-first build keeps a bit per entry and
+// gap region, so a group costs at most 5.8 MB of table and 11.5 MB while
+// it is built.
+constexpr double MaxGroupSpace = 16.0 * 15 * 14 * 13 * 12 * 11;
+constexpr std::uint8_t Unseen = 0xFF;
+
+struct BinomialTable {
+    std::uint32_t v[Cells + 1][Cells + 1] = {};
+    constexpr BinomialTable() {
+        for (int n = 0; n <= Cells; ++n) {
+            v[n][0] = 1;
+            for (int k = 1; k <= n; ++k)
+                v[n][k] = v[n - 1][k - 1] + (k <= n - 1 ? v[n - 1][k] : 0);
+        }
+    }
+};
+constexpr BinomialTable Binomial;
+
+struct NeighbourTable {
+    std::uint16_t mask[Cells] = {};
+    std::int8_t list[Cells][5] = {};
+    constexpr NeighbourTable() {
+        for (int c = 0; c < Cells; ++c) {
+            int n = 0;
+            const int r = c / 4, col = c % 4;
+            if (r > 0) list[c][n++] = std::int8_t(c - 4);
+            if (col > 0) list[c][n++] = std::int8_t(c - 1);
+            if (col < 3) list[c][n++] = std::int8_t(c + 1);
+            if (r < 3) list[c][n++] = std::int8_t(c + 4);
+            list[c][n] = -1;
+            for (int i = 0; i < n; ++i) mask[c] |= std::uint16_t(1u << list[c][i]);
+        }
+    }
+};
+constexpr NeighbourTable Neighbours;
+
+// Set bits of a cell mask, by table: the portable build has no popcount
+// instruction, and the library's fallback is far slower than a lookup.
+struct BitCountTable {
+    std::uint8_t v[256] = {};
+    constexpr BitCountTable() {
+        for (int i = 1; i < 256; ++i) v[i] = std::uint8_t(v[i >> 1] + (i & 1));
+    }
+};
+constexpr BitCountTable BitCounts;
+
+inline int Count(std::uint32_t mask) {
+    return BitCounts.v[mask & 0xFF] + BitCounts.v[(mask >> 8) & 0xFF];
+}
+
+constexpr int Transposed(int cell) {
+    return (cell % 4) * 4 + cell / 4;
+}
+
+constexpr std::uint16_t Bit(int cell) {
+    return std::uint16_t(1u << cell);
+}
+
+// The cells of `free` the gap can reach from `seed` without moving a tile of
+// the pattern: one step at a time in all four directions, bit-parallel.
+inline std::uint16_t Flood(std::uint32_t seed, std::uint32_t free) {
+    std::uint32_t r = seed, prev;
+    do {
+        prev = r;
+        r |= ((r << 1) & 0xEEEEu) | ((r >> 1) & 0x7777u) | (r << 4) | (r >> 4);
+        r &= free;
+    } while (r != prev);
+    return std::uint16_t(r);
+}
+
+// For every set of free cells, the smallest cell of each cell's region
+// (four bits per cell): where a step leaves the gap, found by one lookup.
+const std::vector<std::uint64_t>& RegionLabels() {
+    static const std::vector<std::uint64_t> labels = [] {
+        std::vector<std::uint64_t> out(1u << Cells);
+        for (std::uint32_t free = 0; free < (1u << Cells); ++free) {
+            std::uint64_t label = 0;
+            for (std::uint32_t rest = free; rest;) {
+                const std::uint32_t region = Flood(rest & (0u - rest), free);
+                const std::uint64_t rep = unsigned(std::countr_zero(rest));
+                for (std::uint32_t r = region; r; r &= r - 1)
+                    label |= rep << (4 * std::countr_zero(r));
+                rest &= ~region;
+            }
+            out[free] = label;
+        }
+        return out;
+    }();
+    return labels;
+}
+
+} // namespace
+
+// One pattern: a set of whole classes. Its entries are numbered by where
+// the classes stand, each class's cells taken as a set (so equal tiles are
+// one entry), chosen class after class among the cells still free.
+struct Group {
+    std::vector<int> classes;
+    std::vector<int> sizes;
+    std::vector<std::uint32_t> radix;
+    std::size_t space = 1;
+    std::vector<std::uint8_t> table;
+
+    // `maskOf(slot)`: the cells of the group's slot-th class.
+    template <typename MaskOf>
+    std::uint32_t Rank(MaskOf maskOf) const {
+        std::uint32_t rank = 0;
+        std::uint32_t used = 0;
+        const int n = int(classes.size());
+        for (int s = 0; s < n; ++s) {
+            const std::uint32_t m = maskOf(s);
+            std::uint32_t sub;
+            if (sizes[s] == 1) {
+                const int c = std::countr_zero(m);
+                sub = std::uint32_t(c - Count(used & ((1u << c) - 1)));
+            } else {
+                sub = 0;
+                int i = 1;
+                for (std::uint32_t rest = m; rest; rest &= rest - 1, ++i) {
+                    const int c = std::countr_zero(rest);
+                    sub += Binomial.v[c - Count(used & ((1u << c) - 1))][i];
+                }
+            }
+            rank = rank * radix[s] + sub;
+            used |= m;
+        }
+        return rank;
+    }
+};
+
+struct WordSolver::Tables {
+    SlidePosition goal{};
+    int gap = 0;
+    int classCount = 0;
+    // External class number (0..127) to the solver's own, -1 for none.
+    std::array<std::int8_t, 128> internal{};
+    std::array<std::uint16_t, MaxClasses> goalMask{};
+    std::array<std::int8_t, MaxClasses> classSize{};
+    std::vector<Group> groups;
+    std::array<std::int8_t, MaxClasses> groupOf{};
+    // A second bound, the larger of the two counting. A position's tiles of
+    // class c on cell p are read as tiles of class secondClass[c] on cell
+    // secondCell[p] and looked up in the second partition.
+    // When the goal read across its main diagonal is the goal again with
+    // its classes renamed, a position's mirror image is as far from the
+    // goal as the position itself: the second bound is the mirror image
+    // looked up in the same tables. Otherwise, when the tables are small
+    // (letters repeat), a second partition from the template read across
+    // its diagonal.
+    bool second = false;
+    bool secondShares = false;
+    std::vector<Group> altGroups;
+    std::array<std::int8_t, MaxClasses> altGroupOf{};
+    std::array<std::int8_t, MaxClasses> secondClass{};
+    std::array<std::int8_t, Cells> secondCell{};
+
+    const std::vector<Group>& SecondGroups() const { return secondShares ? groups : altGroups; }
+    const std::array<std::int8_t, MaxClasses>& SecondGroupOf() const {
+        return secondShares ? groupOf : altGroupOf;
+    }
+};
+
+namespace {
+
+using Tables = WordSolver::Tables;
+
+// Reads a position into the solver's classes: false when it is not one
+// position with one gap, or when its tiles are not the goal's.
+bool Internalize(const Tables& t, const SlidePosition& p, std::array<std::int8_t, Cells>& out) {
+    int gaps = 0;
+    std::array<int, MaxClasses> count{};
+    for (int c = 0; c < Cells; ++c) {
+        const int v = p[c];
+        if (v == -1) {
+            ++gaps;
+            out[c] = -1;
+            continue;
+        }
+        if (v < 0 || t.internal[v] < 0) return false;
+        out[c] = t.internal[v];
+        ++count[out[c]];
+    }
+    if (gaps != 1) return false;
+    for (int k = 0; k < t.classCount; ++k)
+        if (count[k] != t.classSize[k]) return false;
+    return true;
+}
+
+double Space(const std::vector<int>& classes, const std::array<std::int8_t, MaxClasses>& size) {
+    double s = 1;
+    int n = Cells;
+    for (int c : classes) {
+        s *= Binomial.v[n][size[c]];
+        n -= size[c];
+    }
+    return s;
+}
+
+// Splits the classes into patterns. The tiles are first laid out in a
+// 6-6-3 template around the goal's gap, drawn for the gap in the top left
+// corner and mirrored to the gap's quarter of the board (fewest nodes of
+// the layouts tried on Korf's instances):
+//
+//     . A B B
+//     A A B B
+//     A A B B
+//     A C C C
+//
+// A gap elsewhere in its quarter leaves the corner cell to the gap cell's
+// group. A class goes where most of its cells are; a group grown past the
+// size a table may have hands on the classes it holds least of, to the
+// group they fit best in.
+std::vector<std::vector<int>> ChooseGroups(const Tables& t, bool transposed) {
+    static constexpr char Template[] = ".ABBAABBAABBACCC";
+    auto corner = [&](int c) {
+        const int row = t.gap / 4 >= 2 ? 3 - c / 4 : c / 4;
+        const int col = t.gap % 4 >= 2 ? 3 - c % 4 : c % 4;
+        return transposed ? col * 4 + row : row * 4 + col;
+    };
+    std::array<std::uint16_t, 3> area{};
+    for (int c = 0; c < Cells; ++c) {
+        if (c == t.gap) continue;
+        const char g = Template[corner(c)] == '.' ? Template[corner(t.gap)] : Template[corner(c)];
+        area[g - 'A'] |= Bit(c);
+    }
+    const int n = t.classCount;
+    std::vector<int> order(n);
+    for (int k = 0; k < n; ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return t.classSize[a] > t.classSize[b]; });
+    auto votes = [&](int cls, int g) {
+        return g < 3 ? std::popcount(unsigned(t.goalMask[cls] & area[g])) : 0;
+    };
+    std::vector<std::vector<int>> groups(3);
+    for (int cls : order) {
+        int best = 0;
+        for (int g = 1; g < 3; ++g) {
+            const int dv = votes(cls, g) - votes(cls, best);
+            if (dv > 0 || (dv == 0 && Space(groups[g], t.classSize) < Space(groups[best], t.classSize)))
+                best = g;
+        }
+        groups[best].push_back(cls);
+    }
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (int g = 0; g < int(groups.size()) && !moved; ++g) {
+            if (Space(groups[g], t.classSize) <= MaxGroupSpace) continue;
+            // The class this group holds the smallest share of.
+            auto& from = groups[g];
+            auto leaving = std::min_element(from.begin(), from.end(), [&](int a, int b) {
+                return votes(a, g) * t.classSize[b] < votes(b, g) * t.classSize[a];
+            });
+            const int cls = *leaving;
+            from.erase(leaving);
+            int target = -1;
+            for (int h = 0; h < int(groups.size()); ++h) {
+                if (h == g) continue;
+                auto grown = groups[h];
+                grown.push_back(cls);
+                if (Space(grown, t.classSize) > MaxGroupSpace) continue;
+                if (target < 0 || votes(cls, h) > votes(cls, target) ||
+                    (votes(cls, h) == votes(cls, target) &&
+                     Space(groups[h], t.classSize) < Space(groups[target], t.classSize)))
+                    target = h;
+            }
+            if (target < 0) {
+                groups.emplace_back();
+                target = int(groups.size()) - 1;
+            }
+            groups[target].push_back(cls);
+            moved = true;
+        }
+    }
+    std::erase_if(groups, [](const std::vector<int>& g) { return g.empty(); });
+    return groups;
+}
+
+// The fewest moves of the group's own tiles that bring each arrangement of
+// them home, whatever the other tiles do: a breadth-first search from the
+// goal over the group's cells and the region the gap can roam without
+// moving a group tile (all gap cells in one region are one state).
+bool Build(Group& group, const Tables& t, const std::atomic<bool>* cancel) {
+    // Per entry, bit r once the entry has been reached with the gap in the
+    // region whose smallest cell is r. The distance goes into the table the
+    // first time any bit is set.
+    std::vector<std::uint16_t> seen(group.space, 0);
+    group.table.assign(group.space, Unseen);
+    const int slots = int(group.classes.size());
+    std::vector<int> slotOfTile;
+    std::uint64_t start = 0;
+    std::uint32_t occupied = 0;
+    for (int s = 0; s < slots; ++s) {
+        const std::uint16_t m = t.goalMask[group.classes[s]];
+        for (std::uint32_t rest = m; rest; rest &= rest - 1) {
+            start |= std::uint64_t(std::countr_zero(rest)) << (4 * (slotOfTile.size() + 1));
+            slotOfTile.push_back(s);
+        }
+        occupied |= m;
+    }
+    const int tiles = int(slotOfTile.size());
+    start |= std::uint64_t(std::countr_zero(unsigned(Flood(Bit(t.gap), ~occupied & 0xFFFFu))));
+    std::array<std::uint32_t, MaxClasses> slotMask{};
+    auto maskOf = [&](int s) { return slotMask[s]; };
+    auto decode = [&](std::uint64_t state, std::array<int, MaxClasses>& cell) {
+        slotMask.fill(0);
+        std::uint32_t occ = 0;
+        for (int j = 0; j < tiles; ++j) {
+            cell[j] = int((state >> (4 * (j + 1))) & 15);
+            slotMask[slotOfTile[j]] |= 1u << cell[j];
+            occ |= 1u << cell[j];
+        }
+        return occ;
+    };
+    std::array<int, MaxClasses> cell{};
+    decode(start, cell);
+    const std::uint32_t startRank = group.Rank(maskOf);
+    seen[startRank] = std::uint16_t(1u << (start & 15));
+    group.table[startRank] = 0;
+
+    // The steps out of a batch of states are gathered first and their
+    // entries fetched ahead, so that the random accesses into the table
+    // (which is far larger than the caches) overlap instead of queueing.
+    struct Step {
+        std::uint64_t state;
+        std::uint32_t rank;
+        std::uint32_t region;
+    };
+    constexpr int Batch = 32;
+    const std::uint64_t* const labels = RegionLabels().data();
+    std::vector<Step> steps;
+    steps.reserve(Batch * 4 * MaxClasses);
+    std::vector<std::uint64_t> level{start}, next;
+    for (int depth = 0; !level.empty(); ++depth) {
+        next.clear();
+        for (std::size_t first = 0; first < level.size(); first += Batch) {
+            if (cancel && cancel->load(std::memory_order_relaxed)) return false;
+            steps.clear();
+            const std::size_t last = std::min(level.size(), first + Batch);
+            for (std::size_t i = first; i < last; ++i) {
+                const std::uint64_t state = level[i];
+                const std::uint32_t occ = decode(state, cell);
+                const std::uint32_t region = Flood(1u << (state & 15), ~occ & 0xFFFFu);
+                for (int j = 0; j < tiles; ++j) {
+                    const int from = cell[j];
+                    for (std::uint32_t to = Neighbours.mask[from] & region; to; to &= to - 1) {
+                        const int dest = std::countr_zero(to);
+                        const std::uint32_t step = (1u << from) | (1u << dest);
+                        const int rep =
+                            int((labels[~(occ ^ step) & 0xFFFFu] >> (4 * from)) & 15);
+                        slotMask[slotOfTile[j]] ^= step;
+                        const std::uint32_t rank = group.Rank(maskOf);
+                        slotMask[slotOfTile[j]] ^= step;
+                        __builtin_prefetch(&seen[rank], 1);
+                        const int shift = 4 * (j + 1);
+                        steps.push_back({(state & ~(15ull << shift) & ~15ull) |
+                                             (std::uint64_t(dest) << shift) | unsigned(rep),
+                                         rank, 1u << rep});
+                    }
+                }
+            }
+            for (const Step& st : steps) {
+                std::uint16_t& entry = seen[st.rank];
+                if (entry & st.region) continue;
+                if (entry == 0) group.table[st.rank] = std::uint8_t(depth + 1);
+                entry = std::uint16_t(entry | st.region);
+                next.push_back(st.state);
+            }
+        }
+        level.swap(next);
+    }
+    return true;
+}
+
+// Iterative deepening A*: depth-first to a bound on moves made plus the
+// pattern databases' sum, the bound raised to the smallest sum that went
+// past it, until a position reading the goal is reached.
+class Search {
+public:
+    Search(const Tables& t, const std::array<std::int8_t, Cells>& board,
+           const std::atomic<bool>* cancel)
+        : t_(t), board_(board), cancel_(cancel), second_(t.second),
+          groups2_(t.SecondGroups()), groupOf2_(t.SecondGroupOf()) {
+        for (std::size_t g = 0; g < t.groups.size(); ++g) table_[g] = t.groups[g].table.data();
+        for (std::size_t g = 0; g < groups2_.size(); ++g) table2_[g] = groups2_[g].table.data();
+        for (int c = 0; c < Cells; ++c) {
+            if (board_[c] < 0) {
+                gap_ = c;
+                continue;
+            }
+            masks_[board_[c]] |= Bit(c);
+            if (second_) masks2_[t.secondClass[board_[c]]] |= Bit(t.secondCell[c]);
+        }
+        for (std::size_t g = 0; g < t.groups.size(); ++g) {
+            h_[g] = table_[g][RankOf(t.groups[g], masks_)];
+            sum_ += h_[g];
+        }
+        if (second_) {
+            for (std::size_t g = 0; g < groups2_.size(); ++g) {
+                h2_[g] = table2_[g][RankOf(groups2_[g], masks2_)];
+                sum2_ += h2_[g];
+            }
+        }
+    }
+
+    std::optional<std::vector<int>> Run() {
+        if (sum_ == 0) return std::vector<int>{};
+        for (bound_ = std::max(sum_, sum2_); bound_ < MaxDepth;) {
+            const int next = Dfs(0, sum_, sum2_, -1);
+            if (stopped_) return std::nullopt;
+            if (next == Found) return std::vector<int>(path_.begin(), path_.begin() + length_);
+            bound_ = next;
+        }
+        return std::nullopt;
+    }
+
+    std::uint64_t Nodes() const { return nodes_; }
+
+private:
+    static constexpr int Found = -1;
+    static constexpr int MaxDepth = 120;
+    using Masks = std::array<std::uint16_t, MaxClasses>;
+
+    static int RankOf(const Group& group, const Masks& masks) {
+        return int(group.Rank([&](int s) { return std::uint32_t(masks[group.classes[s]]); }));
+    }
+
+    int Dfs(int depth, int sum, int sum2, int cameFrom) {
+        const int f = depth + std::max(sum, sum2);
+        if (f > bound_) return f;
+        if (sum == 0) {
+            length_ = depth;
+            return Found;
+        }
+        if ((++nodes_ & 0xFFF) == 0 && cancel_ && cancel_->load(std::memory_order_relaxed)) {
+            stopped_ = true;
+            return Found;
+        }
+        // Every child's entries are located and fetched before the first
+        // child is searched: the tables are larger than the caches, and the
+        // fetches overlap while the first subtree runs.
+        const int gap = gap_;
+        int children = 0;
+        std::array<int, 4> cellOf, rankOf, rank2Of;
+        for (const std::int8_t* n = Neighbours.list[gap]; *n >= 0; ++n) {
+            const int cell = *n;
+            if (cell == cameFrom) continue;
+            const int cls = board_[cell];
+            const int g = t_.groupOf[cls];
+            masks_[cls] ^= Bit(cell) | Bit(gap);
+            rankOf[children] = RankOf(t_.groups[g], masks_);
+            masks_[cls] ^= Bit(cell) | Bit(gap);
+            __builtin_prefetch(table_[g] + rankOf[children]);
+            if (second_) {
+                const int cls2 = t_.secondClass[cls];
+                const int g2 = groupOf2_[cls2];
+                const std::uint16_t step = Bit(t_.secondCell[cell]) | Bit(t_.secondCell[gap]);
+                masks2_[cls2] ^= step;
+                rank2Of[children] = RankOf(groups2_[g2], masks2_);
+                masks2_[cls2] ^= step;
+                __builtin_prefetch(table2_[g2] + rank2Of[children]);
+            }
+            cellOf[children++] = cell;
+        }
+        int least = MaxDepth + 1;
+        for (int i = 0; i < children; ++i) {
+            const int cell = cellOf[i];
+            const int cls = board_[cell];
+            const std::uint16_t step = Bit(cell) | Bit(gap);
+            board_[gap] = std::int8_t(cls);
+            board_[cell] = -1;
+            gap_ = cell;
+            masks_[cls] ^= step;
+            const int g = t_.groupOf[cls];
+            const int oldH = h_[g];
+            h_[g] = table_[g][rankOf[i]];
+            const int newSum = sum - oldH + h_[g];
+            int newSum2 = sum2, g2 = 0, oldH2 = 0, cls2 = 0;
+            std::uint16_t step2 = 0;
+            if (second_) {
+                cls2 = t_.secondClass[cls];
+                step2 = Bit(t_.secondCell[cell]) | Bit(t_.secondCell[gap]);
+                masks2_[cls2] ^= step2;
+                g2 = groupOf2_[cls2];
+                oldH2 = h2_[g2];
+                h2_[g2] = table2_[g2][rank2Of[i]];
+                newSum2 = sum2 - oldH2 + h2_[g2];
+            }
+            path_[depth] = cell;
+            const int r = Dfs(depth + 1, newSum, newSum2, gap);
+            if (second_) {
+                h2_[g2] = std::uint8_t(oldH2);
+                masks2_[cls2] ^= step2;
+            }
+            h_[g] = std::uint8_t(oldH);
+            masks_[cls] ^= step;
+            gap_ = gap;
+            board_[cell] = std::int8_t(cls);
+            board_[gap] = -1;
+            if (r == Found) return Found;
+            least = std::min(least, r);
+        }
+        return least;
+    }
+
+    const Tables& t_;
+    std::array<std::int8_t, Cells> board_;
+    const std::atomic<bool>* cancel_;
+    const bool second_;
+    const std::vector<Group>& groups2_;
+    const std::array<std::int8_t, MaxClasses>& groupOf2_;
+    Masks masks_{};
+    Masks masks2_{};
+    std::array<const std::uint8_t*, MaxClasses> table_{};
+    std::array<const std::uint8_t*, MaxClasses> table2_{};
+    std::array<std::uint8_t, MaxClasses> h_{};
+    std::array<std::uint8_t, MaxClasses> h2_{};
+    std::array<int, MaxDepth + 1> path_{};
+    int gap_ = 0;
+    int sum_ = 0;
+    int sum2_ = 0;
+    int bound_ = 0;
+    int length_ = 0;
+    std::uint64_t nodes_ = 0;
+    bool stopped_ = false;
+};
+
+} // namespace
+
+WordSolver::WordSolver() = default;
+WordSolver::~WordSolver() = default;
+
+bool WordSolver::Prepare(const SlidePosition& goal, const std::atomic<bool>* cancel) {
+    tables_.reset();
+    auto t = std::make_unique<Tables>();
+    t->goal = goal;
+    t->internal.fill(-1);
+    int gaps = 0;
+    for (int c = 0; c < Cells; ++c) {
+        const int v = goal[c];
+        if (v == -1) {
+            ++gaps;
+            t->gap = c;
+            continue;
+        }
+        if (v < 0) return false;
+        if (t->internal[v] < 0) t->internal[v] = std::int8_t(t->classCount++);
+        const int k = t->internal[v];
+        t->goalMask[k] |= Bit(c);
+        ++t->classSize[k];
+    }
+    if (gaps != 1) return false;
+
+    if (t->gap / 4 == t->gap % 4) {
+        std::array<std::int8_t, MaxClasses> image;
+        image.fill(-1);
+        std::array<bool, MaxClasses> taken{};
+        bool ok = true;
+        for (int c = 0; c < Cells && ok; ++c) {
+            if (c == t->gap) continue;
+            const int from = t->internal[goal[Transposed(c)]];
+            const int to = t->internal[goal[c]];
+            if (image[from] < 0) {
+                if (taken[to]) ok = false;
+                image[from] = std::int8_t(to);
+                taken[to] = true;
+            } else if (image[from] != to) {
+                ok = false;
+            }
+        }
+        if (ok) {
+            t->second = t->secondShares = true;
+            t->secondClass = image;
+            for (int c = 0; c < Cells; ++c) t->secondCell[c] = std::int8_t(Transposed(c));
+        }
+    }
+
+    auto makeGroups = [&](const std::vector<std::vector<int>>& chosen,
+                          std::array<std::int8_t, MaxClasses>& groupOf) {
+        std::vector<Group> out;
+        for (std::size_t g = 0; g < chosen.size(); ++g) {
+            Group group;
+            group.classes = chosen[g];
+            int free = Cells;
+            for (int cls : group.classes) {
+                group.sizes.push_back(t->classSize[cls]);
+                group.radix.push_back(Binomial.v[free][t->classSize[cls]]);
+                group.space *= Binomial.v[free][t->classSize[cls]];
+                free -= t->classSize[cls];
+                groupOf[cls] = std::int8_t(g);
+            }
+            out.push_back(std::move(group));
+        }
+        return out;
+    };
+    const auto chosen = ChooseGroups(*t, false);
+    t->groups = makeGroups(chosen, t->groupOf);
+    std::size_t total = 0;
+    for (const Group& g : t->groups) total += g.space;
+    if (!t->second && total <= std::size_t(MaxGroupSpace)) {
+        auto alternative = ChooseGroups(*t, true);
+        auto sorted = [](std::vector<std::vector<int>> p) {
+            for (auto& g : p) std::sort(g.begin(), g.end());
+            std::sort(p.begin(), p.end());
+            return p;
+        };
+        if (sorted(alternative) != sorted(chosen)) {
+            t->altGroups = makeGroups(alternative, t->altGroupOf);
+            t->second = true;
+            for (int k = 0; k < MaxClasses; ++k) t->secondClass[k] = std::int8_t(k);
+            for (int c = 0; c < Cells; ++c) t->secondCell[c] = std::int8_t(c);
+        }
+    }
+
+    // Two threads, the tables shared out largest first to the one with
+    // less to do: the machine has two cores and the tables share nothing.
+    std::vector<Group*> work;
+    for (Group& g : t->groups) work.push_back(&g);
+    for (Group& g : t->altGroups) work.push_back(&g);
+    std::sort(work.begin(), work.end(), [](Group* a, Group* b) { return a->space > b->space; });
+    std::array<std::vector<Group*>, 2> share;
+    std::array<std::size_t, 2> load{};
+    for (Group* g : work) {
+        const int side = load[0] <= load[1] ? 0 : 1;
+        share[side].push_back(g);
+        load[side] += g->space;
+    }
+    auto buildAll = [&](const std::vector<Group*>& list) {
+        for (Group* g : list)
+            if (!Build(*g, *t, cancel)) return false;
+        return true;
+    };
+    bool helperBuilt = false;
+    std::thread helper([&] { helperBuilt = buildAll(share[1]); });
+    const bool built = buildAll(share[0]);
+    helper.join();
+    if (!built || !helperBuilt) return false;
+    tables_ = std::move(t);
+    return true;
+}
+
+bool WordSolver::IsPreparedFor(const SlidePosition& goal) const {
+    return tables_ && tables_->goal == goal;
+}
+
+std::size_t WordSolver::TableBytes() const {
+    std::size_t bytes = 0;
+    if (tables_) {
+        for (const Group& g : tables_->groups) bytes += g.table.size();
+        for (const Group& g : tables_->altGroups) bytes += g.table.size();
+    }
+    return bytes;
+}
+
+bool WordSolver::Reads(const SlidePosition& position, const SlidePosition& goal) {
+    return position == goal;
+}
+
+bool WordSolver::Reachable(const SlidePosition& from, const SlidePosition& goal) {
+    Tables t;
+    t.internal.fill(-1);
+    int gaps = 0;
+    std::array<int, Cells> home{};
+    for (int c = 0; c < Cells; ++c) {
+        const int v = goal[c];
+        if (v == -1) {
+            ++gaps;
+            t.gap = c;
+            continue;
+        }
+        if (v < 0) return false;
+        if (t.internal[v] < 0) t.internal[v] = std::int8_t(t.classCount++);
+        ++t.classSize[t.internal[v]];
+        home[t.internal[v]] = c;
+    }
+    std::array<std::int8_t, Cells> board{};
+    if (gaps != 1 || !Internalize(t, from, board)) return false;
+    if (t.classCount < Cells - 1) return true;
+    // Fifteen different tiles: the gap counted as a sixteenth, a move swaps
+    // two cells and moves the gap one step, so the permutation's parity and
+    // the gap's distance from home keep the same parity.
+    std::array<int, Cells> target{};
+    int fromGap = 0;
+    for (int c = 0; c < Cells; ++c) {
+        if (board[c] < 0) {
+            fromGap = c;
+            target[c] = t.gap;
+        } else {
+            target[c] = home[board[c]];
+        }
+    }
+    int transpositions = 0;
+    std::array<bool, Cells> done{};
+    for (int c = 0; c < Cells; ++c) {
+        int length = 0;
+        for (int i = c; !done[i]; i = target[i]) {
+            done[i] = true;
+            ++length;
+        }
+        if (length > 0) transpositions += length - 1;
+    }
+    const int distance = std::abs(fromGap / 4 - t.gap / 4) + std::abs(fromGap % 4 - t.gap % 4);
+    return transpositions % 2 == distance % 2;
+}
+
+std::optional<std::vector<int>> WordSolver::Solve(const SlidePosition& from,
+                                                  const std::atomic<bool>* cancel) const {
+    if (!tables_) return std::nullopt;
+    std::array<std::int8_t, Cells> board{};
+    if (!Internalize(*tables_, from, board)) return std::nullopt;
+    if (!Reachable(from, tables_->goal)) return std::nullopt;
+    Search search(*tables_, board, cancel);
+    auto moves = search.Run();
+    lastNodes_.store(search.Nodes(), std::memory_order_relaxed);
+    return moves;
+}
+
+std::optional<int> WordSolver::NextMove(const SlidePosition& from,
+                                        const std::atomic<bool>* cancel) const {
+    const auto moves = Solve(from, cancel);
+    if (!moves || moves->empty()) return std::nullopt;
+    return moves->front();
+}
