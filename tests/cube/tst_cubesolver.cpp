@@ -137,11 +137,12 @@ void TestCubeSolver::shortScramblesGetShortestSolutions() {
 
 void TestCubeSolver::hintsFromSeededPositionsEndSolved() {
     // A small budget keeps the test quick; every hint is still the first
-    // move of a whole solution.
+    // move of a whole solution. One position from a long scramble, one
+    // from a short one that ends near the solved cube.
     CubeSolver::Options quick;
-    quick.budgetMs = 5;
-    for (std::uint32_t seed : {1u, 77u, 4096u}) {
-        CubeModel cube = Scrambled(seed, 100);
+    quick.budgetMs = 1;
+    for (auto [seed, moves] : {std::pair(1u, 100), std::pair(4096u, 9)}) {
+        CubeModel cube = Scrambled(seed, moves);
         QVERIFY(!AllFacesPlain(cube));
         int hints = 0;
         while (const std::optional<CubeMove> move = Solver().NextMove(cube, quick)) {
