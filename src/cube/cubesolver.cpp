@@ -197,6 +197,34 @@ void Unrank(std::array<std::uint8_t, N>& a, int from, int n, int base, int r) {
         a[from + i] = std::uint8_t(base + v);
     }
 }
+// Where three of the edges of the Up and Down layers are, in a position of
+// the second phase: each one's slot, in base 8.
+constexpr int kTriples = 512;
+constexpr std::array<std::array<int, 3>, 2> kTripleEdges = {{{0, 1, 2}, {5, 6, 7}}};
+int Triple(const Pieces& p, int which) {
+    int slots[3] = {};
+    for (int i = 0; i < 8; ++i)
+        for (int k = 0; k < 3; ++k)
+            if (p.ep[i] == kTripleEdges[which][k]) slots[k] = i;
+    return 64 * slots[0] + 8 * slots[1] + slots[2];
+}
+// False for an index that puts two edges in one slot.
+bool SetTriple(Pieces& p, int which, int t) {
+    const int slots[3] = {t / 64, t / 8 % 8, t % 8};
+    if (slots[0] == slots[1] || slots[0] == slots[2] || slots[1] == slots[2]) return false;
+    std::array<bool, 8> used{}, placed{};
+    for (int k = 0; k < 3; ++k) {
+        p.ep[slots[k]] = std::uint8_t(kTripleEdges[which][k]);
+        used[slots[k]] = placed[kTripleEdges[which][k]] = true;
+    }
+    int next = 0;
+    for (int i = 0; i < 8; ++i)
+        if (!used[i]) {
+            while (placed[next]) ++next;
+            p.ep[i] = std::uint8_t(next++);
+        }
+    return true;
+}
 int CornerPerm(const Pieces& p) { return Rank(p.cp, 0, 8, 0); }
 int EdgePerm(const Pieces& p) { return Rank(p.ep, 0, 8, 0); }
 int SlicePerm(const Pieces& p) { return Rank(p.ep, 8, 4, 8); }
@@ -204,20 +232,21 @@ int SlicePerm(const Pieces& p) { return Rank(p.ep, 8, 4, 8); }
 // Distances over an index space by a uniform-cost breadth-first search: the
 // steps cost 1 or 2, so the levels are settled in order.
 template <typename Next>
-std::vector<std::uint8_t> Distances(int size, int steps, const std::vector<int>& cost, Next next) {
+std::vector<std::uint8_t> Distances(int size, int goal, int steps, const std::vector<int>& cost,
+                                    Next next) {
     std::vector<std::uint8_t> d(std::size_t(size), 0xFF);
-    d[0] = 0;
-    int reached = 1;
-    for (int level = 0; reached < size && level < 60; ++level)
+    d[goal] = 0;
+    // Some indexes name no position and are never reached: the search ends
+    // when two levels in a row (the dearest step costs 2) settle nothing.
+    int deepest = 0;
+    for (int level = 0; level <= deepest + 2 && level < 250; ++level)
         for (int i = 0; i < size; ++i) {
             if (d[i] != level) continue;
+            deepest = level;
             for (int s = 0; s < steps; ++s) {
                 const int j = next(i, s);
                 const int dj = level + cost[s];
-                if (d[j] > dj) {
-                    if (d[j] == 0xFF) ++reached;
-                    d[j] = std::uint8_t(dj);
-                }
+                if (d[j] > dj) d[j] = std::uint8_t(dj);
             }
         }
     return d;
@@ -265,12 +294,17 @@ struct CubeSolver::Tables {
     std::vector<std::uint16_t> cornerMove, edgeMove, slicePermMove;    // [coord * 21 + block]
     std::vector<std::uint8_t> twistSliceDist, flipSliceDist, twistFlipDist;
     std::vector<std::uint8_t> cornerSliceDist, edgeSliceDist;
+    // Corners with three edges: the tables that bound the second phase best.
+    std::array<std::vector<std::uint16_t>, 2> tripleMove;    // [triple * 21 + block]
+    std::array<std::vector<std::uint8_t>, 2> cornerTripleDist;
 
     std::size_t Bytes() const {
         return 2 * (twistMove.size() + flipMove.size() + sliceMove.size() + cornerMove.size() +
                     edgeMove.size() + slicePermMove.size()) +
                twistSliceDist.size() + flipSliceDist.size() + twistFlipDist.size() +
-               cornerSliceDist.size() + edgeSliceDist.size();
+               cornerSliceDist.size() + edgeSliceDist.size() +
+               2 * (tripleMove[0].size() + tripleMove[1].size()) + cornerTripleDist[0].size() +
+               cornerTripleDist[1].size();
     }
 
     // Turns the cube whole so that its centres stand as on the solved cube;
@@ -512,29 +546,45 @@ CubeSolver::Tables::Tables() {
         for (int b = 0; b < nb2; ++b)
             slicePermMove[r * nb2 + b] = std::uint16_t(SlicePerm(Then(p, blocks[phase2Blocks[b]].effect)));
     }
+    for (int w = 0; w < 2; ++w) {
+        tripleMove[w].resize(std::size_t(kTriples) * nb2);
+        for (int r = 0; r < kTriples; ++r) {
+            Pieces p = Identity();
+            const bool real = SetTriple(p, w, r);
+            for (int b = 0; b < nb2; ++b)
+                tripleMove[w][r * nb2 + b] =
+                    std::uint16_t(real ? Triple(Then(p, blocks[phase2Blocks[b]].effect), w) : r);
+        }
+    }
 
     // Goal indices are 0 for the twist, flip and permutations; the slice
     // coordinate is stored counted from its goal, so that 0 is the goal.
     auto sliceFromGoal = [](int s) { return s == kSolvedSlice ? 0 : s == 0 ? kSolvedSlice : s; };
-    twistSliceDist = Distances(kTwists * kSlices, nb, blockCost, [&](int i, int b) {
+    twistSliceDist = Distances(kTwists * kSlices, 0, nb, blockCost, [&](int i, int b) {
         const int t = i / kSlices, s = sliceFromGoal(i % kSlices);
         return twistMove[t * nb + b] * kSlices + sliceFromGoal(sliceMove[s * nb + b]);
     });
-    flipSliceDist = Distances(kFlips * kSlices, nb, blockCost, [&](int i, int b) {
+    flipSliceDist = Distances(kFlips * kSlices, 0, nb, blockCost, [&](int i, int b) {
         const int f = i / kSlices, s = sliceFromGoal(i % kSlices);
         return flipMove[f * nb + b] * kSlices + sliceFromGoal(sliceMove[s * nb + b]);
     });
-    twistFlipDist = Distances(kTwists * kFlips, nb, blockCost, [&](int i, int b) {
+    twistFlipDist = Distances(kTwists * kFlips, 0, nb, blockCost, [&](int i, int b) {
         return twistMove[(i / kFlips) * nb + b] * kFlips + flipMove[(i % kFlips) * nb + b];
     });
-    cornerSliceDist = Distances(kPerms8 * kSlicePerms, nb2, phase2Cost, [&](int i, int b) {
+    cornerSliceDist = Distances(kPerms8 * kSlicePerms, 0, nb2, phase2Cost, [&](int i, int b) {
         return cornerMove[(i / kSlicePerms) * nb2 + b] * kSlicePerms +
                slicePermMove[(i % kSlicePerms) * nb2 + b];
     });
-    edgeSliceDist = Distances(kPerms8 * kSlicePerms, nb2, phase2Cost, [&](int i, int b) {
+    edgeSliceDist = Distances(kPerms8 * kSlicePerms, 0, nb2, phase2Cost, [&](int i, int b) {
         return edgeMove[(i / kSlicePerms) * nb2 + b] * kSlicePerms +
                slicePermMove[(i % kSlicePerms) * nb2 + b];
     });
+    for (int w = 0; w < 2; ++w)
+        cornerTripleDist[w] = Distances(kPerms8 * kTriples, Triple(Identity(), w), nb2, phase2Cost,
+                                        [&](int i, int b) {
+                                            return cornerMove[(i / kTriples) * nb2 + b] * kTriples +
+                                                   tripleMove[w][(i % kTriples) * nb2 + b];
+                                        });
 }
 
 // ---- search ----
@@ -578,9 +628,11 @@ private:
                          int(t_.flipSliceDist[flip * kSlices + s]),
                          int(t_.twistFlipDist[twist * kFlips + flip])});
     }
-    int H2(int corner, int edge, int slice) const {
-        return std::max(int(t_.cornerSliceDist[corner * kSlicePerms + slice]),
-                        int(t_.edgeSliceDist[edge * kSlicePerms + slice]));
+    int H2(int corner, int edge, int slice, int tripleA, int tripleB) const {
+        return std::max({int(t_.cornerSliceDist[corner * kSlicePerms + slice]),
+                         int(t_.edgeSliceDist[edge * kSlicePerms + slice]),
+                         int(t_.cornerTripleDist[0][corner * kTriples + tripleA]),
+                         int(t_.cornerTripleDist[1][corner * kTriples + tripleB])});
     }
 
     // Polled every few thousand nodes: a node costs tens of nanoseconds.
@@ -638,8 +690,10 @@ private:
         // only when the budget is spent before any solution was found.
         int most = (best_ == INT_MAX ? 60 : best_ - 1) - length1;
         if (best_ != INT_MAX || !overBudget_) most = std::min(most, options_.phase2Cap);
-        for (int length2 = H2(corner, edge, slice); length2 <= most && !stop_; ++length2)
-            if (Phase2(corner, edge, slice, length2, lastAxis)) {
+        const int tripleA = Triple(p, 0), tripleB = Triple(p, 1);
+        for (int length2 = H2(corner, edge, slice, tripleA, tripleB); length2 <= most && !stop_;
+             ++length2)
+            if (Phase2(corner, edge, slice, tripleA, tripleB, length2, lastAxis)) {
                 best_ = length1 + length2;
                 bestBlocks_ = path1_;
                 bestView_ = view_;
@@ -652,17 +706,18 @@ private:
     }
 
     // True with path2_ holding the blocks (in reverse) on success.
-    bool Phase2(int corner, int edge, int slice, int togo, int lastAxis) {
+    bool Phase2(int corner, int edge, int slice, int tripleA, int tripleB, int togo, int lastAxis) {
         Poll();
         if (stop_) return false;
         if (togo == 0) return corner == 0 && edge == 0 && slice == 0;
-        if (H2(corner, edge, slice) > togo) return false;
+        if (H2(corner, edge, slice, tripleA, tripleB) > togo) return false;
         for (int i = 0; i < nb2_; ++i) {
             const int b = t_.phase2Blocks[i];
             const Tables::Block& block = t_.blocks[b];
             if (block.axis == lastAxis || block.cost > togo) continue;
             if (Phase2(t_.cornerMove[corner * nb2_ + i], t_.edgeMove[edge * nb2_ + i],
-                       t_.slicePermMove[slice * nb2_ + i], togo - block.cost, block.axis)) {
+                       t_.slicePermMove[slice * nb2_ + i], t_.tripleMove[0][tripleA * nb2_ + i],
+                       t_.tripleMove[1][tripleB * nb2_ + i], togo - block.cost, block.axis)) {
                 path2_.insert(path2_.begin(), b);
                 return true;
             }
@@ -691,16 +746,18 @@ CubeSolver::CubeSolver() = default;
 CubeSolver::~CubeSolver() = default;
 
 void CubeSolver::Prepare() const {
-    std::call_once(built_, [this] { tables_ = std::make_unique<const Tables>(); });
+    std::call_once(built_, [this] {
+        tables_ = std::make_unique<const Tables>();
+        ready_.store(true, std::memory_order_release);
+    });
 }
 
 bool CubeSolver::Prepared() const {
-    // Only meaningful once Prepare has returned on some thread.
-    return tables_ != nullptr;
+    return ready_.load(std::memory_order_acquire);
 }
 
 std::size_t CubeSolver::TableBytes() const {
-    return tables_ ? tables_->Bytes() : 0;
+    return Prepared() ? tables_->Bytes() : 0;
 }
 
 bool CubeSolver::IsSolved(const CubeModel& cube) {

@@ -83,4 +83,5 @@ public:
 private:
     mutable std::once_flag built_;
     mutable std::unique_ptr<const Tables> tables_;
+    mutable std::atomic<bool> ready_ = false;
 };
