@@ -628,6 +628,14 @@ private:
                          int(t_.flipSliceDist[flip * kSlices + s]),
                          int(t_.twistFlipDist[twist * kFlips + flip])});
     }
+    // H1 <= togo, the small tables first, for the larger ones are mostly
+    // out of the cache.
+    bool Within1(int twist, int flip, int slice, int togo) const {
+        const int s = SliceFromGoal(slice);
+        return t_.flipSliceDist[flip * kSlices + s] <= togo &&
+               t_.twistSliceDist[twist * kSlices + s] <= togo &&
+               t_.twistFlipDist[twist * kFlips + flip] <= togo;
+    }
     int H2(int corner, int edge, int slice, int tripleA, int tripleB) const {
         return std::max({int(t_.cornerSliceDist[corner * kSlicePerms + slice]),
                          int(t_.edgeSliceDist[edge * kSlicePerms + slice]),
@@ -635,9 +643,10 @@ private:
                          int(t_.cornerTripleDist[1][corner * kTriples + tripleB])});
     }
 
-    // Polled every few thousand nodes: a node costs tens of nanoseconds.
+    // Polled every thousand nodes: a node, with its children's bounds, costs
+    // well under a microsecond.
     void Poll() {
-        if (++nodes_ % 4096 != 0) return;
+        if (++nodes_ % 1024 != 0) return;
         if (cancel_ && cancel_->load(std::memory_order_relaxed)) {
             stop_ = cancelled_ = true;
             return;
@@ -664,13 +673,16 @@ private:
                 Phase2Start();
             return;
         }
-        if (H1(twist, flip, slice) > togo) return;
+        // The caller has checked this node's bound; each child's is checked
+        // here, before the call.
         for (int b = 0; b < nb_; ++b) {
             const Tables::Block& block = t_.blocks[b];
             if (block.axis == lastAxis || block.cost > togo) continue;
+            const int twist2 = t_.twistMove[twist * nb_ + b], flip2 = t_.flipMove[flip * nb_ + b],
+                      slice2 = t_.sliceMove[slice * nb_ + b];
+            if (!Within1(twist2, flip2, slice2, togo - block.cost)) continue;
             path1_.push_back(b);
-            Phase1(t_.twistMove[twist * nb_ + b], t_.flipMove[flip * nb_ + b],
-                   t_.sliceMove[slice * nb_ + b], togo - block.cost, block.axis);
+            Phase1(twist2, flip2, slice2, togo - block.cost, block.axis);
             path1_.pop_back();
             if (stop_) return;
         }
@@ -710,14 +722,23 @@ private:
         Poll();
         if (stop_) return false;
         if (togo == 0) return corner == 0 && edge == 0 && slice == 0;
-        if (H2(corner, edge, slice, tripleA, tripleB) > togo) return false;
+        // As in the first phase, each child's bound is checked before the call.
         for (int i = 0; i < nb2_; ++i) {
             const int b = t_.phase2Blocks[i];
             const Tables::Block& block = t_.blocks[b];
             if (block.axis == lastAxis || block.cost > togo) continue;
-            if (Phase2(t_.cornerMove[corner * nb2_ + i], t_.edgeMove[edge * nb2_ + i],
-                       t_.slicePermMove[slice * nb2_ + i], t_.tripleMove[0][tripleA * nb2_ + i],
-                       t_.tripleMove[1][tripleB * nb2_ + i], togo - block.cost, block.axis)) {
+            const int left = togo - block.cost;
+            const int corner2 = t_.cornerMove[corner * nb2_ + i], edge2 = t_.edgeMove[edge * nb2_ + i],
+                      slice2 = t_.slicePermMove[slice * nb2_ + i];
+            if (t_.cornerSliceDist[corner2 * kSlicePerms + slice2] > left ||
+                t_.edgeSliceDist[edge2 * kSlicePerms + slice2] > left)
+                continue;
+            const int tripleA2 = t_.tripleMove[0][tripleA * nb2_ + i],
+                      tripleB2 = t_.tripleMove[1][tripleB * nb2_ + i];
+            if (t_.cornerTripleDist[0][corner2 * kTriples + tripleA2] > left ||
+                t_.cornerTripleDist[1][corner2 * kTriples + tripleB2] > left)
+                continue;
+            if (Phase2(corner2, edge2, slice2, tripleA2, tripleB2, left, block.axis)) {
                 path2_.insert(path2_.begin(), b);
                 return true;
             }
