@@ -101,6 +101,19 @@ Pieces Then(const Pieces& a, const Pieces& b) {
     return r;
 }
 
+Pieces Inverse(const Pieces& p) {
+    Pieces r;
+    for (int i = 0; i < 8; ++i) {
+        r.cp[p.cp[i]] = std::uint8_t(i);
+        r.co[p.cp[i]] = std::uint8_t((3 - p.co[i]) % 3);
+    }
+    for (int i = 0; i < 12; ++i) {
+        r.ep[p.ep[i]] = std::uint8_t(i);
+        r.eo[p.ep[i]] = p.eo[i];
+    }
+    return r;
+}
+
 // ---- coordinates ----
 
 constexpr int kTwists = 2187;    // 3^7
@@ -798,33 +811,47 @@ CubeSolver::Result CubeSolver::Solve(const CubeModel& cube, Options options,
     const Tables& t = *tables_;
     Result result;
     Cells cells = Read(cube), seen;
-    std::vector<Pieces> starts(t.views.size());
-    for (std::size_t v = 0; v < t.views.size(); ++v)
+    // Along each axis, and each also backwards: a solution of the inverse
+    // position, read in reverse with every move undone, solves the cube.
+    const int views = int(t.views.size());
+    std::vector<Pieces> starts(2 * views);
+    for (int v = 0; v < views; ++v) {
         if (!t.Seen(cells, t.views[v], seen) || !t.PiecesOf(seen, starts[v])) return result;
+        starts[views + v] = Inverse(starts[v]);
+    }
 
     std::vector<int> blocks;
-    int view = 0;
-    if (!Search(t, starts, options, cancel).Run(blocks, view)) {
+    int found = 0;
+    if (!Search(t, starts, options, cancel).Run(blocks, found)) {
         result.status = Status::Cancelled;
         return result;
     }
-    // Each generator back to the layer move that does it on the cube as it
+    const int view = found % views;
+    std::vector<Pieces> steps;
+    for (int b : blocks)
+        for (int g : t.blocks[b].moves)
+            steps.push_back(t.generators[g]);
+    if (found >= views) {
+        std::reverse(steps.begin(), steps.end());
+        for (Pieces& step : steps)
+            step = Inverse(step);
+    }
+    // Each step back to the layer move that does it on the cube as it
     // stands: the one after which the pieces, in the solution's view, are
     // the expected ones.
     Pieces pieces = starts[view];
-    for (int b : blocks)
-        for (int g : t.blocks[b].moves) {
-            pieces = Then(pieces, t.generators[g]);
-            for (int m = 0; m < kMoves; ++m) {
-                const Cells next = Moved(cells, t.moveMaps[m]);
-                Pieces after;
-                if (t.Seen(next, t.views[view], seen) && t.PiecesOf(seen, after) && after == pieces) {
-                    result.moves.push_back(LayerMove(m));
-                    cells = next;
-                    break;
-                }
+    for (const Pieces& step : steps) {
+        pieces = Then(pieces, step);
+        for (int m = 0; m < kMoves; ++m) {
+            const Cells next = Moved(cells, t.moveMaps[m]);
+            Pieces after;
+            if (t.Seen(next, t.views[view], seen) && t.PiecesOf(seen, after) && after == pieces) {
+                result.moves.push_back(LayerMove(m));
+                cells = next;
+                break;
             }
         }
+    }
     result.status = Status::Found;
     return result;
 }

@@ -19,6 +19,8 @@
 // oriented with the middle layer's edges in that layer (reachable from the
 // solved cube by Up, Down and half turns), then to the solved cube within
 // them, going on with longer first phases while the total keeps shrinking.
+// Six such searches take turns: along each of the three axes, for the
+// position and for its inverse.
 //
 // Tables are built once per solver by Prepare (or by the first Solve); after
 // that one solver may be used from several threads at once.
@@ -30,7 +32,7 @@ public:
         int goodEnough = 20;
         // ... or after this much CPU time of the searching thread, with the
         // shortest solution found so far (the first one is always waited for).
-        int budgetMs = 60;
+        int budgetMs = 85;
         // Second phases longer than this are not searched (until the budget
         // is spent without any solution).
         int phase2Cap = 60;
@@ -54,7 +56,7 @@ public:
     CubeSolver(const CubeSolver&) = delete;
     CubeSolver& operator=(const CubeSolver&) = delete;
 
-    // Builds the tables (a few hundred milliseconds); later calls return at
+    // Builds the tables (some 55 MB, a few seconds); later calls return at
     // once. Safe to call from any thread.
     void Prepare() const;
     bool Prepared() const;
