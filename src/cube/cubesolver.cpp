@@ -181,8 +181,10 @@ void SetSlice(Pieces& p, int s) {
     for (int i = 0; i < 12; ++i)
         p.ep[i] = std::uint8_t(in[i] ? middle++ : other++);
 }
+// The n entries of a from index from as a permutation, numbered by their
+// Lehmer code (0 for ascending order); Unrank writes base + the permutation.
 template <std::size_t N>
-int Rank(const std::array<std::uint8_t, N>& a, int from, int n, int base) {
+int Rank(const std::array<std::uint8_t, N>& a, int from, int n) {
     int r = 0;
     for (int i = from; i < from + n; ++i) {
         int smaller = 0;
@@ -190,7 +192,6 @@ int Rank(const std::array<std::uint8_t, N>& a, int from, int n, int base) {
             if (a[j] < a[i]) ++smaller;
         r = r * (from + n - i) + smaller;
     }
-    (void)base;
     return r;
 }
 template <std::size_t N>
@@ -238,9 +239,9 @@ bool SetTriple(Pieces& p, int which, int t) {
         }
     return true;
 }
-int CornerPerm(const Pieces& p) { return Rank(p.cp, 0, 8, 0); }
-int EdgePerm(const Pieces& p) { return Rank(p.ep, 0, 8, 0); }
-int SlicePerm(const Pieces& p) { return Rank(p.ep, 8, 4, 8); }
+int CornerPerm(const Pieces& p) { return Rank(p.cp, 0, 8); }
+int EdgePerm(const Pieces& p) { return Rank(p.ep, 0, 8); }
+int SlicePerm(const Pieces& p) { return Rank(p.ep, 8, 4); }
 
 // Distances over an index space by a uniform-cost breadth-first search: the
 // steps cost 1 or 2, so the levels are settled in order.
