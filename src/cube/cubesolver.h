@@ -32,7 +32,7 @@ public:
         int goodEnough = 20;
         // ... or after this much CPU time of the searching thread, with the
         // shortest solution found so far (the first one is always waited for).
-        int budgetMs = 85;
+        int budgetMs = 95;
         // Second phases longer than this are not searched (until the budget
         // is spent without any solution).
         int phase2Cap = 60;
