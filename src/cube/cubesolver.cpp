@@ -1,0 +1,870 @@
+#include "cube/cubesolver.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <ctime>
+
+namespace {
+
+// The 54 visible cells, face by face in the model's order (Up, Front, Down,
+// Back, Left, Right), cell 3 * row + column within a face.
+constexpr int kCells = 54;
+using Cells = std::array<Colour, kCells>;
+// A rearrangement of the cells: after it, cell p shows what cell from[p]
+// showed before.
+using CellMap = std::array<std::uint8_t, kCells>;
+
+Cells Read(const CubeModel& cube) {
+    Cells cells{};
+    const TFace* faces[] = {&cube.Up, &cube.Front, &cube.Down, &cube.Back, &cube.Left, &cube.Right};
+    for (int f = 0; f < 6; ++f)
+        for (int i = 0; i < 9; ++i)
+            cells[9 * f + i] = (*faces[f])[i];
+    return cells;
+}
+
+void Write(const Cells& cells, CubeModel& cube) {
+    TFace* faces[] = {&cube.Up, &cube.Front, &cube.Down, &cube.Back, &cube.Left, &cube.Right};
+    for (int f = 0; f < 6; ++f)
+        for (int i = 0; i < 9; ++i)
+            (*faces[f])[i] = cells[9 * f + i];
+}
+
+Cells Moved(const Cells& cells, const CellMap& map) {
+    Cells out;
+    for (int p = 0; p < kCells; ++p)
+        out[p] = cells[map[p]];
+    return out;
+}
+
+// What a move of the model does to the cells, read off the model itself by
+// moving a cube whose cells all differ.
+CellMap MapOf(CubeMove move) {
+    Cells labels;
+    for (int p = 0; p < kCells; ++p)
+        labels[p] = Colour(p);
+    CubeModel cube;
+    Write(labels, cube);
+    cube.Apply(move);
+    const Cells after = Read(cube);
+    CellMap map;
+    for (int p = 0; p < kCells; ++p)
+        map[p] = std::uint8_t(after[p]);
+    return map;
+}
+
+// The 18 layer moves: column, row and depth layers, three of each, both
+// ways. Generator g of the search is layer move g seen from the centres.
+constexpr int kMoves = 18;
+CubeMove LayerMove(int g) {
+    static constexpr CubeMove::Kind kinds[6] = {CubeMove::ColumnUp,      CubeMove::ColumnDown,
+                                                CubeMove::RowLeft,       CubeMove::RowRight,
+                                                CubeMove::LayerClockwise, CubeMove::LayerAnticlockwise};
+    return CubeMove{kinds[g / 3], g % 3};
+}
+int AxisOfMove(int g) {
+    return g / 6; // columns, rows, depth layers
+}
+
+// Pieces: 8 corners and 12 edges. A position lists, in each slot, which
+// piece is there and how it is twisted or flipped against the slot.
+struct Pieces {
+    std::array<std::uint8_t, 8> cp;
+    std::array<std::uint8_t, 8> co;
+    std::array<std::uint8_t, 12> ep;
+    std::array<std::uint8_t, 12> eo;
+    friend bool operator==(const Pieces&, const Pieces&) = default;
+};
+
+Pieces Identity() {
+    Pieces p{};
+    for (int i = 0; i < 8; ++i)
+        p.cp[i] = std::uint8_t(i);
+    for (int i = 0; i < 12; ++i)
+        p.ep[i] = std::uint8_t(i);
+    return p;
+}
+
+// a, then the change b (b read as what it does to the solved cube).
+Pieces Then(const Pieces& a, const Pieces& b) {
+    Pieces r;
+    for (int i = 0; i < 8; ++i) {
+        r.cp[i] = a.cp[b.cp[i]];
+        r.co[i] = std::uint8_t((a.co[b.cp[i]] + b.co[i]) % 3);
+    }
+    for (int i = 0; i < 12; ++i) {
+        r.ep[i] = a.ep[b.ep[i]];
+        r.eo[i] = std::uint8_t((a.eo[b.ep[i]] + b.eo[i]) % 2);
+    }
+    return r;
+}
+
+Pieces Inverse(const Pieces& p) {
+    Pieces r;
+    for (int i = 0; i < 8; ++i) {
+        r.cp[p.cp[i]] = std::uint8_t(i);
+        r.co[p.cp[i]] = std::uint8_t((3 - p.co[i]) % 3);
+    }
+    for (int i = 0; i < 12; ++i) {
+        r.ep[p.ep[i]] = std::uint8_t(i);
+        r.eo[p.ep[i]] = p.eo[i];
+    }
+    return r;
+}
+
+// ---- coordinates ----
+
+constexpr int kTwists = 2187;    // 3^7
+constexpr int kFlips = 2048;     // 2^11
+constexpr int kSlices = 495;     // where the four middle-layer edges are: C(12, 4)
+constexpr int kPerms8 = 40320;   // 8!
+constexpr int kSlicePerms = 24;  // 4!
+// The four middle-layer edges are pieces and slots 8..11.
+constexpr int kSolvedSlice = 494;
+
+int Choose(int n, int k) {
+    if (k < 0 || k > n) return 0;
+    int r = 1;
+    for (int i = 1; i <= k; ++i)
+        r = r * (n - k + i) / i;
+    return r;
+}
+
+int Twist(const Pieces& p) {
+    int t = 0;
+    for (int i = 0; i < 7; ++i)
+        t = 3 * t + p.co[i];
+    return t;
+}
+void SetTwist(Pieces& p, int t) {
+    int sum = 0;
+    for (int i = 6; i >= 0; --i) {
+        p.co[i] = std::uint8_t(t % 3);
+        sum += t % 3;
+        t /= 3;
+    }
+    p.co[7] = std::uint8_t((3 - sum % 3) % 3);
+}
+int Flip(const Pieces& p) {
+    int f = 0;
+    for (int i = 0; i < 11; ++i)
+        f = 2 * f + p.eo[i];
+    return f;
+}
+void SetFlip(Pieces& p, int f) {
+    int sum = 0;
+    for (int i = 10; i >= 0; --i) {
+        p.eo[i] = std::uint8_t(f % 2);
+        sum += f % 2;
+        f /= 2;
+    }
+    p.eo[11] = std::uint8_t(sum % 2);
+}
+int Slice(const Pieces& p) {
+    int s = 0, k = 0;
+    for (int i = 0; i < 12; ++i)
+        if (p.ep[i] >= 8) s += Choose(i, ++k);
+    return s;
+}
+void SetSlice(Pieces& p, int s) {
+    // Largest slot first, as the combinatorial number system reads.
+    int k = 4, other = 0, middle = 8;
+    std::array<bool, 12> in{};
+    for (int i = 11; i >= 0; --i)
+        if (k > 0 && Choose(i, k) <= s) {
+            s -= Choose(i, k);
+            --k;
+            in[i] = true;
+        }
+    for (int i = 0; i < 12; ++i)
+        p.ep[i] = std::uint8_t(in[i] ? middle++ : other++);
+}
+// The n entries of a from index from as a permutation, numbered by their
+// Lehmer code (0 for ascending order); Unrank writes base + the permutation.
+template <std::size_t N>
+int Rank(const std::array<std::uint8_t, N>& a, int from, int n) {
+    int r = 0;
+    for (int i = from; i < from + n; ++i) {
+        int smaller = 0;
+        for (int j = i + 1; j < from + n; ++j)
+            if (a[j] < a[i]) ++smaller;
+        r = r * (from + n - i) + smaller;
+    }
+    return r;
+}
+template <std::size_t N>
+void Unrank(std::array<std::uint8_t, N>& a, int from, int n, int base, int r) {
+    std::array<int, 12> digits{};
+    for (int i = from + n - 1; i >= from; --i) {
+        const int radix = from + n - i;
+        digits[i - from] = r % radix;
+        r /= radix;
+    }
+    std::array<bool, 12> used{};
+    for (int i = 0; i < n; ++i) {
+        int d = digits[i], v = 0;
+        for (;; ++v)
+            if (!used[v] && d-- == 0) break;
+        used[v] = true;
+        a[from + i] = std::uint8_t(base + v);
+    }
+}
+// Where three of the edges of the Up and Down layers are, in a position of
+// the second phase: each one's slot, in base 8.
+constexpr int kTriples = 512;
+constexpr std::array<std::array<int, 3>, 2> kTripleEdges = {{{0, 1, 2}, {5, 6, 7}}};
+int Triple(const Pieces& p, int which) {
+    int slots[3] = {};
+    for (int i = 0; i < 8; ++i)
+        for (int k = 0; k < 3; ++k)
+            if (p.ep[i] == kTripleEdges[which][k]) slots[k] = i;
+    return 64 * slots[0] + 8 * slots[1] + slots[2];
+}
+// False for an index that puts two edges in one slot.
+bool SetTriple(Pieces& p, int which, int t) {
+    const int slots[3] = {t / 64, t / 8 % 8, t % 8};
+    if (slots[0] == slots[1] || slots[0] == slots[2] || slots[1] == slots[2]) return false;
+    std::array<bool, 8> used{}, placed{};
+    for (int k = 0; k < 3; ++k) {
+        p.ep[slots[k]] = std::uint8_t(kTripleEdges[which][k]);
+        used[slots[k]] = placed[kTripleEdges[which][k]] = true;
+    }
+    int next = 0;
+    for (int i = 0; i < 8; ++i)
+        if (!used[i]) {
+            while (placed[next]) ++next;
+            p.ep[i] = std::uint8_t(next++);
+        }
+    return true;
+}
+int CornerPerm(const Pieces& p) { return Rank(p.cp, 0, 8); }
+int EdgePerm(const Pieces& p) { return Rank(p.ep, 0, 8); }
+int SlicePerm(const Pieces& p) { return Rank(p.ep, 8, 4); }
+
+// Distances over an index space by a uniform-cost breadth-first search: the
+// steps cost 1 or 2, so the levels are settled in order.
+template <typename Next>
+std::vector<std::uint8_t> Distances(int size, int goal, int steps, const std::vector<int>& cost,
+                                    Next next) {
+    std::vector<std::uint8_t> d(std::size_t(size), 0xFF);
+    d[goal] = 0;
+    // Some indexes name no position and are never reached: the search ends
+    // when two levels in a row (the dearest step costs 2) settle nothing.
+    int deepest = 0;
+    for (int level = 0; level <= deepest + 2 && level < 250; ++level)
+        for (int i = 0; i < size; ++i) {
+            if (d[i] != level) continue;
+            deepest = level;
+            for (int s = 0; s < steps; ++s) {
+                const int j = next(i, s);
+                const int dj = level + cost[s];
+                if (d[j] > dj) d[j] = std::uint8_t(dj);
+            }
+        }
+    return d;
+}
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+} // namespace
+
+// ---- tables ----
+
+struct CubeSolver::Tables {
+    // The cells of each slot; a corner's three run the same way round on
+    // every corner, the first on the Up or Down face, an edge's first on Up
+    // or Down or, in the middle layer, on Front or Back.
+    std::array<std::array<std::uint8_t, 3>, 8> cornerCells{};
+    std::array<std::array<std::uint8_t, 2>, 12> edgeCells{};
+    Cells start{};
+    // The 24 orientations of the whole cube.
+    std::vector<CellMap> turns;
+    std::array<CellMap, kMoves> moveMaps{};
+    std::array<Pieces, kMoves> generators{};
+    // Whole-cube turns that bring each axis to Up and Down, so that the
+    // first phase may be sought along each of the three.
+    std::array<CellMap, 3> views{};
+
+    // A block: what one or two generators of one axis do together, at the
+    // least cost; consecutive blocks lie on different axes.
+    struct Block {
+        int axis;
+        int cost;
+        std::vector<int> moves;
+        Pieces effect;
+    };
+    std::vector<Block> blocks;         // all 45
+    std::vector<int> phase2Blocks;     // the 21 that keep the first phase's goal
+    std::vector<int> blockCost, phase2Cost;
+    std::vector<bool> keepsPhase2;
+
+    std::vector<std::uint16_t> twistMove, flipMove, sliceMove;         // [coord * 45 + block]
+    std::vector<std::uint16_t> cornerMove, edgeMove, slicePermMove;    // [coord * 21 + block]
+    std::vector<std::uint8_t> twistSliceDist, flipSliceDist, twistFlipDist;
+    std::vector<std::uint8_t> cornerSliceDist, edgeSliceDist;
+    // Corners with three edges: the tables that bound the second phase best.
+    std::array<std::vector<std::uint16_t>, 2> tripleMove;    // [triple * 21 + block]
+    std::array<std::vector<std::uint8_t>, 2> cornerTripleDist;
+
+    std::size_t Bytes() const {
+        return 2 * (twistMove.size() + flipMove.size() + sliceMove.size() + cornerMove.size() +
+                    edgeMove.size() + slicePermMove.size()) +
+               twistSliceDist.size() + flipSliceDist.size() + twistFlipDist.size() +
+               cornerSliceDist.size() + edgeSliceDist.size() +
+               2 * (tripleMove[0].size() + tripleMove[1].size()) + cornerTripleDist[0].size() +
+               cornerTripleDist[1].size();
+    }
+
+    // Turns the cube whole so that its centres stand as on the solved cube;
+    // false if no turn does.
+    bool Upright(const Cells& cells, Cells& out) const {
+        for (const CellMap& turn : turns) {
+            bool match = true;
+            for (int f = 0; f < 6 && match; ++f)
+                match = cells[turn[9 * f + 4]] == start[9 * f + 4];
+            if (match) {
+                out = Moved(cells, turn);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The cube turned whole by turn and its colours renamed so that its
+    // centres show the solved cube's again: the same position seen along
+    // another axis. False for colours no turn sets upright.
+    bool Seen(const Cells& cells, const CellMap& turn, Cells& out) const {
+        Cells upright;
+        if (!Upright(cells, upright)) return false;
+        const Cells turned = Moved(upright, turn);
+        out.fill(~Colour(0));
+        for (int p = 0; p < kCells; ++p)
+            for (int f = 0; f < 6; ++f)
+                if (turned[p] == turned[9 * f + 4]) out[p] = start[9 * f + 4];
+        return true;
+    }
+
+    // The pieces of an upright cube; false for colours no piece has or a
+    // position the moves cannot reach.
+    bool PiecesOf(const Cells& c, Pieces& p) const {
+        std::array<bool, 8> cornerSeen{};
+        std::array<bool, 12> edgeSeen{};
+        int twist = 0, flip = 0;
+        for (int s = 0; s < 8; ++s) {
+            bool found = false;
+            for (int piece = 0; piece < 8 && !found; ++piece)
+                for (int o = 0; o < 3 && !found; ++o) {
+                    bool all = true;
+                    for (int j = 0; j < 3; ++j)
+                        all = all && c[cornerCells[s][(o + j) % 3]] == start[cornerCells[piece][j]];
+                    if (all && !cornerSeen[piece]) {
+                        found = cornerSeen[piece] = true;
+                        p.cp[s] = std::uint8_t(piece);
+                        p.co[s] = std::uint8_t(o);
+                        twist += o;
+                    }
+                }
+            if (!found) return false;
+        }
+        for (int s = 0; s < 12; ++s) {
+            bool found = false;
+            for (int piece = 0; piece < 12 && !found; ++piece)
+                for (int o = 0; o < 2 && !found; ++o)
+                    if (c[edgeCells[s][o]] == start[edgeCells[piece][0]] &&
+                        c[edgeCells[s][1 - o]] == start[edgeCells[piece][1]] && !edgeSeen[piece]) {
+                        found = edgeSeen[piece] = true;
+                        p.ep[s] = std::uint8_t(piece);
+                        p.eo[s] = std::uint8_t(o);
+                        flip += o;
+                    }
+            if (!found) return false;
+        }
+        auto parity = [](const auto& a) {
+            int inversions = 0;
+            for (std::size_t i = 0; i < a.size(); ++i)
+                for (std::size_t j = i + 1; j < a.size(); ++j)
+                    inversions += a[j] < a[i];
+            return inversions % 2;
+        };
+        return twist % 3 == 0 && flip % 2 == 0 && parity(p.cp) == parity(p.ep);
+    }
+
+    Tables();
+};
+
+CubeSolver::Tables::Tables() {
+    CubeModel solved;
+    solved.SetStartColours();
+    start = Read(solved);
+    for (int g = 0; g < kMoves; ++g)
+        moveMaps[g] = MapOf(LayerMove(g));
+
+    // Where each cell lies: the column, row and depth layer that move it.
+    // A centre stays where it is under its own face's turn, so only the
+    // other cells are placed this way, which is all the slots need.
+    std::array<std::array<int, 3>, kCells> at{};
+    for (int g = 0; g < kMoves; ++g) {
+        if (g % 6 >= 3) continue; // one direction of each layer is enough
+        for (int p = 0; p < kCells; ++p)
+            if (moveMaps[g][p] != p) at[p][AxisOfMove(g)] = g % 3;
+    }
+    // Each face lies across one axis, at layer 0 or 2 of it.
+    std::array<int, 6> faceAxis{}, faceSide{};
+    for (int f = 0; f < 6; ++f)
+        for (int axis = 0; axis < 3; ++axis) {
+            const int first = at[9 * f][axis];
+            bool same = first != 1;
+            for (int i = 0; i < 9; ++i)
+                if (i != 4) same = same && at[9 * f + i][axis] == first;
+            if (same) {
+                faceAxis[f] = axis;
+                faceSide[f] = first - 1;
+            }
+        }
+    const int upDown = faceAxis[0];
+    const int frontBack = faceAxis[1];
+
+    int corners = 0, edges = 0, middles = 8;
+    std::array<bool, kCells> taken{};
+    for (int p = 0; p < kCells; ++p) {
+        if (p % 9 == 4 || taken[p]) continue;
+        std::vector<int> piece;
+        for (int q = 0; q < kCells; ++q)
+            if (q % 9 != 4 && at[q] == at[p]) piece.push_back(q);
+        for (int q : piece)
+            taken[q] = true;
+        // The cell on Up or Down first (Front or Back for a middle edge).
+        const bool middle = piece.size() == 2 && at[p][upDown] == 1;
+        const int first = middle ? frontBack : upDown;
+        std::stable_partition(piece.begin(), piece.end(),
+                              [&](int q) { return faceAxis[q / 9] == first; });
+        if (piece.size() == 3) {
+            // The same way round on every corner: the outward directions
+            // of the three cells, in order, have one sign of determinant.
+            auto det = [&](int a, int b, int c) {
+                const int axes[3] = {faceAxis[a / 9], faceAxis[b / 9], faceAxis[c / 9]};
+                int inversions = (axes[0] > axes[1]) + (axes[0] > axes[2]) + (axes[1] > axes[2]);
+                return faceSide[a / 9] * faceSide[b / 9] * faceSide[c / 9] *
+                       (inversions % 2 ? -1 : 1);
+            };
+            if (det(piece[0], piece[1], piece[2]) < 0) std::swap(piece[1], piece[2]);
+            cornerCells[corners++] = {std::uint8_t(piece[0]), std::uint8_t(piece[1]),
+                                      std::uint8_t(piece[2])};
+        } else {
+            const int slot = middle ? middles++ : edges++;
+            edgeCells[slot] = {std::uint8_t(piece[0]), std::uint8_t(piece[1])};
+        }
+    }
+
+    // The 24 whole-cube orientations, from two turns.
+    const CellMap up = MapOf({CubeMove::TurnCubeUp}), left = MapOf({CubeMove::TurnCubeLeft});
+    CellMap none;
+    for (int p = 0; p < kCells; ++p)
+        none[p] = std::uint8_t(p);
+    turns.push_back(none);
+    for (std::size_t i = 0; i < turns.size(); ++i)
+        for (const CellMap* step : {&up, &left}) {
+            CellMap next;
+            for (int p = 0; p < kCells; ++p)
+                next[p] = turns[i][(*step)[p]];
+            if (std::find(turns.begin(), turns.end(), next) == turns.end()) turns.push_back(next);
+        }
+
+    for (int v = 0; v < 3; ++v) // the centre that comes up: Up, Front, Left
+        for (const CellMap& turn : turns)
+            if (turn[4] == (v == 2 ? 9 * 4 + 4 : 9 * v + 4)) {
+                views[v] = turn;
+                break;
+            }
+
+    // Each layer move as the centres see it.
+    for (int g = 0; g < kMoves; ++g) {
+        Cells upright;
+        Upright(Moved(start, moveMaps[g]), upright);
+        PiecesOf(upright, generators[g]);
+    }
+
+    // Blocks: every non-trivial product of at most two generators of an axis.
+    for (int axis = 0; axis < 3; ++axis) {
+        std::vector<Pieces> seen = {Identity()};
+        for (int cost = 1; cost <= 2; ++cost)
+            for (int a = 0; a < kMoves; ++a)
+                for (int b = cost == 1 ? -1 : 0; b < (cost == 1 ? 0 : kMoves); ++b) {
+                    if (AxisOfMove(a) != axis || (b >= 0 && AxisOfMove(b) != axis)) continue;
+                    Pieces effect = generators[a];
+                    std::vector<int> moves = {a};
+                    if (b >= 0) {
+                        effect = Then(effect, generators[b]);
+                        moves.push_back(b);
+                    }
+                    if (std::find(seen.begin(), seen.end(), effect) != seen.end()) continue;
+                    seen.push_back(effect);
+                    blocks.push_back({axis, cost, moves, effect});
+                }
+    }
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        const Pieces& e = blocks[b].effect;
+        blockCost.push_back(blocks[b].cost);
+        keepsPhase2.push_back(Twist(e) == 0 && Flip(e) == 0 && Slice(e) == kSolvedSlice);
+        if (Twist(e) == 0 && Flip(e) == 0 && Slice(e) == kSolvedSlice) {
+            phase2Blocks.push_back(int(b));
+            phase2Cost.push_back(blocks[b].cost);
+        }
+    }
+    const int nb = int(blocks.size());
+    const int nb2 = int(phase2Blocks.size());
+
+    twistMove.resize(std::size_t(kTwists) * nb);
+    for (int t = 0; t < kTwists; ++t) {
+        Pieces p = Identity();
+        SetTwist(p, t);
+        for (int b = 0; b < nb; ++b)
+            twistMove[t * nb + b] = std::uint16_t(Twist(Then(p, blocks[b].effect)));
+    }
+    flipMove.resize(std::size_t(kFlips) * nb);
+    for (int f = 0; f < kFlips; ++f) {
+        Pieces p = Identity();
+        SetFlip(p, f);
+        for (int b = 0; b < nb; ++b)
+            flipMove[f * nb + b] = std::uint16_t(Flip(Then(p, blocks[b].effect)));
+    }
+    sliceMove.resize(std::size_t(kSlices) * nb);
+    for (int s = 0; s < kSlices; ++s) {
+        Pieces p = Identity();
+        SetSlice(p, s);
+        for (int b = 0; b < nb; ++b)
+            sliceMove[s * nb + b] = std::uint16_t(Slice(Then(p, blocks[b].effect)));
+    }
+    cornerMove.resize(std::size_t(kPerms8) * nb2);
+    edgeMove.resize(std::size_t(kPerms8) * nb2);
+    for (int r = 0; r < kPerms8; ++r) {
+        Pieces p = Identity();
+        Unrank(p.cp, 0, 8, 0, r);
+        Unrank(p.ep, 0, 8, 0, r);
+        for (int b = 0; b < nb2; ++b) {
+            const Pieces q = Then(p, blocks[phase2Blocks[b]].effect);
+            cornerMove[r * nb2 + b] = std::uint16_t(CornerPerm(q));
+            edgeMove[r * nb2 + b] = std::uint16_t(EdgePerm(q));
+        }
+    }
+    slicePermMove.resize(std::size_t(kSlicePerms) * nb2);
+    for (int r = 0; r < kSlicePerms; ++r) {
+        Pieces p = Identity();
+        Unrank(p.ep, 8, 4, 8, r);
+        for (int b = 0; b < nb2; ++b)
+            slicePermMove[r * nb2 + b] = std::uint16_t(SlicePerm(Then(p, blocks[phase2Blocks[b]].effect)));
+    }
+    for (int w = 0; w < 2; ++w) {
+        tripleMove[w].resize(std::size_t(kTriples) * nb2);
+        for (int r = 0; r < kTriples; ++r) {
+            Pieces p = Identity();
+            const bool real = SetTriple(p, w, r);
+            for (int b = 0; b < nb2; ++b)
+                tripleMove[w][r * nb2 + b] =
+                    std::uint16_t(real ? Triple(Then(p, blocks[phase2Blocks[b]].effect), w) : r);
+        }
+    }
+
+    // Goal indices are 0 for the twist, flip and permutations; the slice
+    // coordinate is stored counted from its goal, so that 0 is the goal.
+    auto sliceFromGoal = [](int s) { return s == kSolvedSlice ? 0 : s == 0 ? kSolvedSlice : s; };
+    twistSliceDist = Distances(kTwists * kSlices, 0, nb, blockCost, [&](int i, int b) {
+        const int t = i / kSlices, s = sliceFromGoal(i % kSlices);
+        return twistMove[t * nb + b] * kSlices + sliceFromGoal(sliceMove[s * nb + b]);
+    });
+    flipSliceDist = Distances(kFlips * kSlices, 0, nb, blockCost, [&](int i, int b) {
+        const int f = i / kSlices, s = sliceFromGoal(i % kSlices);
+        return flipMove[f * nb + b] * kSlices + sliceFromGoal(sliceMove[s * nb + b]);
+    });
+    twistFlipDist = Distances(kTwists * kFlips, 0, nb, blockCost, [&](int i, int b) {
+        return twistMove[(i / kFlips) * nb + b] * kFlips + flipMove[(i % kFlips) * nb + b];
+    });
+    cornerSliceDist = Distances(kPerms8 * kSlicePerms, 0, nb2, phase2Cost, [&](int i, int b) {
+        return cornerMove[(i / kSlicePerms) * nb2 + b] * kSlicePerms +
+               slicePermMove[(i % kSlicePerms) * nb2 + b];
+    });
+    edgeSliceDist = Distances(kPerms8 * kSlicePerms, 0, nb2, phase2Cost, [&](int i, int b) {
+        return edgeMove[(i / kSlicePerms) * nb2 + b] * kSlicePerms +
+               slicePermMove[(i % kSlicePerms) * nb2 + b];
+    });
+    for (int w = 0; w < 2; ++w)
+        cornerTripleDist[w] = Distances(kPerms8 * kTriples, Triple(Identity(), w), nb2, phase2Cost,
+                                        [&](int i, int b) {
+                                            return cornerMove[(i / kTriples) * nb2 + b] * kTriples +
+                                                   tripleMove[w][(i % kTriples) * nb2 + b];
+                                        });
+}
+
+// ---- search ----
+
+namespace {
+
+using Tables = CubeSolver::Tables;
+
+int SliceFromGoal(int s) {
+    return s == kSolvedSlice ? 0 : s == 0 ? kSolvedSlice : s;
+}
+
+class Search {
+public:
+    Search(const Tables& t, std::vector<Pieces> starts, CubeSolver::Options options,
+           const std::atomic<bool>* cancel)
+        : t_(t), starts_(std::move(starts)), options_(options), cancel_(cancel),
+          nb_(int(t.blocks.size())), nb2_(int(t.phase2Blocks.size())) {}
+
+    // The blocks of the best solution and the view they belong to; false
+    // when cancelled. The views take turns at each first-phase length, so
+    // the short first phases of all of them come first.
+    bool Run(std::vector<int>& solution, int& view) {
+        startMs_ = ThreadCpuMs();
+        for (int length = 0; length < best_ && !stop_ && !GoodEnough(length); ++length)
+            for (view_ = 0; view_ < int(starts_.size()) && length < best_ && !stop_; ++view_) {
+                start_ = starts_[view_];
+                const int twist = Twist(start_), flip = Flip(start_), slice = Slice(start_);
+                if (H1(twist, flip, slice) <= length) Phase1(twist, flip, slice, length, -1);
+            }
+        if (cancelled_) return false;
+        solution = bestBlocks_;
+        view = bestView_;
+        return true;
+    }
+
+private:
+    int H1(int twist, int flip, int slice) const {
+        const int s = SliceFromGoal(slice);
+        return std::max({int(t_.twistSliceDist[twist * kSlices + s]),
+                         int(t_.flipSliceDist[flip * kSlices + s]),
+                         int(t_.twistFlipDist[twist * kFlips + flip])});
+    }
+    // H1 <= togo, the small tables first, for the larger ones are mostly
+    // out of the cache.
+    bool Within1(int twist, int flip, int slice, int togo) const {
+        const int s = SliceFromGoal(slice);
+        return t_.flipSliceDist[flip * kSlices + s] <= togo &&
+               t_.twistSliceDist[twist * kSlices + s] <= togo &&
+               t_.twistFlipDist[twist * kFlips + flip] <= togo;
+    }
+    int H2(int corner, int edge, int slice, int tripleA, int tripleB) const {
+        return std::max({int(t_.cornerSliceDist[corner * kSlicePerms + slice]),
+                         int(t_.edgeSliceDist[edge * kSlicePerms + slice]),
+                         int(t_.cornerTripleDist[0][corner * kTriples + tripleA]),
+                         int(t_.cornerTripleDist[1][corner * kTriples + tripleB])});
+    }
+
+    // Polled every thousand nodes: a node, with its children's bounds, costs
+    // well under a microsecond.
+    void Poll() {
+        if (++nodes_ % 1024 != 0) return;
+        if (cancel_ && cancel_->load(std::memory_order_relaxed)) {
+            stop_ = cancelled_ = true;
+            return;
+        }
+        if (ThreadCpuMs() - startMs_ > options_.budgetMs) {
+            overBudget_ = true;
+            stop_ = best_ != INT_MAX;
+        }
+    }
+
+    // Short solutions are always searched through, so that they are the
+    // shortest there are.
+    bool GoodEnough(int length1) const {
+        return best_ <= options_.goodEnough && length1 >= kAlwaysSearched;
+    }
+    static constexpr int kAlwaysSearched = 8;
+
+    void Phase1(int twist, int flip, int slice, int togo, int lastAxis) {
+        Poll();
+        if (stop_) return;
+        if (togo == 0) {
+            if (twist == 0 && flip == 0 && slice == kSolvedSlice &&
+                (path1_.empty() || !t_.keepsPhase2[path1_.back()]))
+                Phase2Start();
+            return;
+        }
+        // The caller has checked this node's bound; each child's is checked
+        // here, before the call.
+        for (int b = 0; b < nb_; ++b) {
+            const Tables::Block& block = t_.blocks[b];
+            if (block.axis == lastAxis || block.cost > togo) continue;
+            const int twist2 = t_.twistMove[twist * nb_ + b], flip2 = t_.flipMove[flip * nb_ + b],
+                      slice2 = t_.sliceMove[slice * nb_ + b];
+            if (!Within1(twist2, flip2, slice2, togo - block.cost)) continue;
+            path1_.push_back(b);
+            Phase1(twist2, flip2, slice2, togo - block.cost, block.axis);
+            path1_.pop_back();
+            if (stop_) return;
+        }
+    }
+
+    void Phase2Start() {
+        int length1 = 0;
+        Pieces p = start_;
+        for (int b : path1_) {
+            p = Then(p, t_.blocks[b].effect);
+            length1 += t_.blocks[b].cost;
+        }
+        const int corner = CornerPerm(p), edge = EdgePerm(p), slice = SlicePerm(p);
+        const int lastAxis = path1_.empty() ? -1 : t_.blocks[path1_.back()].axis;
+        // Long second phases are costly to search and a longer first phase
+        // with a short second one usually does better; the cap is lifted
+        // only when the budget is spent before any solution was found.
+        int most = (best_ == INT_MAX ? 60 : best_ - 1) - length1;
+        if (best_ != INT_MAX || !overBudget_) most = std::min(most, options_.phase2Cap);
+        const int tripleA = Triple(p, 0), tripleB = Triple(p, 1);
+        for (int length2 = H2(corner, edge, slice, tripleA, tripleB); length2 <= most && !stop_;
+             ++length2)
+            if (Phase2(corner, edge, slice, tripleA, tripleB, length2, lastAxis)) {
+                best_ = length1 + length2;
+                bestBlocks_ = path1_;
+                bestView_ = view_;
+                for (int b : path2_)
+                    bestBlocks_.push_back(b);
+                path2_.clear();
+                if (GoodEnough(length1)) stop_ = true;
+                return;
+            }
+    }
+
+    // True with path2_ holding the blocks (in reverse) on success.
+    bool Phase2(int corner, int edge, int slice, int tripleA, int tripleB, int togo, int lastAxis) {
+        Poll();
+        if (stop_) return false;
+        if (togo == 0) return corner == 0 && edge == 0 && slice == 0;
+        // As in the first phase, each child's bound is checked before the call.
+        for (int i = 0; i < nb2_; ++i) {
+            const int b = t_.phase2Blocks[i];
+            const Tables::Block& block = t_.blocks[b];
+            if (block.axis == lastAxis || block.cost > togo) continue;
+            const int left = togo - block.cost;
+            const int corner2 = t_.cornerMove[corner * nb2_ + i], edge2 = t_.edgeMove[edge * nb2_ + i],
+                      slice2 = t_.slicePermMove[slice * nb2_ + i];
+            if (t_.cornerSliceDist[corner2 * kSlicePerms + slice2] > left ||
+                t_.edgeSliceDist[edge2 * kSlicePerms + slice2] > left)
+                continue;
+            const int tripleA2 = t_.tripleMove[0][tripleA * nb2_ + i],
+                      tripleB2 = t_.tripleMove[1][tripleB * nb2_ + i];
+            if (t_.cornerTripleDist[0][corner2 * kTriples + tripleA2] > left ||
+                t_.cornerTripleDist[1][corner2 * kTriples + tripleB2] > left)
+                continue;
+            if (Phase2(corner2, edge2, slice2, tripleA2, tripleB2, left, block.axis)) {
+                path2_.insert(path2_.begin(), b);
+                return true;
+            }
+            if (stop_) return false;
+        }
+        return false;
+    }
+
+    const Tables& t_;
+    std::vector<Pieces> starts_;
+    Pieces start_{};
+    int view_ = 0, bestView_ = 0;
+    CubeSolver::Options options_;
+    const std::atomic<bool>* cancel_;
+    int nb_, nb2_;
+    double startMs_ = 0;
+    long nodes_ = 0;
+    bool stop_ = false, cancelled_ = false, overBudget_ = false;
+    int best_ = INT_MAX;
+    std::vector<int> path1_, path2_, bestBlocks_;
+};
+
+} // namespace
+
+CubeSolver::CubeSolver() = default;
+CubeSolver::~CubeSolver() = default;
+
+void CubeSolver::Prepare() const {
+    std::call_once(built_, [this] {
+        tables_ = std::make_unique<const Tables>();
+        ready_.store(true, std::memory_order_release);
+    });
+}
+
+bool CubeSolver::Prepared() const {
+    return ready_.load(std::memory_order_acquire);
+}
+
+std::size_t CubeSolver::TableBytes() const {
+    return Prepared() ? tables_->Bytes() : 0;
+}
+
+bool CubeSolver::IsSolved(const CubeModel& cube) {
+    for (const TFace* face : {&cube.Up, &cube.Front, &cube.Down, &cube.Back, &cube.Left, &cube.Right})
+        for (Colour c : *face)
+            if (c != (*face)[0]) return false;
+    return true;
+}
+
+CubeSolver::Result CubeSolver::Solve(const CubeModel& cube, const std::atomic<bool>* cancel) const {
+    return Solve(cube, Options{}, cancel);
+}
+
+CubeSolver::Result CubeSolver::Solve(const CubeModel& cube, Options options,
+                                     const std::atomic<bool>* cancel) const {
+    Prepare();
+    const Tables& t = *tables_;
+    Result result;
+    Cells cells = Read(cube), seen;
+    // Along each axis, and each also backwards: a solution of the inverse
+    // position, read in reverse with every move undone, solves the cube.
+    const int views = int(t.views.size());
+    std::vector<Pieces> starts(2 * views);
+    for (int v = 0; v < views; ++v) {
+        if (!t.Seen(cells, t.views[v], seen) || !t.PiecesOf(seen, starts[v])) return result;
+        starts[views + v] = Inverse(starts[v]);
+    }
+
+    std::vector<int> blocks;
+    int found = 0;
+    if (!Search(t, starts, options, cancel).Run(blocks, found)) {
+        result.status = Status::Cancelled;
+        return result;
+    }
+    const int view = found % views;
+    std::vector<Pieces> steps;
+    for (int b : blocks)
+        for (int g : t.blocks[b].moves)
+            steps.push_back(t.generators[g]);
+    if (found >= views) {
+        std::reverse(steps.begin(), steps.end());
+        for (Pieces& step : steps)
+            step = Inverse(step);
+    }
+    // Each step back to the layer move that does it on the cube as it
+    // stands: the one after which the pieces, in the solution's view, are
+    // the expected ones.
+    Pieces pieces = starts[view];
+    for (const Pieces& step : steps) {
+        pieces = Then(pieces, step);
+        for (int m = 0; m < kMoves; ++m) {
+            const Cells next = Moved(cells, t.moveMaps[m]);
+            Pieces after;
+            if (t.Seen(next, t.views[view], seen) && t.PiecesOf(seen, after) && after == pieces) {
+                result.moves.push_back(LayerMove(m));
+                cells = next;
+                break;
+            }
+        }
+    }
+    result.status = Status::Found;
+    return result;
+}
+
+std::optional<CubeMove> CubeSolver::NextMove(const CubeModel& cube,
+                                             const std::atomic<bool>* cancel) const {
+    return NextMove(cube, Options{}, cancel);
+}
+
+std::optional<CubeMove> CubeSolver::NextMove(const CubeModel& cube, Options options,
+                                             const std::atomic<bool>* cancel) const {
+    const Result r = Solve(cube, options, cancel);
+    if (r.status != Status::Found || r.moves.empty()) return std::nullopt;
+    return r.moves.front();
+}

@@ -1,0 +1,89 @@
+#pragma once
+#include "cube/cubemodel.h"
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+// Short solutions for the cube in its own moves: the 18 layer quarter turns,
+// a middle layer counting one like an outer one, whole-cube turns free.
+//
+// Relative to the centres, a middle-layer quarter turn is the two outer
+// layers of its axis turning together the other way. So the search runs in
+// the frame that keeps the centres still, over 18 generators: the twelve
+// outer quarter turns and the six turns of an opposite pair. It is a
+// two-phase search: first to the positions whose edges and corners are all
+// oriented with the middle layer's edges in that layer (reachable from the
+// solved cube by Up, Down and half turns), then to the solved cube within
+// them, going on with longer first phases while the total keeps shrinking.
+// Six such searches take turns: along each of the three axes, for the
+// position and for its inverse.
+//
+// Tables are built once per solver by Prepare (or by the first Solve); after
+// that one solver may be used from several threads at once.
+class CubeSolver {
+public:
+    struct Options {
+        // The search stops at the first solution this short or shorter, once
+        // every solution of up to eight moves has been ruled out...
+        int goodEnough = 20;
+        // ... or after this much CPU time of the searching thread, with the
+        // shortest solution found so far (the first one is always waited for).
+        int budgetMs = 95;
+        // Second phases longer than this are not searched (until the budget
+        // is spent without any solution).
+        int phase2Cap = 60;
+    };
+
+    enum class Status {
+        Found,
+        Cancelled,
+        // The colours are no cube the game's moves and turns can reach.
+        NotReachable,
+    };
+
+    struct Result {
+        Status status = Status::NotReachable;
+        // Layer moves only, to be applied in order; empty on a solved cube.
+        std::vector<CubeMove> moves;
+    };
+
+    CubeSolver();
+    ~CubeSolver();
+    CubeSolver(const CubeSolver&) = delete;
+    CubeSolver& operator=(const CubeSolver&) = delete;
+
+    // Builds the tables (some 55 MB, a few seconds); later calls return at
+    // once. Safe to call from any thread.
+    void Prepare() const;
+    bool Prepared() const;
+    // Bytes held by the tables once prepared.
+    std::size_t TableBytes() const;
+
+    // A solution that ends with every face of one colour, in whatever
+    // orientation the cube then has. The cancel flag is polled often enough
+    // for the search to stop within a millisecond or two.
+    Result Solve(const CubeModel& cube, const std::atomic<bool>* cancel = nullptr) const;
+    Result Solve(const CubeModel& cube, Options options,
+                 const std::atomic<bool>* cancel = nullptr) const;
+
+    // The first move of Solve's solution; none on a solved cube, when
+    // cancelled or when the cube cannot be reached.
+    std::optional<CubeMove> NextMove(const CubeModel& cube,
+                                     const std::atomic<bool>* cancel = nullptr) const;
+    std::optional<CubeMove> NextMove(const CubeModel& cube, Options options,
+                                     const std::atomic<bool>* cancel = nullptr) const;
+
+    // Every face of one colour.
+    static bool IsSolved(const CubeModel& cube);
+
+    struct Tables;
+
+private:
+    mutable std::once_flag built_;
+    mutable std::unique_ptr<const Tables> tables_;
+    mutable std::atomic<bool> ready_ = false;
+};

@@ -1,0 +1,233 @@
+#include "cube/cubemodel.h"
+#include "cube/cubesolver.h"
+#include "platform/random.h"
+
+#include <QtTest>
+
+#include <algorithm>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// Every face of one colour, told apart from the solver's own check.
+bool AllFacesPlain(const CubeModel& cube) {
+    for (const TFace* face : {&cube.Up, &cube.Front, &cube.Down, &cube.Back, &cube.Left, &cube.Right})
+        if (std::count(face->begin(), face->end(), (*face)[4]) != 9) return false;
+    return true;
+}
+
+CubeMove Layer(int i) {
+    static constexpr CubeMove::Kind kinds[6] = {CubeMove::ColumnUp,      CubeMove::ColumnDown,
+                                                CubeMove::RowLeft,       CubeMove::RowRight,
+                                                CubeMove::LayerClockwise, CubeMove::LayerAnticlockwise};
+    return {kinds[i / 3], i % 3};
+}
+
+// Whether the 18 layer moves solve the cube in depth moves or fewer: a
+// plain exhaustive search, deepened one move at a time by the caller.
+bool SolvableWithin(const CubeModel& cube, int depth) {
+    if (AllFacesPlain(cube)) return true;
+    if (depth == 0) return false;
+    for (int i = 0; i < 18; ++i) {
+        CubeModel next = cube;
+        next.Apply(Layer(i));
+        if (SolvableWithin(next, depth - 1)) return true;
+    }
+    return false;
+}
+
+int ShortestByExhaustion(const CubeModel& cube) {
+    for (int depth = 0;; ++depth)
+        if (SolvableWithin(cube, depth)) return depth;
+}
+
+CubeModel Solved() {
+    CubeModel cube;
+    cube.SetStartColours();
+    return cube;
+}
+
+CubeModel Scrambled(std::uint32_t seed, int moves) {
+    platform::RandSeed = seed;
+    CubeModel cube = Solved();
+    for (int i = 0; i < moves; ++i) {
+        cube.RandomMove(platform::Random);
+        if (i % 7 == 0) cube.Apply({CubeMove::Kind(CubeMove::TurnCubeUp + platform::Random(4))});
+    }
+    return cube;
+}
+
+// One solver for the whole binary: its tables take most of a second.
+const CubeSolver& Solver() {
+    static CubeSolver solver;
+    solver.Prepare();
+    return solver;
+}
+
+} // namespace
+
+class TestCubeSolver : public QObject {
+    Q_OBJECT
+private slots:
+    void solvedCubeNeedsNoMove_data();
+    void solvedCubeNeedsNoMove();
+    void shortScramblesGetShortestSolutions_data();
+    void shortScramblesGetShortestSolutions();
+    void hintsFromSeededPositionsEndSolved();
+    void solutionsUseLayerMovesOnly();
+    void unreachableColoursAreRefused_data();
+    void unreachableColoursAreRefused();
+    void cancelStopsTheSearch();
+};
+
+void TestCubeSolver::solvedCubeNeedsNoMove_data() {
+    QTest::addColumn<QList<int>>("turns"); // whole-cube turns, CubeMove kinds
+    QTest::newRow("as started") << QList<int>{};
+    QTest::newRow("turned up") << QList<int>{CubeMove::TurnCubeUp};
+    QTest::newRow("turned left and up")
+        << QList<int>{CubeMove::TurnCubeLeft, CubeMove::TurnCubeUp, CubeMove::TurnCubeUp};
+}
+
+void TestCubeSolver::solvedCubeNeedsNoMove() {
+    QFETCH(QList<int>, turns);
+    CubeModel cube = Solved();
+    for (int kind : turns)
+        cube.Apply({CubeMove::Kind(kind)});
+    const CubeSolver::Result r = Solver().Solve(cube);
+    QCOMPARE(r.status, CubeSolver::Status::Found);
+    QCOMPARE(r.moves.size(), std::size_t(0));
+    QVERIFY(!Solver().NextMove(cube));
+}
+
+void TestCubeSolver::shortScramblesGetShortestSolutions_data() {
+    QTest::addColumn<QList<CubeMove>>("scramble");
+    using M = CubeMove;
+    QTest::newRow("one outer layer") << QList<M>{{M::ColumnUp, 2}};
+    QTest::newRow("one middle layer") << QList<M>{{M::RowLeft, 1}};
+    QTest::newRow("middle depth layer, cube turned")
+        << QList<M>{{M::TurnCubeLeft}, {M::LayerAnticlockwise, 1}, {M::TurnCubeUp}};
+    // Two opposite outer layers the same way: one middle move and a free
+    // turn of the cube undo them.
+    QTest::newRow("two opposite layers") << QList<M>{{M::ColumnUp, 0}, {M::ColumnUp, 2}};
+    QTest::newRow("half turn of a middle layer") << QList<M>{{M::RowRight, 1}, {M::RowRight, 1}};
+    QTest::newRow("three axes")
+        << QList<M>{{M::ColumnDown, 1}, {M::RowLeft, 0}, {M::LayerClockwise, 2}};
+    QTest::newRow("four, with turns")
+        << QList<M>{{M::LayerClockwise, 0}, {M::TurnCubeDown}, {M::ColumnUp, 1},
+                    {M::RowRight, 2}, {M::TurnCubeRight}, {M::ColumnDown, 0}};
+    QTest::newRow("four, middle layers")
+        << QList<M>{{M::RowLeft, 1}, {M::ColumnUp, 1}, {M::LayerAnticlockwise, 1}, {M::RowLeft, 1}};
+}
+
+void TestCubeSolver::shortScramblesGetShortestSolutions() {
+    QFETCH(QList<CubeMove>, scramble);
+    CubeModel cube = Solved();
+    for (const CubeMove& m : scramble)
+        cube.Apply(m);
+    const int shortest = ShortestByExhaustion(cube);
+    const CubeSolver::Result r = Solver().Solve(cube);
+    QCOMPARE(r.status, CubeSolver::Status::Found);
+    QCOMPARE(int(r.moves.size()), shortest);
+    for (const CubeMove& m : r.moves)
+        cube.Apply(m);
+    QVERIFY(AllFacesPlain(cube));
+}
+
+void TestCubeSolver::hintsFromSeededPositionsEndSolved() {
+    // A small budget keeps the test quick; every hint is still the first
+    // move of a whole solution. One position from a long scramble, one
+    // from a short one that ends near the solved cube.
+    CubeSolver::Options quick;
+    quick.budgetMs = 1;
+    for (auto [seed, moves] : {std::pair(1u, 100), std::pair(4096u, 9)}) {
+        CubeModel cube = Scrambled(seed, moves);
+        QVERIFY(!AllFacesPlain(cube));
+        int hints = 0;
+        while (const std::optional<CubeMove> move = Solver().NextMove(cube, quick)) {
+            QVERIFY(!move->TurnsWholeCube());
+            cube.Apply(*move);
+            QVERIFY2(++hints <= 60, qPrintable(QString("seed %1").arg(seed)));
+        }
+        QVERIFY2(AllFacesPlain(cube), qPrintable(QString("seed %1").arg(seed)));
+    }
+}
+
+void TestCubeSolver::solutionsUseLayerMovesOnly() {
+    for (std::uint32_t seed : {5u, 6u, 7u, 8u}) {
+        CubeModel cube = Scrambled(seed, 100);
+        const CubeSolver::Result r = Solver().Solve(cube);
+        QCOMPARE(r.status, CubeSolver::Status::Found);
+        for (const CubeMove& m : r.moves) {
+            QVERIFY(!m.TurnsWholeCube());
+            QVERIFY(m.index >= 0 && m.index <= 2);
+            cube.Apply(m);
+        }
+        QVERIFY2(AllFacesPlain(cube), qPrintable(QString("seed %1").arg(seed)));
+        // Twice God's number in quarter turns would mean the search is lost.
+        QVERIFY(r.moves.size() <= 40);
+    }
+}
+
+void TestCubeSolver::unreachableColoursAreRefused_data() {
+    QTest::addColumn<int>("case_");
+    QTest::newRow("one corner twisted") << 0;
+    QTest::newRow("one edge flipped") << 1;
+    QTest::newRow("two edges swapped") << 2;
+    QTest::newRow("a colour no cube has") << 3;
+}
+
+void TestCubeSolver::unreachableColoursAreRefused() {
+    QFETCH(int, case_);
+    CubeModel cube = Scrambled(99, 30);
+    // Cells of one corner and of two edges of the cube, found by moving
+    // single layers: Up cell 8 with Front cell 2 and Right cell 0 is the
+    // corner where Up, Front and Right meet.
+    switch (case_) {
+    case 0: {
+        const Colour u = cube.Up[8];
+        cube.Up[8] = cube.Front[2];
+        cube.Front[2] = cube.Right[0];
+        cube.Right[0] = u;
+        break;
+    }
+    case 1:
+        std::swap(cube.Up[7], cube.Front[1]);
+        break;
+    case 2:
+        std::swap(cube.Up[7], cube.Up[5]);
+        std::swap(cube.Front[1], cube.Right[1]);
+        break;
+    case 3:
+        cube.Left[3] = 0x00123456;
+        break;
+    }
+    const CubeSolver::Result r = Solver().Solve(cube);
+    QCOMPARE(r.status, CubeSolver::Status::NotReachable);
+    QVERIFY(r.moves.empty());
+}
+
+void TestCubeSolver::cancelStopsTheSearch() {
+    // Never content and never out of time: only the flag can end it.
+    CubeSolver::Options endless;
+    endless.goodEnough = 0;
+    endless.budgetMs = 1000 * 1000;
+    const CubeModel cube = Scrambled(3, 100);
+
+    std::atomic<bool> cancel = true;
+    QCOMPARE(Solver().Solve(cube, endless, &cancel).status, CubeSolver::Status::Cancelled);
+
+    cancel = false;
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        cancel = true;
+    });
+    const CubeSolver::Result r = Solver().Solve(cube, endless, &cancel);
+    canceller.join();
+    QCOMPARE(r.status, CubeSolver::Status::Cancelled);
+    QVERIFY(r.moves.empty());
+}
+
+QTEST_GUILESS_MAIN(TestCubeSolver)
+#include "tst_cubesolver.moc"
