@@ -865,6 +865,19 @@ std::optional<CubeMove> CubeSolver::NextMove(const CubeModel& cube,
 std::optional<CubeMove> CubeSolver::NextMove(const CubeModel& cube, Options options,
                                              const std::atomic<bool>* cancel) const {
     const Result r = Solve(cube, options, cancel);
-    if (r.status != Status::Found || r.moves.empty()) return std::nullopt;
-    return r.moves.front();
+    if (r.status != Status::Found) return std::nullopt;
+    const auto sameFaces = [](const CubeModel& a, const CubeModel& b) {
+        return a.Up == b.Up && a.Front == b.Front && a.Down == b.Down && a.Back == b.Back &&
+               a.Left == b.Left && a.Right == b.Right;
+    };
+    const std::lock_guard lock(planLock_);
+    if (!sameFaces(planFrom_, cube) || r.moves.size() < plan_.size()) {
+        plan_ = r.moves;
+        planFrom_ = cube;
+    }
+    if (plan_.empty()) return std::nullopt;
+    const CubeMove next = plan_.front();
+    plan_.erase(plan_.begin());
+    planFrom_.Apply(next);
+    return next;
 }

@@ -70,8 +70,11 @@ public:
     Result Solve(const CubeModel& cube, Options options,
                  const std::atomic<bool>* cancel = nullptr) const;
 
-    // The first move of Solve's solution; none on a solved cube, when
-    // cancelled or when the cube cannot be reached.
+    // The next move of a solution; none on a solved cube, when cancelled or
+    // when the cube cannot be reached. Hints follow one plan: Solve's answer
+    // replaces it only where the cube is not where the plan left it, or
+    // where the answer is shorter than what is left of the plan, so a run of
+    // hints comes one move nearer the solved cube each time and always ends.
     std::optional<CubeMove> NextMove(const CubeModel& cube,
                                      const std::atomic<bool>* cancel = nullptr) const;
     std::optional<CubeMove> NextMove(const CubeModel& cube, Options options,
@@ -86,4 +89,7 @@ private:
     mutable std::once_flag built_;
     mutable std::unique_ptr<const Tables> tables_;
     mutable std::atomic<bool> ready_ = false;
+    mutable std::mutex planLock_;
+    mutable CubeModel planFrom_;
+    mutable std::vector<CubeMove> plan_;
 };

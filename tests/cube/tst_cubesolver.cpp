@@ -127,7 +127,11 @@ void TestCubeSolver::shortScramblesGetShortestSolutions() {
     for (const CubeMove& m : scramble)
         cube.Apply(m);
     const int shortest = ShortestByExhaustion(cube);
-    const CubeSolver::Result r = Solver().Solve(cube);
+    // No time limit: the search stops by its own rule (every short solution
+    // ruled out), however slow the build, so the answer is always the same.
+    CubeSolver::Options untimed;
+    untimed.budgetMs = 3'600'000;
+    const CubeSolver::Result r = Solver().Solve(cube, untimed);
     QCOMPARE(r.status, CubeSolver::Status::Found);
     QCOMPARE(int(r.moves.size()), shortest);
     for (const CubeMove& m : r.moves)
