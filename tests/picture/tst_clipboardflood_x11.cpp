@@ -11,6 +11,7 @@
 #include "picture/upicture.h"
 #include "picturesupport.h"
 #include "platform/imagecontrol.h"
+#include "processlines.h"
 #include "testsupport.h"
 #include "xserver.h"
 
@@ -171,18 +172,6 @@ int runPaste() {
     return 0;
 }
 
-bool waitForLine(QProcess& process, const QByteArray& line, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        while (process.canReadLine())
-            if (process.readLine().trimmed() == line) return true;
-        if (process.state() == QProcess::NotRunning) return false;
-        process.waitForReadyRead(100);
-    }
-    return false;
-}
-
 struct Pasted {
     QString result;
     qint64 ms = 0;
@@ -199,7 +188,7 @@ Pasted pasteFrom(const QStringList& ownerArgs) {
         owner.kill();
         owner.waitForFinished();
     });
-    if (!waitForLine(owner, "ready", 60000)) {
+    if (!WaitForLine(owner, "ready", 60000)) {
         pasted.failure = "the owner never took the clipboard";
         return pasted;
     }

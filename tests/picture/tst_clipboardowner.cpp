@@ -7,6 +7,7 @@
 #include "picture/upicture.h"
 #include "picturesupport.h"
 #include "platform/imagecontrol.h"
+#include "processlines.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -81,18 +82,6 @@ int runPaste() {
     return 0;
 }
 
-bool waitForLine(QProcess& process, const QByteArray& line, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        while (process.canReadLine())
-            if (process.readLine().trimmed() == line) return true;
-        if (process.state() == QProcess::NotRunning) return false;
-        process.waitForReadyRead(100);
-    }
-    return false;
-}
-
 } // namespace
 
 class TestClipboardOwner : public QObject {
@@ -163,7 +152,7 @@ void TestClipboardOwner::pasteFromAnotherProgram() {
         holder.kill();
         holder.waitForFinished();
     });
-    QVERIFY2(waitForLine(holder, "ready", 30000), "the owner never took the clipboard");
+    QVERIFY2(WaitForLine(holder, "ready", 30000), "the owner never took the clipboard");
     if (owner == "stopped") ::kill(pid_t(holder.processId()), SIGSTOP);
 
     QProcess paster;
