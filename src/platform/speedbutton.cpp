@@ -43,6 +43,11 @@ void TSpeedButton::SetHint(const QString& hint) {
     updateAccessibleTexts();
 }
 
+void TSpeedButton::SetSpokenName(const QString& name) {
+    spoken_ = name;
+    updateAccessibleTexts();
+}
+
 void TSpeedButton::SetFontColor(const QColor& colour) {
     QPalette p = palette();
     p.setColor(QPalette::Active, QPalette::ButtonText, colour);
@@ -53,7 +58,10 @@ void TSpeedButton::SetFontColor(const QColor& colour) {
 // A caption button keeps no name of its own, so screen readers read the
 // caption itself and hear it change.
 void TSpeedButton::updateAccessibleTexts() {
-    if (text().isEmpty()) {
+    if (!spoken_.isEmpty()) {
+        setAccessibleName(spoken_);
+        setAccessibleDescription(hint_);
+    } else if (text().isEmpty()) {
         setAccessibleName(hint_);
         setAccessibleDescription(QString());
     } else {

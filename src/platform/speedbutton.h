@@ -27,6 +27,11 @@ public:
     QString Hint() const { return hint_; }
     void SetHint(const QString& hint);
 
+    // What a screen reader names the button by, where neither its hint nor
+    // its caption says it in words that tell it apart (a glyph for a
+    // caption, two buttons with one hint); the hint is then its description.
+    void SetSpokenName(const QString& name);
+
     // Caption colour.
     void SetFontColor(const QColor& colour);
 
@@ -43,6 +48,7 @@ private:
     QImage glyph_;
     QPixmap face_; // the glyph with its transparent colour cut out
     QString hint_;
+    QString spoken_;
     bool hovered_ = false;
 };
 

@@ -67,6 +67,14 @@ Tfstart::Tfstart(QWidget* parent) : platform::TForm(parent) {
     btnresetclock->SetFontColor(CaptionBlue);
     btnresetclock->SetCaption("00:00:00");
 
+    // For screen readers, in words: the captions "X" and "?" are glyphs, and
+    // the two Quirlo buttons share a hint.
+    btnexit->SetSpokenName("Exit");
+    btnabout->SetSpokenName("About");
+    btnquirlo->SetSpokenName("Picture puzzle, built-in picture");
+    btncircles->SetSpokenName("Picture puzzle, circles");
+    btnstop99->SetSpokenName("Start or stop the clock");
+
     btnquirlo->SetGlyph(QuirloGlyph());
     btncircles->SetGlyph(CirclesGlyph());
     btnword->SetGlyph(WordGlyph());

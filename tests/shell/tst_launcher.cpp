@@ -111,23 +111,26 @@ void TestLauncher::buttons_data() {
     QTest::addColumn<QString>("hint");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QSize>("glyph");
+    // What a screen reader says: words that tell every button apart (the
+    // clock says its reading); the hint is the description.
+    QTest::addColumn<QString>("spoken");
 
     QTest::newRow("exit") << "btnexit" << 0 << 60 << "Exit"
-                          << "X" << QSize(0, 0);
+                          << "X" << QSize(0, 0) << "Exit";
     QTest::newRow("quirlo") << "btnquirlo" << 60 << 60 << "Picture puzzle"
-                            << "" << QSize(30, 21);
+                            << "" << QSize(30, 21) << "Picture puzzle, built-in picture";
     QTest::newRow("circles") << "btncircles" << 120 << 60 << "Picture puzzle"
-                             << "" << QSize(34, 26);
+                             << "" << QSize(34, 26) << "Picture puzzle, circles";
     QTest::newRow("word") << "btnword" << 180 << 60 << "Word puzzle"
-                          << "" << QSize(37, 37);
+                          << "" << QSize(37, 37) << "Word puzzle";
     QTest::newRow("magic") << "btnmagic" << 240 << 60 << "Magic cube"
-                           << "" << QSize(26, 26);
+                           << "" << QSize(26, 26) << "Magic cube";
     QTest::newRow("stop99") << "btnstop99" << 300 << 60 << "Start/stop clock"
-                            << "" << QSize(32, 32);
+                            << "" << QSize(32, 32) << "Start or stop the clock";
     QTest::newRow("resetclock") << "btnresetclock" << 360 << 90 << "Reset clock"
-                                << "00:00:00" << QSize(0, 0);
+                                << "00:00:00" << QSize(0, 0) << "00:00:00";
     QTest::newRow("about") << "btnabout" << 450 << 60 << "About"
-                           << "?" << QSize(0, 0);
+                           << "?" << QSize(0, 0) << "About";
 }
 
 void TestLauncher::buttons() {
@@ -137,6 +140,7 @@ void TestLauncher::buttons() {
     QFETCH(QString, hint);
     QFETCH(QString, caption);
     QFETCH(QSize, glyph);
+    QFETCH(QString, spoken);
 
     auto* b = fstart->Client()->findChild<TSpeedButton*>(name);
     QVERIFY(b);
@@ -146,14 +150,8 @@ void TestLauncher::buttons() {
     QCOMPARE(b->toolTip(), hint);
     QCOMPARE(b->Caption(), caption);
     QCOMPARE(b->Glyph().size(), glyph);
-    // Screen readers: glyph buttons by their hint, caption buttons by their
-    // caption with the hint as description.
-    if (caption.isEmpty()) {
-        QCOMPARE(accessibleText(b, QAccessible::Name), hint);
-    } else {
-        QCOMPARE(accessibleText(b, QAccessible::Name), caption);
-        QCOMPARE(accessibleText(b, QAccessible::Description), hint);
-    }
+    QCOMPARE(accessibleText(b, QAccessible::Name), spoken);
+    QCOMPARE(accessibleText(b, QAccessible::Description), hint);
     QCOMPARE(QAccessible::queryAccessibleInterface(b)->role(), QAccessible::Button);
 }
 
