@@ -28,8 +28,6 @@
 #include <functional>
 #include <vector>
 
-using upicture::Board;
-using upicture::PuzzleImage;
 
 namespace {
 
@@ -91,47 +89,46 @@ int main(int argc, char** argv) {
 
     Tfpicture window;
     window.ShowForm();
-    window.LoadStartPicture(nullptr);
-    PuzzleImage->SetPicture(Screenshot());
-    Board.GridCols = 10;
-    Board.GridRows = 10;
+    window.LoadStartPicture(StartPicture::Glyph);
+    window.PuzzleImage->SetPicture(Screenshot());
+    window.Board.GridCols = 10;
+    window.Board.GridRows = 10;
     window.SetupBoard();
     RepaintDone(window);
-    if (PuzzleImage->Picture().size() != QSize(kWidth, kHeight)) {
+    if (window.PuzzleImage->Picture().size() != QSize(kWidth, kHeight)) {
         std::fprintf(stderr, "the picture was not kept at 8K\n");
         return 1;
     }
-    const QRect chip(0, 0, Board.ChipWidth, Board.ChipHeight);
+    const QRect chip(0, 0, window.Board.ChipWidth, window.Board.ChipHeight);
     auto press = [&](int location) {
-        const platform::TRect& r = Board.ChipRects[location];
-        window.messMouseDown(PuzzleImage, Qt::LeftButton, Qt::LeftButton, (r.Left + r.Right) / 2,
-                             (r.Top + r.Bottom) / 2);
+        const platform::TRect& r = window.Board.ChipRects[location];
+        window.messMouseDown(Qt::LeftButton, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
     };
 
     std::vector<double> one, two, whole, mess, messAlone, move, moveAlone;
     for (int i = 0; i < runs; ++i) {
         one.push_back(Time([&] {
-            PuzzleImage->Changed(chip);
+            window.PuzzleImage->Changed(chip);
             RepaintDone(window);
         }));
         two.push_back(Time([&] {
-            PuzzleImage->Changed(chip);
-            PuzzleImage->Changed(chip.translated(9 * chip.width(), 9 * chip.height()));
+            window.PuzzleImage->Changed(chip);
+            window.PuzzleImage->Changed(chip.translated(9 * chip.width(), 9 * chip.height()));
             RepaintDone(window);
         }));
         whole.push_back(Time([&] {
-            PuzzleImage->Changed();
+            window.PuzzleImage->Changed();
             RepaintDone(window);
         }));
         mess.push_back(Time([&] {
             press(1);
             RepaintDone(window);
         }));
-        window.NewGameClick(nullptr);
+        window.NewGameClick();
         RepaintDone(window);
         messAlone.push_back(Time([&] { press(1); }));
         RepaintDone(window);
-        window.NewGameClick(nullptr);
+        window.NewGameClick();
         RepaintDone(window);
     }
     // A game under way: the gap out, then chips moved back and forth.
@@ -139,15 +136,15 @@ int main(int argc, char** argv) {
     press(1);
     RepaintDone(window);
     for (int i = 0; i < runs; ++i) {
-        const int G = Board.GapLocation();
+        const int G = window.Board.GapLocation();
         move.push_back(Time([&] {
             press(G == 100 ? 1 : 100);
             RepaintDone(window);
         }));
-        const int G2 = Board.GapLocation();
+        const int G2 = window.Board.GapLocation();
         moveAlone.push_back(Time([&] { press(G2 == 100 ? 1 : 100); }));
         RepaintDone(window);
-        if (Board.PlayState < 2) {
+        if (window.Board.PlayState < 2) {
             std::fprintf(stderr, "the game ended under the benchmark\n");
             return 1;
         }
@@ -155,7 +152,7 @@ int main(int argc, char** argv) {
 
     std::printf("Quirlo on a %dx%d picture, 10x10 chips of %dx%d, under a private Xvfb;\n"
                 "median of %d, press to repaint done on the server:\n",
-                kWidth, kHeight, Board.ChipWidth, Board.ChipHeight, runs);
+                kWidth, kHeight, window.Board.ChipWidth, window.Board.ChipHeight, runs);
     std::printf("  %-40s %8.2f ms\n", "repaint one chip", Median(one));
     std::printf("  %-40s %8.2f ms\n", "repaint two chips", Median(two));
     std::printf("  %-40s %8.2f ms\n", "repaint the whole picture", Median(whole));
