@@ -139,11 +139,15 @@ class TestHostileFiles : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void hostileFiles_data();
     void hostileFiles();
 
 private:
     QTemporaryDir dir_;
+    // A file whose name Qt cannot spell, so the folder's own clean-up
+    // cannot remove it either.
+    QByteArray unspellable_;
     QString good_; // a sane picture, the baseline of every bound
     struct Baseline {
         qint64 ms;
@@ -151,6 +155,10 @@ private:
     };
     QHash<QString, Baseline> baseline_;
 };
+
+void TestHostileFiles::cleanupTestCase() {
+    if (!unspellable_.isEmpty()) ::unlink(unspellable_.constData());
+}
 
 void TestHostileFiles::initTestCase() {
     QVERIFY(dir_.isValid());
@@ -289,6 +297,7 @@ void TestHostileFiles::hostileFiles_data() {
     // turns the name into text it cannot turn back, so the file cannot be
     // reached under that text, and nothing may go wrong for it.
     const QByteArray latin1 = QFile::encodeName(dir_.path()) + "/caf\xe9.bmp";
+    unspellable_ = latin1;
     {
         QFile raw;
         const int fd = ::open(latin1.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
