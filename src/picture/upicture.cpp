@@ -381,7 +381,6 @@ void Tfpicture::SetupBoard() {
 // Leaves full view without moving the window.
 void Tfpicture::resetWindow() {
     resetPending_ = false;
-    fullView_ = false;
     Fullview->setChecked(false);
     FullView1->setChecked(false);
     SetMenuShown(true);
@@ -474,11 +473,8 @@ void Tfpicture::play(const ChipPress& press) {
         for (int location : change.Chips)
             repaintChip(location);
     tellCursor();
-    if (change.Result != PressResult::Solved) {
-        Options->setEnabled(!Board.OptionsLocked());
-        return;
-    }
-    platform::ShowMessage("Game over - Score: " + QString::number(change.Score), this);
+    if (change.Result == PressResult::Solved)
+        platform::ShowMessage("Game over - Score: " + QString::number(change.Score), this);
     Options->setEnabled(!Board.OptionsLocked());
 }
 
@@ -667,12 +663,12 @@ void Tfpicture::leaveChipSizeMode() {
 
 void Tfpicture::FullviewClick() {
     // Either item switches; the one chosen has already toggled its own
-    // check mark, and both are set to the new state here.
-    bool on = !fullView_;
+    // check mark, and both are set to the new state here. Full view is the
+    // window without a border.
+    bool on = Border() != platform::BorderStyle::None;
     // Without a picture there is nothing to show in full view, and no menu
     // would be left to come back with.
     if (on && !PuzzleImage) on = false;
-    fullView_ = on;
     Fullview->setChecked(on);
     FullView1->setChecked(on);
     const QSize picture = PuzzleImage ? PuzzleImage->Picture().size() : QSize(0, 0);

@@ -111,7 +111,6 @@ private:
     QFileDialog* op1_ = nullptr;
     QString op1Current_;
     Tfpreview* preview_ = nullptr;
-    bool fullView_ = false;
     // A chip-size drag is under way; the window's own reset waits for its end.
     bool sizing_ = false;
     bool resetPending_ = false;
