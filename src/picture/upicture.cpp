@@ -536,6 +536,8 @@ void Tfpicture::Hint1Click() {
         },
         [this, asked](std::optional<ChipPress> press) {
             if (!press || !PuzzleImage || ChipArrangement::FromBoard(Board) != asked) return;
+            // Made as a press on that chip would be, by the same rules.
+            if (ReadMove(Board, press->Location) != *press) return;
             play(*press);
         });
 }
