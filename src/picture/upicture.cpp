@@ -531,7 +531,8 @@ void Tfpicture::Hint1Click() {
         [solver, asked](const std::atomic<bool>& cancel) -> std::optional<ChipPress> {
             // The exact tables serve 3x3 at level 2 alone; they are built the
             // first time such a hint is asked, and kept.
-            if (asked.Level2 && asked.Cols == 3 && asked.Rows == 3) solver->Prepare();
+            if (asked.Level2 && asked.Cols == 3 && asked.Rows == 3 && !solver->Prepare(&cancel))
+                return std::nullopt;
             return solver->NextMove(asked, &cancel);
         },
         [this, asked](std::optional<ChipPress> press) {
