@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 using platform::CopyRect;
@@ -22,6 +23,9 @@ void ChipBoard::SetupBoard(const QImage& picture) {
                      ? QImage()
                      : platform::ToWorkFormat(picture.copy(0, 0, ChipWidth, ChipHeight));
     PlayState = 0;
+    ScoreShown = false;
+    GapUnder = 0;
+    Moves.Clear();
     Cursor = {};
     const int n = Count();
     for (int k = 1; k <= n; ++k) {
@@ -110,6 +114,7 @@ ChipChange ChipBoard::Apply(QImage& picture, const ChipPress& press, const Rando
     switch (press.kind) {
     case ChipPress::Mess:
         if (PlayState != 0) return {};
+        Moves.Clear();
         RandomArrangement(random);
         ApplyArrangement(picture);
         PlayState = 1;
@@ -120,11 +125,25 @@ ChipChange ChipBoard::Apply(QImage& picture, const ChipPress& press, const Rando
         CopyRect(ChipBuffer, ChipRects[1], picture, ChipRects[G]);
         hatch(picture, G);
         PlayState = 2;
+        GapUnder = GapChip;
+        Moves.Clear();
+        shownBeforePlay_ = ScoreShown;
+        scoreBeforePlay_ = LastScore;
         return {.Result = PressResult::GapOpened, .Chips = {G, 0}};
     }
-    case ChipPress::Move:
+    case ChipPress::Move: {
         if (!Playing()) return {};
-        return move(picture, press.Location);
+        const ChipMove made{.From = press.Location, .To = GapLocation(), .Under = GapUnder};
+        const ChipChange change = move(picture, press.Location);
+        if (change.Result == PressResult::Moved) Moves.Record(made);
+        return change;
+    }
+    case ChipPress::Undo:
+        if (!Playing()) return {};
+        return undo(picture);
+    case ChipPress::Redo:
+        if (!Playing()) return {};
+        return redo(picture);
     case ChipPress::Nothing:
         break;
     }
@@ -139,8 +158,11 @@ ChipChange ChipBoard::move(QImage& picture, int L) {
     const int k = ChipAt(L);
     Chips[k].Location = G;
     Chips[GapChip].Location = L;
+    // The place just left shows the moved chip's image under its hatch.
+    GapUnder = k;
     ++PlayState;
     LastScore = PlayState - 2;
+    ScoreShown = true;
     // A move changes two chips: the one it filled and the new gap.
     ChipChange change{.Result = PressResult::Moved,
                       .Chips = {G, L},
@@ -151,12 +173,67 @@ ChipChange ChipBoard::move(QImage& picture, int L) {
     CopyRect(picture, ChipRects[Chips[GapChip].Location], ChipBuffer, ChipRects[1]);
     PlayState = 0;
     Cursor.Shown = false;
+    // The game is over: nothing of it is taken back.
+    Moves.Clear();
     change.Result = PressResult::Solved;
+    return change;
+}
+
+ChipChange ChipBoard::undo(QImage& picture) {
+    const std::optional<ChipMove> m = Moves.TakeUndo();
+    if (!m) return {};
+    const int L = m->From, G = m->To, n = Count();
+    // A history that does not fit the board (changed behind its back) is
+    // dropped rather than followed into a broken board.
+    if (GapLocation() != L || G < 1 || G > n || G == L || m->Under < 1 || m->Under > n) {
+        Moves.Clear();
+        return {};
+    }
+    CopyRect(picture, ChipRects[L], picture, ChipRects[G]);
+    const int k = ChipAt(G);
+    Chips[k].Location = L;
+    Chips[GapChip].Location = G;
+    // The gap showed the hatch over the image of the chip that had left it
+    // (the gap chip's own, kept aside, if none had): draw the same again.
+    if (m->Under == GapChip)
+        CopyRect(picture, ChipRects[G], ChipBuffer, ChipRects[1]);
+    else
+        CopyRect(picture, ChipRects[G], picture, ChipRects[Chips[m->Under].Location]);
+    hatch(picture, G);
+    GapUnder = m->Under;
+    --PlayState;
+    ChipChange change{.Result = PressResult::Undone, .Chips = {L, G}, .ScoreChanged = true};
+    if (PlayState > 2) {
+        LastScore = PlayState - 2;
+        ScoreShown = true;
+    } else {
+        // Back before the game's first move: the caption as it was then.
+        LastScore = scoreBeforePlay_;
+        ScoreShown = shownBeforePlay_;
+        change.NoScore = !ScoreShown;
+    }
+    change.Score = LastScore;
+    return change;
+}
+
+ChipChange ChipBoard::redo(QImage& picture) {
+    const std::optional<ChipMove> m = Moves.TakeRedo();
+    if (!m) return {};
+    if (GapLocation() != m->To || m->From < 1 || m->From > Count()) {
+        Moves.Clear();
+        return {};
+    }
+    ChipChange change = move(picture, m->From);
+    // A move that ended a game ended its history too, so it is never made
+    // again; should one finish the picture all the same, the game is over.
+    if (change.Result == PressResult::Moved) change.Result = PressResult::Redone;
     return change;
 }
 
 bool ChipBoard::PutBack(QImage& picture) {
     if (PlayState == 0) return false;
+    Moves.Clear();
+    ScoreShown = false;
     if (PlayState >= 2) {
         const int G = GapLocation();
         if (G != 0) CopyRect(picture, ChipRects[G], ChipBuffer, ChipRects[1]);

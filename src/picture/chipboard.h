@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/history.h"
 #include "platform/pixelops.h"
 #include "platform/random.h"
 
@@ -25,7 +26,9 @@ struct ChipPress {
                  // off the grid
         Mess,    // the first press: the chips are rearranged at random
         OpenGap, // the second: the gap chip is taken out
-        Move     // the chip at Location goes into the gap
+        Move,    // the chip at Location goes into the gap
+        Undo,    // the last move that stands is taken back
+        Redo     // the last move taken back is made again
     };
     Kind kind = Nothing;
     int Location = 0;
@@ -38,7 +41,9 @@ enum class PressResult {
     Messed,    // the chips were rearranged at random
     GapOpened, // the gap chip was taken out
     Moved,     // a chip went into the gap
-    Solved     // that move finished the picture; the gap chip is back
+    Solved,    // that move finished the picture; the gap chip is back
+    Undone,    // a move was taken back: its chip is where it was
+    Redone     // a move taken back was made again
 };
 
 // What a move changed, for the window to repaint exactly that.
@@ -51,6 +56,10 @@ struct ChipChange {
     // The score, and whether it changed (the caption shows it).
     bool ScoreChanged = false;
     std::int32_t Score = 0;
+    // With ScoreChanged: no score is shown any more, the caption is the
+    // picture's name again (the first move of a game taken back when the
+    // caption showed none before it).
+    bool NoScore = false;
     friend bool operator==(const ChipChange&, const ChipChange&) = default;
 };
 
@@ -62,6 +71,16 @@ struct ChipCursor {
     bool Shown = false;
     int Location = 1;
     friend bool operator==(const ChipCursor&, const ChipCursor&) = default;
+};
+
+// A move as the history keeps it: the chip at From went into the gap at
+// To. Under is the chip whose image showed through the gap's hatch before
+// the move, so that taking the move back brings back the very same pixels.
+struct ChipMove {
+    int From = 0;
+    int To = 0;
+    int Under = 0;
+    friend bool operator==(const ChipMove&, const ChipMove&) = default;
 };
 
 // One change of the chip size read from a chip-size drag: the new count of
@@ -99,6 +118,15 @@ public:
     std::int32_t DragAnchorY = 0;
     // The score after the last move; it outlives the game for the caption.
     std::int32_t LastScore = 0;
+    // Whether the caption shows LastScore, or the picture's name (after the
+    // set-up and New Game, until the first move).
+    bool ScoreShown = false;
+    // The chip whose image shows through the hatch of the gap, during play.
+    std::int32_t GapUnder = 0;
+    // The moves of the game in play, to take back and make again. Every
+    // start of a game begins a new one: the set-up (a new picture or grid),
+    // New Game, the mess and the gap; the end of a game closes it.
+    platform::History<ChipMove> Moves;
     ChipCursor Cursor;
     // The settings the rules read. At level 2 only the gap's eight
     // neighbours move; otherwise any chip jumps into the gap.
@@ -137,6 +165,11 @@ public:
     // the gap chip back and ends the game (PlayState 0). Nothing, a move
     // that does not fit the play state, and any move in the chip-size mode
     // change nothing.
+    // Undo and Redo take back and make again the chip moves of the game in
+    // play, the score with them, whatever the level says now: they only
+    // bring back boards this game has had. Outside play (before the gap is
+    // out, after the game is over) and with nothing to take back or make
+    // again they change nothing.
     ChipChange Apply(QImage& picture, const ChipPress& press, const RandomSource& random);
     // New Game: the gap chip's image back over the hatch and every chip
     // home. False (and nothing changed) when no game was started.
@@ -153,5 +186,11 @@ public:
 
 private:
     ChipChange move(QImage& picture, int L);
+    ChipChange undo(QImage& picture);
+    ChipChange redo(QImage& picture);
     void hatch(QImage& picture, int location);
+    // What the caption showed when the gap was taken out, for the game's
+    // first move taken back.
+    bool shownBeforePlay_ = false;
+    std::int32_t scoreBeforePlay_ = 0;
 };

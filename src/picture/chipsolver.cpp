@@ -498,9 +498,9 @@ bool ChipSolver::Prepared() const {
     return ready.load(std::memory_order_acquire);
 }
 
-void ChipSolver::Prepare() {
+bool ChipSolver::Prepare(const std::atomic<bool>* cancel) {
     std::lock_guard lock(prepareMutex);
-    if (ready.load(std::memory_order_acquire)) return;
+    if (ready.load(std::memory_order_acquire)) return true;
     auto built = std::make_unique<Tables>();
     const auto nb = KingNeighbours(3, 3);
     // Breadth first from the picture, one table for each home class of the
@@ -518,6 +518,7 @@ void ChipSolver::Prepare() {
         std::size_t head = 0, tail = 1;
         std::array<int, kCells> s{};
         while (head < tail) {
+            if ((head & 4095) == 0 && Stop(cancel)) return false;
             const std::uint64_t packed = queue[head++];
             int gap = 0;
             for (int p = 0; p < kCells; ++p) {
@@ -542,6 +543,7 @@ void ChipSolver::Prepare() {
     }
     tables = std::move(built);
     ready.store(true, std::memory_order_release);
+    return true;
 }
 
 ChipSolution ChipSolver::Solve(const ChipArrangement& arrangement,

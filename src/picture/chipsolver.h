@@ -83,10 +83,13 @@ public:
     ChipSolver(const ChipSolver&) = delete;
     ChipSolver& operator=(const ChipSolver&) = delete;
 
-    // Builds the level-2 3x3 distance tables (about 1 MB, a fraction of a
+    // Builds the level-2 3x3 distance tables (about 1 MB, a third of a
     // second). May run on a worker thread; later calls do nothing. Until it
-    // has run, 3x3 is searched like any other grid.
-    void Prepare();
+    // has run, 3x3 is searched like any other grid. Stopped through the
+    // cancel flag, it leaves nothing built and answers false, so that a
+    // program closing meanwhile does not wait for it; the next call starts
+    // again.
+    bool Prepare(const std::atomic<bool>* cancel = nullptr);
     bool Prepared() const;
     // The bytes the tables hold once prepared.
     static std::size_t TableBytes();

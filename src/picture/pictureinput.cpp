@@ -32,6 +32,10 @@ PictureInput ReadPress(const ChipBoard& board, QSize picture, Qt::MouseButton bu
     return Play(ReadMove(board, L));
 }
 
+bool HintWanted(const ChipBoard& board) {
+    return board.Playing() && !board.ChipSizeMode && board.Count() > 0 && !board.IsSolved();
+}
+
 ChipPress ReadMove(const ChipBoard& board, int L) {
     const int G = board.GapLocation();
     if (G == 0 || L < 1 || L > board.Count() || L == G) return {};

@@ -36,6 +36,11 @@ struct PictureInput {
 // strips beside the grid lies on no chip and does nothing.
 PictureInput ReadPress(const ChipBoard& board, QSize picture, Qt::MouseButton button, int x, int y);
 
+// Whether a hint has a move to look for: only in play, outside the
+// chip-size mode, on a board that is not the picture already (the gap
+// chip's own place hatched over a whole picture).
+bool HintWanted(const ChipBoard& board);
+
 // The move a left press on location L makes during play: none on the gap,
 // and at level 2 none farther from the gap than its eight neighbours.
 ChipPress ReadMove(const ChipBoard& board, int L);

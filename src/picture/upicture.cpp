@@ -1,9 +1,11 @@
 #include "picture/upicture.h"
 
+#include "picture/chipsolver.h"
 #include "picture/pictureinput.h"
 #include "picture/quirloglyph.h"
 #include "picture/upreview.h"
 #include "platform/artwork.h"
+#include "platform/backgroundtask.h"
 #include "platform/clipboard.h"
 #include "platform/imagecontrol.h"
 #include "platform/menus.h"
@@ -20,6 +22,7 @@
 #include <QCompleter>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPaintEvent>
@@ -144,6 +147,24 @@ Tfpicture::Tfpicture(QWidget* parent) : platform::TForm(parent) {
                          .Checkable = true},
                     });
 
+    // Window-wide, so that they work whatever has the focus, also in full
+    // view without the menu bar.
+    auto keys = [this](const char* name, const QList<QKeySequence>& shortcuts,
+                       void (Tfpicture::*click)()) {
+        auto* action = new QAction(this);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcuts(shortcuts);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, click);
+        addAction(action);
+        return action;
+    };
+    Undo1 = keys("Undo1", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, &Tfpicture::Undo1Click);
+    Redo1 = keys("Redo1",
+                 {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+                 &Tfpicture::Redo1Click);
+    Hint1 = keys("Hint1", {QKeySequence(Qt::Key_H)}, &Tfpicture::Hint1Click);
+
     SetClientSize(306, 210);
 }
 
@@ -186,6 +207,7 @@ QFileDialog* Tfpicture::Op1() {
 // ---- Picture sources ----
 
 void Tfpicture::freePicture() {
+    cancelHint();
     // A drag on the picture ends with it.
     if (sizing_) messEndDrag();
     Board.ChipBuffer = QImage();
@@ -358,6 +380,7 @@ void Tfpicture::FormClose() {
 
 void Tfpicture::SetupBoard() {
     if (!PuzzleImage) return;
+    cancelHint();
     // Giving the window its border back hides and shows it again, which
     // would take the pointer from a chip-size drag: that waits for the drag's end.
     if (sizing_)
@@ -402,6 +425,7 @@ void Tfpicture::keepOnScreen() {
 
 void Tfpicture::NewGameClick() {
     if (!PuzzleImage || Board.PlayState == 0) return;
+    cancelHint();
     // The chip-size outline reaches into the neighbouring chips: take it
     // away while the chips move, and draw it again on the whole picture.
     const bool outline = Board.ChipSizeMode;
@@ -466,7 +490,14 @@ void Tfpicture::play(const ChipPress& press) {
     if (press.kind == ChipPress::Mess) platform::Randomize();
     const ChipChange change = Board.Apply(PuzzleImage->Picture(), press, platform::Random);
     if (change.Result == PressResult::Ignored) return;
-    if (change.ScoreChanged) showScore(change.Score);
+    // A hint under way was meant for the board as it was.
+    cancelHint();
+    if (change.NoScore) {
+        setWindowTitle("Quirlo");
+        scorep->setText(QString());
+    } else if (change.ScoreChanged) {
+        showScore(change.Score);
+    }
     if (change.Whole)
         PuzzleImage->Changed();
     else
@@ -476,6 +507,48 @@ void Tfpicture::play(const ChipPress& press) {
     if (change.Result == PressResult::Solved)
         platform::ShowMessage("Game over - Score: " + QString::number(change.Score), this);
     Options->setEnabled(!Board.OptionsLocked());
+}
+
+void Tfpicture::Undo1Click() {
+    if (!PuzzleImage || sizing_) return;
+    play({ChipPress::Undo});
+}
+
+void Tfpicture::Redo1Click() {
+    if (!PuzzleImage || sizing_) return;
+    play({ChipPress::Redo});
+}
+
+void Tfpicture::Hint1Click() {
+    if (!PuzzleImage || sizing_ || !HintWanted(Board)) return;
+    // Pressed again before the answer: the move asked for is on its way.
+    if (HintPending()) return;
+    if (!solver_) solver_ = std::make_unique<ChipSolver>();
+    if (!hints_) hints_ = std::make_unique<platform::BackgroundTask>();
+    const ChipArrangement asked = ChipArrangement::FromBoard(Board);
+    ChipSolver* solver = solver_.get();
+    hints_->Start<std::optional<ChipPress>>(
+        [solver, asked](const std::atomic<bool>& cancel) -> std::optional<ChipPress> {
+            // The exact tables serve 3x3 at level 2 alone; they are built the
+            // first time such a hint is asked, and kept.
+            if (asked.Level2 && asked.Cols == 3 && asked.Rows == 3 && !solver->Prepare(&cancel))
+                return std::nullopt;
+            return solver->NextMove(asked, &cancel);
+        },
+        [this, asked](std::optional<ChipPress> press) {
+            if (!press || !PuzzleImage || ChipArrangement::FromBoard(Board) != asked) return;
+            // Made as a press on that chip would be, by the same rules.
+            if (ReadMove(Board, press->Location) != *press) return;
+            play(*press);
+        });
+}
+
+bool Tfpicture::HintPending() const {
+    return hints_ && hints_->Busy();
+}
+
+void Tfpicture::cancelHint() {
+    if (hints_) hints_->Cancel();
 }
 
 void Tfpicture::repaintChip(int location) {
@@ -552,11 +625,13 @@ void Tfpicture::keyPressEvent(QKeyEvent* event) {
 // group has unchecked the other; the rule is kept here all the same, so
 // that it does not hang on the group alone.
 void Tfpicture::Level1Click() {
+    cancelHint();
     if (Level1->isChecked()) Level2->setChecked(false);
     Board.Level2 = Level2->isChecked();
 }
 
 void Tfpicture::Level2Click() {
+    cancelHint();
     if (Level2->isChecked()) Level1->setChecked(false);
     Board.Level2 = Level2->isChecked();
 }

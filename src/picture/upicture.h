@@ -5,13 +5,16 @@
 #include "platform/form.h"
 
 #include <QString>
+#include <memory>
 
+class ChipSolver;
 class QAction;
 class QFileDialog;
 class QMenu;
 class QMenuBar;
 class Tfpreview;
 namespace platform {
+class BackgroundTask;
 class TImage;
 } // namespace platform
 
@@ -47,6 +50,13 @@ public:
     QAction* ChangeGrid1;
     QAction* Fullview;
 
+    // Keys of their own, on the window and in no menu: Ctrl+Z takes the
+    // last move back, Ctrl+Shift+Z and Ctrl+Y make it again, H makes the
+    // next move of a shortest way home.
+    QAction* Undo1;
+    QAction* Redo1;
+    QAction* Hint1;
+
     QMenu* Popupmenu1;
     QAction* scorep;
     QAction* N2;
@@ -73,6 +83,13 @@ public:
     void return1Click();
     void Level1Click();
     void Level2Click();
+    void Undo1Click();
+    void Redo1Click();
+    // The search runs on a worker; its move is made when it comes back, as
+    // the player's own, unless the board has changed meanwhile.
+    void Hint1Click();
+    // A hint is being looked for.
+    bool HintPending() const;
 
     // A press on the picture: Button is the button pressed, X and Y in
     // picture pixels.
@@ -114,11 +131,16 @@ private:
     // A chip-size drag is under way; the window's own reset waits for its end.
     bool sizing_ = false;
     bool resetPending_ = false;
+    // Made with the first hint. The task is declared after the solver, so
+    // that it is gone (its work stopped and waited for) before the solver.
+    std::unique_ptr<ChipSolver> solver_;
+    std::unique_ptr<platform::BackgroundTask> hints_;
 
     void freePicture();
     void installPicture(const QImage& picture);
     void resetWindow();
     void keepOnScreen();
+    void cancelHint();
     void perform(const PictureInput& input);
     void play(const ChipPress& press);
     void showScore(int score);

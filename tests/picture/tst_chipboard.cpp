@@ -80,6 +80,13 @@ private slots:
     void tinyOrUnsetBoardNeverIndexesOutside();
     void chipSizeDrag_data();
     void chipSizeDrag();
+    void undoAndRedo_data();
+    void undoAndRedo();
+    void undoToTheStartBringsBackTheCaption();
+    void undoAndRedoOutsidePlayDoNothing_data();
+    void undoAndRedoOutsidePlayDoNothing();
+    void everyStartBeginsANewHistory_data();
+    void everyStartBeginsANewHistory();
 };
 
 void TestChipBoard::chipRects_data() {
@@ -527,6 +534,252 @@ void TestChipBoard::chipSizeDrag() {
         board.ChangeGrid(change);
         QCOMPARE(change.Rows ? board.GridRows : board.GridCols, change.Count);
     }
+}
+
+namespace {
+
+// A 3x3 game in play on a noise picture: chips 2 and 3 swapped, the gap
+// chip 5 out at its home. Chip at each location: 1 3 2 / 4 G 6 / 7 8 9.
+ChipBoard SwappedGame(QImage& picture) {
+    picture = NoisePicture(150, 90);
+    ChipBoard board = Board(picture, 3, 3);
+    for (int k = 1; k <= 9; ++k)
+        board.Chips[k].Target = k;
+    board.Chips[2].Target = 3;
+    board.Chips[3].Target = 2;
+    board.ApplyArrangement(picture);
+    board.GapChip = 5;
+    board.PlayState = 1;
+    board.Apply(picture, {ChipPress::OpenGap}, platform::Random);
+    return board;
+}
+
+QList<int> ChipsAt(const ChipBoard& board) {
+    QList<int> at;
+    for (int L = 1; L <= board.Count(); ++L)
+        at << board.ChipAt(L);
+    return at;
+}
+
+// Whether the two pictures differ only inside the rectangles of the locations.
+bool DiffersOnlyIn(const QImage& a, const QImage& b, const ChipBoard& board,
+                   std::array<int, 2> locations) {
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) == b.pixel(x, y)) continue;
+            bool inside = false;
+            for (int L : locations) {
+                if (L < 1) continue;
+                const TRect& r = board.ChipRects[L];
+                inside = inside || (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom);
+            }
+            if (!inside) return false;
+        }
+    return true;
+}
+
+} // namespace
+
+// Moves made at level 1 from the swapped game, then undos and redos (one
+// beyond what there is of either does nothing). The board must be that of
+// the step named, chip for chip, pixel for pixel (the gap's hatch over the
+// same image) and with its score; the level may have changed on the way.
+void TestChipBoard::undoAndRedo_data() {
+    QTest::addColumn<QList<int>>("moves");
+    QTest::addColumn<bool>("switchLevel");
+    QTest::addColumn<int>("undos");
+    QTest::addColumn<int>("redos");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QList<int>>("chipAt");
+    // Chip 1 into the gap, chip 9 across the board into its place, chip 3
+    // into chip 9's: 5 3 2 / 4 1 6 / 7 8 9, then 9 3 2 / 4 1 6 / 7 8 5,
+    // then 9 5 2 / 4 1 6 / 7 8 3.
+    const QList<int> across{1, 9, 2};
+    // Chip 1 out of its place and straight back, then chip 2 into the gap:
+    // the gap shows chip 1's image again after the second is taken back.
+    const QList<int> back{1, 5, 3};
+    const QList<int> start{1, 3, 2, 4, 5, 6, 7, 8, 9};
+    QTest::newRow("one back") << across << false << 1 << 0 << 2
+                              << QList<int>{9, 3, 2, 4, 1, 6, 7, 8, 5};
+    QTest::newRow("all back") << across << false << 3 << 0 << 0 << start;
+    QTest::newRow("one more back than made") << across << false << 4 << 0 << 0 << start;
+    QTest::newRow("two back, one again")
+        << across << false << 2 << 1 << 2 << QList<int>{9, 3, 2, 4, 1, 6, 7, 8, 5};
+    QTest::newRow("all back, all again")
+        << across << false << 3 << 3 << 3 << QList<int>{9, 5, 2, 4, 1, 6, 7, 8, 3};
+    QTest::newRow("one more again than taken back")
+        << across << false << 1 << 2 << 3 << QList<int>{9, 5, 2, 4, 1, 6, 7, 8, 3};
+    QTest::newRow("nothing taken back, nothing again")
+        << across << false << 0 << 1 << 3 << QList<int>{9, 5, 2, 4, 1, 6, 7, 8, 3};
+    // Chip 9's jump is no level-2 move; it is taken back and made again
+    // all the same, as the game had it.
+    QTest::newRow("level 2 now, all back") << across << true << 3 << 0 << 0 << start;
+    QTest::newRow("level 2 now, back and again")
+        << across << true << 3 << 2 << 2 << QList<int>{9, 3, 2, 4, 1, 6, 7, 8, 5};
+    QTest::newRow("back and forth, two back")
+        << back << false << 2 << 0 << 1 << QList<int>{5, 3, 2, 4, 1, 6, 7, 8, 9};
+    QTest::newRow("back and forth, all back, two again")
+        << back << false << 3 << 2 << 2 << start;
+}
+
+void TestChipBoard::undoAndRedo() {
+    QFETCH(QList<int>, moves);
+    QFETCH(bool, switchLevel);
+    QFETCH(int, undos);
+    QFETCH(int, redos);
+    QFETCH(int, step);
+    QFETCH(QList<int>, chipAt);
+    QImage picture;
+    ChipBoard board = SwappedGame(picture);
+    QList<QImage> pictures{picture};
+    for (int L : moves) {
+        QCOMPARE(board.Apply(picture, {ChipPress::Move, L}, platform::Random).Result,
+                 PressResult::Moved);
+        pictures << picture;
+    }
+    board.Level2 = switchLevel;
+    const auto take = [&](ChipPress::Kind kind, int times, PressResult made) {
+        for (int i = 0; i < times; ++i) {
+            const QImage before = picture;
+            const int scoreBefore = board.Score();
+            const ChipChange change = board.Apply(picture, {kind}, platform::Random);
+            if (change.Result == PressResult::Ignored) {
+                QCOMPARE(picture, before);
+                QCOMPARE(board.Score(), scoreBefore);
+                continue;
+            }
+            QCOMPARE(change.Result, made);
+            QVERIFY(change.ScoreChanged);
+            QCOMPARE(board.Score(), scoreBefore + (kind == ChipPress::Undo ? -1 : 1));
+            // Only the two chips of the move need repainting.
+            QVERIFY(DiffersOnlyIn(before, picture, board, change.Chips));
+        }
+    };
+    take(ChipPress::Undo, undos, PressResult::Undone);
+    take(ChipPress::Redo, redos, PressResult::Redone);
+    QCOMPARE(ChipsAt(board), chipAt);
+    QCOMPARE(board.Score(), step);
+    QCOMPARE(board.PlayState, step + 2);
+    QCOMPARE(picture, pictures[step]);
+    // The game goes on from there: a new move drops what could be made again.
+    const int G = board.GapLocation();
+    QCOMPARE(board.Apply(picture, {ChipPress::Move, G == 7 ? 8 : 7}, platform::Random).Result,
+             PressResult::Moved);
+    QCOMPARE(board.Score(), step + 1);
+    QCOMPARE(board.Apply(picture, {ChipPress::Redo}, platform::Random).Result,
+             PressResult::Ignored);
+}
+
+// The caption shows the picture's name until the first move of a game; a
+// game begun after another ended shows the last one's score until then.
+// Taking the first move back shows what was there before it.
+void TestChipBoard::undoToTheStartBringsBackTheCaption() {
+    QImage picture;
+    ChipBoard board = SwappedGame(picture);
+    QCOMPARE(board.Apply(picture, {ChipPress::Move, 1}, platform::Random).Score, 1);
+    QCOMPARE(board.Apply(picture, {ChipPress::Move, 5}, platform::Random).Score, 2);
+    QCOMPARE(board.Apply(picture, {ChipPress::Undo}, platform::Random),
+             (ChipChange{.Result = PressResult::Undone,
+                         .Chips = {5, 1},
+                         .ScoreChanged = true,
+                         .Score = 1}));
+    QCOMPARE(board.Apply(picture, {ChipPress::Undo}, platform::Random),
+             (ChipChange{.Result = PressResult::Undone,
+                         .Chips = {1, 5},
+                         .ScoreChanged = true,
+                         .Score = 0,
+                         .NoScore = true}));
+    QCOMPARE(board.LastScore, 0);
+
+    // Chips 2 and 3 home, and the gap chip into its place: three moves.
+    for (int L : {2, 3, 5})
+        board.Apply(picture, {ChipPress::Move, L}, platform::Random);
+    QVERIFY(!board.Playing());
+    QCOMPARE(board.LastScore, 3);
+    board.Apply(picture, {ChipPress::Mess}, platform::Random);
+    board.Apply(picture, {ChipPress::OpenGap}, platform::Random);
+    const int G = board.GapLocation();
+    board.Apply(picture, {ChipPress::Move, G == 1 ? 2 : 1}, platform::Random);
+    const ChipChange back = board.Apply(picture, {ChipPress::Undo}, platform::Random);
+    QCOMPARE(back.Result, PressResult::Undone);
+    QVERIFY(back.ScoreChanged);
+    QCOMPARE(back.Score, 3);
+    QVERIFY(!back.NoScore);
+}
+
+// Undo and redo change nothing before play, after the game is over, in the
+// chip-size mode or with nothing to take back.
+void TestChipBoard::undoAndRedoOutsidePlayDoNothing_data() {
+    QTest::addColumn<QString>("state");
+    QTest::newRow("idle") << "idle";
+    QTest::newRow("messed") << "messed";
+    QTest::newRow("gap out, no move yet") << "gap";
+    QTest::newRow("game over") << "over";
+    QTest::newRow("chip-size mode") << "size";
+}
+
+void TestChipBoard::undoAndRedoOutsidePlayDoNothing() {
+    QFETCH(QString, state);
+    QImage picture = NoisePicture(150, 90);
+    ChipBoard board = Board(picture, 3, 3);
+    platform::RandSeed = 777u;
+    if (state != "idle") QCOMPARE(PressLocation(board, picture, 1), PressResult::Messed);
+    if (state == "gap" || state == "size") {
+        QCOMPARE(PressLocation(board, picture, 1), PressResult::GapOpened);
+    }
+    if (state == "size") {
+        const int G = board.GapLocation();
+        QCOMPARE(PressLocation(board, picture, G == 1 ? 2 : 1), PressResult::Moved);
+        board.ChipSizeMode = true;
+    }
+    if (state == "over") {
+        picture = NoisePicture(150, 90);
+        board = SwappedGame(picture);
+        for (int L : {2, 3, 5})
+            board.Apply(picture, {ChipPress::Move, L}, platform::Random);
+        QCOMPARE(board.LastScore, 3);
+        QVERIFY(!board.Playing());
+    }
+    const QImage before = picture;
+    const QList<int> chips = ChipsAt(board);
+    const int playState = board.PlayState;
+    for (ChipPress::Kind kind : {ChipPress::Undo, ChipPress::Redo, ChipPress::Undo})
+        QCOMPARE(board.Apply(picture, {kind}, platform::Random), ChipChange{});
+    QCOMPARE(picture, before);
+    QCOMPARE(ChipsAt(board), chips);
+    QCOMPARE(board.PlayState, playState);
+}
+
+// What starts afresh leaves nothing to take back or make again, also when
+// play begins anew on the same grid.
+void TestChipBoard::everyStartBeginsANewHistory_data() {
+    QTest::addColumn<QString>("start");
+    QTest::newRow("New Game") << "new game";
+    QTest::newRow("a new picture or grid") << "setup";
+}
+
+void TestChipBoard::everyStartBeginsANewHistory() {
+    QFETCH(QString, start);
+    QImage picture;
+    ChipBoard board = SwappedGame(picture);
+    for (int L : {1, 9, 2})
+        board.Apply(picture, {ChipPress::Move, L}, platform::Random);
+    board.Apply(picture, {ChipPress::Undo}, platform::Random);
+    QVERIFY(board.Moves.CanUndo() && board.Moves.CanRedo());
+    if (start == "new game")
+        QVERIFY(board.PutBack(picture));
+    else
+        board.SetupBoard(picture);
+    QVERIFY(!board.Moves.CanUndo() && !board.Moves.CanRedo());
+    platform::RandSeed = 31337u;
+    QCOMPARE(board.Apply(picture, {ChipPress::Mess}, platform::Random).Result, PressResult::Messed);
+    QCOMPARE(board.Apply(picture, {ChipPress::OpenGap}, platform::Random).Result,
+             PressResult::GapOpened);
+    const QImage opened = picture;
+    for (ChipPress::Kind kind : {ChipPress::Undo, ChipPress::Redo})
+        QCOMPARE(board.Apply(picture, {kind}, platform::Random).Result, PressResult::Ignored);
+    QCOMPARE(picture, opened);
+    QCOMPARE(board.Score(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestChipBoard)

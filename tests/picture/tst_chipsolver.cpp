@@ -357,6 +357,11 @@ private slots:
         QVERIFY(s.Cancelled);
         QVERIFY(s.Moves.empty());
         QVERIFY(!solver.NextMove(a, &cancel));
+        // Tables half built are no tables: the next preparation starts again.
+        QVERIFY(!solver.Prepare(&cancel));
+        QVERIFY(!solver.Prepared());
+        QVERIFY(solver.Prepare());
+        QVERIFY(solver.Prepared());
     }
 };
 

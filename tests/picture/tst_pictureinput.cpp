@@ -48,7 +48,37 @@ private slots:
     void chipSizeModeKeys();
     void keys_data();
     void keys();
+    void whenAHintHasAMoveToFind_data();
+    void whenAHintHasAMoveToFind();
 };
+
+// Only a game in play that is not the picture already has a next move: the
+// gap out at its home over a whole picture needs a move out and back, which
+// no hint offers.
+void TestPictureInput::whenAHintHasAMoveToFind_data() {
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("move");
+    QTest::addColumn<bool>("sizing");
+    QTest::addColumn<bool>("wanted");
+    QTest::newRow("idle") << 0 << 0 << false << false;
+    QTest::newRow("messed") << 1 << 0 << false << false;
+    QTest::newRow("gap out over the whole picture") << 2 << 0 << false << false;
+    QTest::newRow("after a move") << 2 << 1 << false << true;
+    QTest::newRow("chip-size mode") << 2 << 1 << true << false;
+}
+
+void TestPictureInput::whenAHintHasAMoveToFind() {
+    QFETCH(int, state);
+    QFETCH(int, move);
+    QFETCH(bool, sizing);
+    QFETCH(bool, wanted);
+    Fixture f(BuiltIn, state, 5);
+    if (move)
+        QCOMPARE(f.board.Apply(f.picture, {ChipPress::Move, move}, platform::Random).Result,
+                 PressResult::Moved);
+    f.board.ChipSizeMode = sizing;
+    QCOMPARE(HintWanted(f.board), wanted);
+}
 
 void TestPictureInput::presses_data() {
     QTest::addColumn<QSize>("size");
