@@ -118,6 +118,7 @@ private slots:
     void undoRedoAndHints();
     void hintKeyTypesDuringEntry();
     void hintWithNoWayBack();
+    void closingWhileHintWaits();
 
 private:
     Tfword* w = nullptr;
@@ -671,6 +672,27 @@ void TestWordWindow::hintWithNoWayBack() {
     // The player can still play it.
     QTest::keyClick(w, Qt::Key_Left);
     QCOMPARE(w->Score1->text(), QString("Score: 1"));
+}
+
+// The first hint waits for its tables under the wait cursor; the window
+// answers meanwhile, and closing it ends the work rather than waiting it
+// out.
+void TestWordWindow::closingWhileHintWaits() {
+    FixedClock noon(43200000u);
+    w->New1->trigger();
+    w->ShowForm();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(w, Qt::Key_H);
+    QTRY_VERIFY(QGuiApplication::overrideCursor());
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QTest::keyClick(w, Qt::Key_Right); // the player's move drops the hint
+    QCOMPARE(w->Score1->text(), QString("Score: 1"));
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QTest::keyClick(w, Qt::Key_H);
+    QTRY_VERIFY(QGuiApplication::overrideCursor());
+    delete w;
+    w = nullptr;
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 QTEST_MAIN(TestWordWindow)
