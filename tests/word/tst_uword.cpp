@@ -685,6 +685,12 @@ void TestWordWindow::closingWhileHintWaits() {
     QTest::keyClick(w, Qt::Key_H);
     QTRY_VERIFY(QGuiApplication::overrideCursor());
     QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    w->Return1->trigger(); // a hidden window waits for no hint
+    QVERIFY(!QGuiApplication::overrideCursor());
+    w->ShowForm();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(w, Qt::Key_H);
+    QTRY_VERIFY(QGuiApplication::overrideCursor());
     QTest::keyClick(w, Qt::Key_Right); // the player's move drops the hint
     QCOMPARE(w->Score1->text(), QString("Score: 1"));
     QVERIFY(!QGuiApplication::overrideCursor());
