@@ -202,7 +202,8 @@ int main(int argc, char** argv) {
         "ready <= 3 s", k.buildWall <= 3);
     row("WENDLO LESSRAINMORESUN: mean CPU per solve", fmt("%.3f s", mean(s.times)), "<= 0.1 s",
         mean(s.times) <= 0.1 && s.failed == 0);
-    row("WENDLO first H after New Game: wall (CPU)", fmt("%.2f s", firstHint) + fmt(" (%.2f s)", firstHintCpu),
-        "<= 3 s", slid && firstHint <= 3);
+    row("WENDLO first H after New Game: wall (CPU)",
+        fmt("%.2f s", firstHint) + fmt(" (%.2f s)", firstHintCpu), "<= 3 s",
+        slid && firstHint <= 3);
     return 0;
 }

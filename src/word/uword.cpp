@@ -92,8 +92,9 @@ Tfword::Tfword(QWidget* parent) : platform::TForm(parent) {
     };
     UndoAction = command({QKeySequence(Qt::CTRL | Qt::Key_Z)},
                          [this] { Repaint(Board.Apply(UndoSlide{})); });
-    RedoAction = command({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
-                         [this] { Repaint(Board.Apply(RedoSlide{})); });
+    RedoAction = command(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+        [this] { Repaint(Board.Apply(RedoSlide{})); });
     HintAction = command({QKeySequence(Qt::Key_H)}, [this] { HintKeyDown(); });
 
     FormCreate();

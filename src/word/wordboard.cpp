@@ -67,7 +67,8 @@ std::array<std::int8_t, TileCount> ClassesOf(const char32_t (&letter)[TileCount]
     std::array<std::int8_t, TileCount> classes{};
     for (int k = 0; k < TileCount; ++k) {
         int first = 0;
-        while (letter[first] != letter[k]) ++first;
+        while (letter[first] != letter[k])
+            ++first;
         classes[k] = std::int8_t(first);
     }
     return classes;

@@ -60,7 +60,8 @@ int SlidesBetween(const QString& from, const QString& to) {
         if (board == to) return distance[board];
         const int gap = int(board.indexOf('.'));
         const int column = gap % 4;
-        for (const int cell : {gap - 4, gap + 4, column > 0 ? gap - 1 : -1, column < 3 ? gap + 1 : -1}) {
+        for (const int cell :
+             {gap - 4, gap + 4, column > 0 ? gap - 1 : -1, column < 3 ? gap + 1 : -1}) {
             if (cell < 0 || cell >= CellCount) continue;
             QString next = board;
             std::swap(next[gap], next[cell]);

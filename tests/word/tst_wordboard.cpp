@@ -559,26 +559,32 @@ void TestWordBoard::undoRedo_data() {
     // new game; C begins a slogan, c begins one and types a..o into it.
     // ">v<^" walks the gap round the square LESSRAINMORESU.N,
     // LESSRAINMO.ESURN, LESSRAINMOE.SURN, LESSRAINMOENSUR.
-    QTest::newRow("one slide taken back") << ">u" << "LESSRAINMORESUN." << 0 << 0 << 1;
-    QTest::newRow("three of four taken back") << ">v<^uuu" << "LESSRAINMORESU.N" << 1 << 1 << 3;
+    QTest::newRow("one slide taken back") << ">u"
+                                          << "LESSRAINMORESUN." << 0 << 0 << 1;
+    QTest::newRow("three of four taken back") << ">v<^uuu"
+                                              << "LESSRAINMORESU.N" << 1 << 1 << 3;
     QTest::newRow("all taken back, one undo more does nothing")
-        << ">v<^uuuuu" << "LESSRAINMORESUN." << 0 << 0 << 4;
-    QTest::newRow("two back, one again") << ">v<^uur" << "LESSRAINMOE.SURN" << 3 << 3 << 1;
-    QTest::newRow("all again, one redo more does nothing")
-        << ">v<^uurrr" << "LESSRAINMOENSUR." << 4 << 4 << 0;
-    QTest::newRow("a new slide drops what was taken back")
-        << ">v<^uu>r" << "LESSRAINM.OESURN" << 3 << 3 << 0;
-    QTest::newRow("an arrow that moves nothing is not kept")
-        << ">>>>u" << "LESSRAINMORES.UN" << 2 << 2 << 1;
-    QTest::newRow("new game begins a new history") << ">vnuu" << "LESSRAINMORESUN." << 0 << 0 << 0;
-    QTest::newRow("new game, then a slide taken back")
-        << ">vn>u" << "LESSRAINMORESUN." << 0 << 0 << 1;
+        << ">v<^uuuuu"
+        << "LESSRAINMORESUN." << 0 << 0 << 4;
+    QTest::newRow("two back, one again") << ">v<^uur"
+                                         << "LESSRAINMOE.SURN" << 3 << 3 << 1;
+    QTest::newRow("all again, one redo more does nothing") << ">v<^uurrr"
+                                                           << "LESSRAINMOENSUR." << 4 << 4 << 0;
+    QTest::newRow("a new slide drops what was taken back") << ">v<^uu>r"
+                                                           << "LESSRAINM.OESURN" << 3 << 3 << 0;
+    QTest::newRow("an arrow that moves nothing is not kept") << ">>>>u"
+                                                             << "LESSRAINMORES.UN" << 2 << 2 << 1;
+    QTest::newRow("new game begins a new history") << ">vnuu"
+                                                   << "LESSRAINMORESUN." << 0 << 0 << 0;
+    QTest::newRow("new game, then a slide taken back") << ">vn>u"
+                                                       << "LESSRAINMORESUN." << 0 << 0 << 1;
     // ChangeText keeps the score, so a slide after it is taken back to the
     // score it had.
-    QTest::newRow("a new slogan begins a new history")
-        << ">cu<u" << "ABCDEFGHIJKLMN.O" << 1 << 0 << 1;
+    QTest::newRow("a new slogan begins a new history") << ">cu<u"
+                                                       << "ABCDEFGHIJKLMN.O" << 1 << 0 << 1;
     QTest::newRow("nothing taken back or made again during entry")
-        << ">v<Cur" << "___________.____" << 3 << 0 << 0;
+        << ">v<Cur"
+        << "___________.____" << 3 << 0 << 0;
 }
 
 // Undo and redo walk the board and its score back and forth over the
@@ -601,7 +607,8 @@ void TestWordBoard::undoRedo() {
         } else if (c == 'C' || c == 'c') {
             b.Apply(ClearSlogan{});
             if (c == 'c')
-                for (char32_t key = U'a'; key <= U'o'; ++key) b.Apply(TypeLetter{key});
+                for (char32_t key = U'a'; key <= U'o'; ++key)
+                    b.Apply(TypeLetter{key});
         } else if (const auto move = b.KeyMove(KeyOf(c), {})) {
             b.Apply(*move);
         }
@@ -665,7 +672,8 @@ void TestWordBoard::reachableFromShuffle() {
     QFETCH(bool, reachable);
     WordBoard b;
     b.BeginSlogan();
-    for (const char32_t c : slogan.toUcs4()) b.TypeKey(c);
+    for (const char32_t c : slogan.toUcs4())
+        b.TypeKey(c);
     QVERIFY(!b.SloganEntry);
     b.Apply(shuffle);
     QCOMPARE(WordSolver::Reachable(b.Position(), b.SloganGoal()), reachable);
