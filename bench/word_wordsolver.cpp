@@ -1,7 +1,8 @@
 // What WENDLO's shortest hints cost: the tables' build time and size, and
 // the CPU time of a whole optimal solve on Korf's 100 instances (fifteen
 // different tiles, each length checked against the published optimum) and
-// on 100 seeded shuffles of LESSRAINMORESUN (repeated letters).
+// on 100 seeded shuffles of LESSRAINMORESUN (repeated letters); and the
+// first H on a dealt board as the window makes it: tables, then one slide.
 //
 //   bench_word_wordsolver [korf100.txt]
 //   (default: the shared test data beside the source tree)
@@ -174,6 +175,23 @@ int main(int argc, char** argv) {
                                   : std::accumulate(s.lengths.begin(), s.lengths.end(), 0.0) /
                                         double(s.lengths.size()));
 
+    // The first hint after a seeded New Game, through the board's own view
+    // of itself, as the window's worker runs it: from nothing to the slide.
+    WordBoard board;
+    platform::RandSeed = 20;
+    board.Apply(WordBoard::ReadShuffle(platform::Random));
+    const double h0 = seconds(CLOCK_MONOTONIC);
+    const double hc0 = seconds(CLOCK_PROCESS_CPUTIME_ID);
+    WordSolver hints;
+    const bool prepared = hints.Prepare(board.SloganGoal());
+    const auto slide = hints.NextMove(board.Position());
+    const double firstHint = seconds(CLOCK_MONOTONIC) - h0;
+    const double firstHintCpu = seconds(CLOCK_PROCESS_CPUTIME_ID) - hc0;
+    const bool slid = prepared && slide && board.Apply(TileSlide{*slide, board.GapCell});
+    std::printf("First H after New Game (seed 20): %.2f s wall, %.2f s CPU, from nothing to the "
+                "slide (goal: ready <= 3 s)%s\n",
+                firstHint, firstHintCpu, slid ? "" : ", NO SLIDE");
+
     row("WENDLO Korf 100: optimal solutions", std::to_string(int(k.lengths.size()) - k.wrong) + "/100",
         "100/100", k.wrong == 0 && k.failed == 0);
     row("WENDLO Korf 100: mean CPU per solve", fmt("%.3f s", mean(k.times)), "<= 0.1 s",
@@ -184,5 +202,8 @@ int main(int argc, char** argv) {
         "ready <= 3 s", k.buildWall <= 3);
     row("WENDLO LESSRAINMORESUN: mean CPU per solve", fmt("%.3f s", mean(s.times)), "<= 0.1 s",
         mean(s.times) <= 0.1 && s.failed == 0);
+    row("WENDLO first H after New Game: wall (CPU)",
+        fmt("%.2f s", firstHint) + fmt(" (%.2f s)", firstHintCpu), "<= 3 s",
+        slid && firstHint <= 3);
     return 0;
 }

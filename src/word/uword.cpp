@@ -1,11 +1,13 @@
 #include "word/uword.h"
 
 #include "platform/artwork.h"
+#include "platform/backgroundtask.h"
 #include "platform/fonts.h"
 #include "platform/menus.h"
 #include "platform/messages.h"
 #include "platform/pixelops.h"
 #include "platform/random.h"
+#include "word/wordsolver.h"
 
 #include <QAction>
 #include <QInputMethodEvent>
@@ -20,6 +22,7 @@ const QColor Lime = QColor::fromRgb(platform::FromColour(0x0000FF00));
 const QColor Fuchsia = QColor::fromRgb(platform::FromColour(0x00FF00FF));
 
 const char* const ChangeTextWarning = "The slogan will be deleted\n\rThen type a new one";
+const char* const NoWayBack = "This board cannot be brought back to its slogan.";
 
 const int ArrowKeys[4] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
 
@@ -77,7 +80,31 @@ Tfword::Tfword(QWidget* parent) : platform::TForm(parent) {
         Arrows[i] = arrow;
     }
 
+    // Keys without a menu item: the menu bar stays as the game has always
+    // had it.
+    const auto command = [this](std::initializer_list<QKeySequence> keys, auto slot) {
+        auto* action = new QAction(this);
+        action->setShortcuts(QList<QKeySequence>(keys));
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, slot);
+        addAction(action);
+        return action;
+    };
+    UndoAction = command({QKeySequence(Qt::CTRL | Qt::Key_Z)},
+                         [this] { Repaint(Board.Apply(UndoSlide{})); });
+    RedoAction = command(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+        [this] { Repaint(Board.Apply(RedoSlide{})); });
+    HintAction = command({QKeySequence(Qt::Key_H)}, [this] { HintKeyDown(); });
+
     FormCreate();
+}
+
+Tfword::~Tfword() {
+    if (TablesStop) TablesStop->store(true);
+    // The task's end waits for the work, which now stops at its next look
+    // at the flags.
+    HintTask.reset();
 }
 
 void Tfword::FormCreate() {
@@ -116,6 +143,8 @@ void Tfword::FormPrepare() {
 }
 
 void Tfword::Repaint(const WordChange& change) {
+    // A hint searched for the board as it was is of no use now.
+    if (change && HintTask) HintTask->Cancel();
     for (const int k : change.Moved) {
         Tmypanel* tile = Tiles[k];
         const TCellOrigin& origin = CellOrigin[Board.Tag[k]];
@@ -143,6 +172,10 @@ void Tfword::Repaint(const WordChange& change) {
     if (change.Entry && testAttribute(Qt::WA_InputMethodEnabled) != Board.SloganEntry)
         setAttribute(Qt::WA_InputMethodEnabled, Board.SloganEntry);
     if (change.Gap || change.Entry) EnableArrows();
+    // During entry H and Ctrl+Z are typing, like every other key.
+    if (change.Entry)
+        for (QAction* action : {UndoAction, RedoAction, HintAction})
+            action->setEnabled(!Board.SloganEntry);
 }
 
 void Tfword::EnableArrows() {
@@ -182,6 +215,48 @@ bool Tfword::ArrowKeyDown(int Key, Qt::KeyboardModifiers Shift) {
 
 void Tfword::Return1Click() {
     close();
+}
+
+void Tfword::HintKeyDown() {
+    if (Board.SloganEntry || (HintTask && HintTask->Busy())) return;
+    const SlidePosition goal = Board.SloganGoal();
+    const SlidePosition from = Board.Position();
+    if (from == goal) return;
+    // New Game deals every arrangement, half of which cannot be slid back
+    // when no two captions are alike.
+    if (!WordSolver::Reachable(from, goal)) {
+        platform::ShowMessage(QString::fromLatin1(NoWayBack), this);
+        return;
+    }
+    if (!Solver) {
+        Solver = std::make_shared<WordSolver>();
+        HintTask = std::make_unique<platform::BackgroundTask>();
+    }
+    // Tables for another slogan are stopped where they are: the next
+    // search needs these.
+    if (!TablesStop || TablesGoal != goal) {
+        if (TablesStop) TablesStop->store(true);
+        TablesStop = std::make_shared<std::atomic<bool>>(false);
+        TablesGoal = goal;
+    }
+    HintTask->Start<std::optional<int>>(
+        [solver = Solver, stop = TablesStop, goal, from](const std::atomic<bool>& cancel) {
+            // A move of the player's cancels the search but not the tables:
+            // they serve the next H.
+            if (!solver->IsPreparedFor(goal) && !solver->Prepare(goal, stop.get()))
+                return std::optional<int>();
+            return solver->NextMove(from, &cancel);
+        },
+        [this, goal, from](std::optional<int> cell) {
+            if (!cell || Board.Position() != from || Board.SloganGoal() != goal) return;
+            if (const std::optional<TileSlide> move = Board.PressMove(*cell))
+                Repaint(Board.Apply(*move));
+        });
+}
+
+void Tfword::hideEvent(QHideEvent* event) {
+    if (HintTask) HintTask->Cancel();
+    platform::TForm::hideEvent(event);
 }
 
 // An arrow slides a tile, a key that types a character goes on the tiles;

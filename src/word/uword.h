@@ -4,10 +4,17 @@
 #include "word/wordboard.h"
 
 #include <QString>
+#include <atomic>
+#include <memory>
 
 class QAction;
+class QHideEvent;
 class QInputMethodEvent;
 class QKeyEvent;
+class WordSolver;
+namespace platform {
+class BackgroundTask;
+}
 
 struct TCellOrigin {
     int x = 0;
@@ -27,6 +34,9 @@ class Tfword : public platform::TForm {
     Q_OBJECT
 public:
     explicit Tfword(QWidget* parent = nullptr);
+    // Stops a hint's search and the building of its tables, and waits for
+    // them.
+    ~Tfword() override;
 
     QAction* Return1;
     QAction* New1;
@@ -55,6 +65,15 @@ public:
     // moved.
     bool ArrowKeyDown(int Key, Qt::KeyboardModifiers Shift);
     void Return1Click();
+    // H: the next slide of a shortest way back to the slogan, found off the
+    // UI thread and made as the player's own when it comes.
+    void HintKeyDown();
+
+    // Ctrl+Z, Ctrl+Shift+Z or Ctrl+Y, and H; not in any menu. Off during
+    // slogan entry, where every key types.
+    QAction* UndoAction;
+    QAction* RedoAction;
+    QAction* HintAction;
 
     // Input methods are on only during slogan entry; the next cell is where
     // their candidate lists belong.
@@ -63,6 +82,7 @@ public:
 protected:
     void FormPrepare() override;
     void keyPressEvent(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     // Text composed by an input method (a dead key, Compose, IBus) comes
     // here rather than as keys.
     void inputMethodEvent(QInputMethodEvent* event) override;
@@ -75,6 +95,14 @@ private:
     // focus; each is on while it has a tile to move.
     QAction* Arrows[4] = {};
     void EnableArrows();
+
+    // The hint's search and its tables, made on the first H. The tables
+    // outlive a hint the player moved away from, and are dropped (with
+    // their stop flag) when the slogan they were built for is gone.
+    std::shared_ptr<WordSolver> Solver;
+    SlidePosition TablesGoal{};
+    std::shared_ptr<std::atomic<bool>> TablesStop;
+    std::unique_ptr<platform::BackgroundTask> HintTask;
 };
 
 // The WENDLO window, made once at start-up (CreateForms).

@@ -23,12 +23,13 @@ void WordBoard::Start() {
     for (int k = 0; k < TileCount; ++k)
         Letter[k] = char32_t(StartSlogan[k]);
     for (int c = 0; c < CellCount; ++c)
-        StartCell[c] = c;
+        StartCell[c] = SloganCell[c] = c;
     PlaceTiles();
     GapCell = LastCell;
     MoveCount = 0;
     NextLetterCell = 0;
     SloganEntry = false;
+    Slides.Clear();
 }
 
 void WordBoard::PlaceTiles() {
@@ -56,6 +57,41 @@ int WordBoard::LetterCell() const {
     // The gap is passed over once: the cell after it always holds a tile or
     // lies off the board.
     return NextLetterCell == GapCell ? NextLetterCell + 1 : NextLetterCell;
+}
+
+namespace {
+
+// Each tile's caption class: the first tile carrying the same letter. Tiles
+// without a letter all carry 0, so they are one class too.
+std::array<std::int8_t, TileCount> ClassesOf(const char32_t (&letter)[TileCount]) {
+    std::array<std::int8_t, TileCount> classes{};
+    for (int k = 0; k < TileCount; ++k) {
+        int first = 0;
+        while (letter[first] != letter[k])
+            ++first;
+        classes[k] = std::int8_t(first);
+    }
+    return classes;
+}
+
+} // namespace
+
+SlidePosition WordBoard::Position() const {
+    const auto classes = ClassesOf(Letter);
+    SlidePosition position;
+    position.fill(-1);
+    for (int k = 0; k < TileCount; ++k)
+        position[Tag[k]] = classes[k];
+    return position;
+}
+
+SlidePosition WordBoard::SloganGoal() const {
+    const auto classes = ClassesOf(Letter);
+    SlidePosition goal;
+    goal.fill(-1);
+    for (int k = 0; k < TileCount; ++k)
+        goal[SloganCell[k]] = classes[k];
+    return goal;
 }
 
 std::optional<TileSlide> WordBoard::PressMove(int t) const {
@@ -153,13 +189,42 @@ WordChange WordBoard::Apply(const WordMove& move) {
     return change;
 }
 
-void WordBoard::Make(const TileSlide& move) {
-    if (SloganEntry || move.To != GapCell || !NextToGap(move.From)) return;
-    const int k = TileAt(move.From);
-    if (k < 0) return;
+bool WordBoard::Slide(int from, int to) {
+    if (to != GapCell || !NextToGap(from)) return false;
+    const int k = TileAt(from);
+    if (k < 0) return false;
     Tag[k] = GapCell;
-    GapCell = move.From;
+    GapCell = from;
+    return true;
+}
+
+void WordBoard::Make(const TileSlide& move) {
+    if (SloganEntry || !Slide(move.From, move.To)) return;
     ++MoveCount;
+    Slides.Record(move);
+}
+
+void WordBoard::Make(const UndoSlide&) {
+    if (SloganEntry) return;
+    // The tile stands where it went and the gap where the tile came from.
+    // A board set up by hand behind the history's back is left alone, and
+    // the history with it.
+    if (const std::optional<TileSlide> slide = Slides.TakeUndo()) {
+        if (Slide(slide->To, slide->From))
+            --MoveCount;
+        else
+            Slides.Clear();
+    }
+}
+
+void WordBoard::Make(const RedoSlide&) {
+    if (SloganEntry) return;
+    if (const std::optional<TileSlide> slide = Slides.TakeRedo()) {
+        if (Slide(slide->From, slide->To))
+            ++MoveCount;
+        else
+            Slides.Clear();
+    }
 }
 
 void WordBoard::Make(const TypeLetter& move) {
@@ -182,6 +247,11 @@ void WordBoard::Make(const ClearSlogan&) {
     for (char32_t& letter : Letter)
         letter = 0;
     NextLetterCell = 0;
+    // Tiles do not move during entry, so the slogan is written where they
+    // stand now; the slides that led here are not the new slogan's.
+    std::copy(std::begin(Tag), std::end(Tag), SloganCell);
+    SloganCell[TileCount] = GapCell;
+    Slides.Clear();
 }
 
 void WordBoard::Make(const Shuffle& move) {
@@ -196,6 +266,7 @@ void WordBoard::Make(const Shuffle& move) {
     GapCell = StartCell[TileCount];
     MoveCount = 0;
     PlaceTiles();
+    Slides.Clear();
 }
 
 bool WordBoard::MoveFrom(int t) {

@@ -1,5 +1,7 @@
 #pragma once
+#include "platform/history.h"
 #include "platform/random.h"
+#include "word/wordsolver.h"
 
 #include <QString>
 #include <Qt>
@@ -48,7 +50,16 @@ struct Shuffle {
     std::array<int, CellCount> StartCell{};
     friend bool operator==(const Shuffle&, const Shuffle&) = default;
 };
-using WordMove = std::variant<TileSlide, TypeLetter, ClearSlogan, Shuffle>;
+// The player's last slide that stands, taken back: the tile slides back
+// and the score loses the point it gained.
+struct UndoSlide {
+    friend bool operator==(const UndoSlide&, const UndoSlide&) = default;
+};
+// The first slide taken back, made again and counted again.
+struct RedoSlide {
+    friend bool operator==(const RedoSlide&, const RedoSlide&) = default;
+};
+using WordMove = std::variant<TileSlide, TypeLetter, ClearSlogan, Shuffle, UndoSlide, RedoSlide>;
 
 // What a move changed, for the window to bring up to date; empty when the
 // move was not legal on the board. Tiles are listed in ascending order.
@@ -87,6 +98,13 @@ struct WordBoard {
     // Moves since the start or the last new game.
     int MoveCount = 0;
     bool SloganEntry = false;
+    // Where each tile and the gap stood when the slogan was written (the
+    // start, or the last ChangeText): the slogan reads there, whatever
+    // letters the tiles carry now.
+    int SloganCell[CellCount];
+    // The slides made since the game began, for taking back and making
+    // again. A new game and a new slogan each begin a new one.
+    platform::History<TileSlide> Slides;
 
     WordBoard();
 
@@ -101,6 +119,14 @@ struct WordBoard {
     // The cell the next typed letter goes to: NextLetterCell, passing over
     // the gap. CellCount when the letters have run past the last cell.
     int LetterCell() const;
+
+    // The board as a search sees it: each cell's caption class, -1 for the
+    // gap. Tiles with the same caption are one class, tiles without a
+    // letter one more.
+    SlidePosition Position() const;
+    // The arrangement the slogan was written in, in the same classes: what
+    // the board reads once the player has slid it back.
+    SlidePosition SloganGoal() const;
 
     // Reading input into moves.
     //
@@ -122,10 +148,12 @@ struct WordBoard {
     // 0 when it types none a tile takes.
     static char32_t TypedCharacter(const QString& text, Qt::KeyboardModifiers modifiers);
 
-    // Makes a move; every rule of the game is here. A slide is counted; a
-    // typed letter goes onto the tile in LetterCell, a..z upper-cased; a
-    // shuffle ends slogan entry and the score goes back to 0. A move that is
-    // not legal here changes nothing and reports nothing.
+    // Makes a move; every rule of the game is here. A slide is counted and
+    // kept in Slides; undo and redo take back and make again the slides
+    // kept there, outside slogan entry; a typed letter goes onto the tile in
+    // LetterCell, a..z upper-cased; a shuffle ends slogan entry and the
+    // score goes back to 0. A shuffle and ClearSlogan begin a new history.
+    // A move that is not legal here changes nothing and reports nothing.
     WordChange Apply(const WordMove& move);
 
     // A move read and made in one step.
@@ -140,8 +168,13 @@ struct WordBoard {
     int TypeKey(char32_t key);
 
 private:
+    // The tile in cell from into the gap in cell to, uncounted; false when
+    // that is not a slide on this board.
+    bool Slide(int from, int to);
     void Make(const TileSlide& move);
     void Make(const TypeLetter& move);
     void Make(const ClearSlogan& move);
     void Make(const Shuffle& move);
+    void Make(const UndoSlide& move);
+    void Make(const RedoSlide& move);
 };

@@ -49,6 +49,31 @@ Tmypanel* TileIn(const Tfword& w, int cell) {
     return qobject_cast<Tmypanel*>(w.Panel->childAt(Origin(cell) + QPoint(45, 45)));
 }
 
+// The fewest slides from a board reading `from` to one reading `to`:
+// breadth-first over what the player reads, so that equal letters are
+// alike.
+int SlidesBetween(const QString& from, const QString& to) {
+    QHash<QString, int> distance{{from, 0}};
+    QStringList queue{from};
+    for (qsizetype i = 0; i < queue.size(); ++i) {
+        const QString board = queue[i];
+        if (board == to) return distance[board];
+        const int gap = int(board.indexOf('.'));
+        const int column = gap % 4;
+        for (const int cell :
+             {gap - 4, gap + 4, column > 0 ? gap - 1 : -1, column < 3 ? gap + 1 : -1}) {
+            if (cell < 0 || cell >= CellCount) continue;
+            QString next = board;
+            std::swap(next[gap], next[cell]);
+            if (!distance.contains(next)) {
+                distance.insert(next, distance[board] + 1);
+                queue.append(next);
+            }
+        }
+    }
+    return -1;
+}
+
 // A control that keeps every key it is given, as a text field would.
 class KeyEater : public QWidget {
 public:
@@ -91,6 +116,10 @@ private slots:
     void keysMatchClicks_data();
     void keysMatchClicks();
     void arrowsWhereverTheFocusIs();
+    void undoRedoAndHints();
+    void hintKeyTypesDuringEntry();
+    void hintWithNoWayBack();
+    void closingWhileHintWaits();
 
 private:
     Tfword* w = nullptr;
@@ -534,6 +563,143 @@ void TestWordWindow::arrowsWhereverTheFocusIs() {
     QTest::keyClick(eater, Qt::Key_N, Qt::AltModifier); // New Game
     QCOMPARE(Reading(*w), QString("INAOSRL.RMESESUN"));
     QCOMPARE(w->Score1->text(), QString("Score: 0"));
+}
+
+// Undo and redo bring back exactly what was on the screen, and H, pressed
+// until the slogan reads again, takes the fewest slides there are.
+void TestWordWindow::undoRedoAndHints() {
+    w->ShowForm();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    const auto shot = [this] { return w->grab().toImage(); };
+    const auto ctrl = [this](Qt::Key key, Qt::KeyboardModifiers more = {}) {
+        QTest::keyClick(w, key, Qt::ControlModifier | more);
+    };
+    QList<QImage> shots{shot()};
+    QStringList scores{w->Score1->text()};
+    for (const QChar c : QString(">v<")) {
+        QTest::keyClick(w, KeyOf(c));
+        shots << shot();
+        scores << w->Score1->text();
+    }
+    QCOMPARE(scores.last(), QString("Score: 3"));
+    for (int i = 2; i >= 0; --i) {
+        ctrl(Qt::Key_Z);
+        QCOMPARE(w->Score1->text(), scores[i]);
+        QVERIFY2(shot() == shots[i], qPrintable(QString("undo to %1").arg(i)));
+    }
+    ctrl(Qt::Key_Z); // nothing left to take back
+    QVERIFY(shot() == shots[0]);
+    ctrl(Qt::Key_Z, Qt::ShiftModifier);
+    QVERIFY(shot() == shots[1]);
+    ctrl(Qt::Key_Y);
+    ctrl(Qt::Key_Y);
+    QVERIFY(shot() == shots[3]);
+    ctrl(Qt::Key_Y); // nothing left to make again
+    QVERIFY(shot() == shots[3]);
+    QCOMPARE(w->Score1->text(), QString("Score: 3"));
+    QCOMPARE(Reading(*w), QString("LESSRAINMOE.SURN"));
+
+    // Eight more slides, then hints until the slogan reads again: fewer
+    // than eleven, as equal letters may stand in for each other.
+    for (const QChar c : QString(">^>v>v<<"))
+        QTest::keyClick(w, KeyOf(c));
+    QCOMPARE(w->Score1->text(), QString("Score: 11"));
+    const QString slogan = "LESSRAINMORESUN.";
+    const int shortest = SlidesBetween(Reading(*w), slogan);
+    QVERIFY(shortest > 0);
+    QImage beforeLast;
+    for (int i = 1; i <= shortest; ++i) {
+        beforeLast = shot();
+        QTest::keyClick(w, Qt::Key_H);
+        // The first hint waits for its tables: seconds, more on a loaded
+        // machine.
+        QTRY_COMPARE_WITH_TIMEOUT(w->Score1->text(), QString("Score: %1").arg(11 + i), 240000);
+    }
+    QCOMPARE(Reading(*w), slogan);
+    QTest::keyClick(w, Qt::Key_H); // solved: nothing to do
+    QCOMPARE(Reading(*w), slogan);
+    QCOMPARE(w->Score1->text(), QString("Score: %1").arg(11 + shortest));
+    // A hint's slide is taken back like the player's own.
+    ctrl(Qt::Key_Z);
+    QCOMPARE(w->Score1->text(), QString("Score: %1").arg(10 + shortest));
+    QVERIFY(shot() == beforeLast);
+}
+
+// During slogan entry every key types, H and Ctrl+Z among them.
+void TestWordWindow::hintKeyTypesDuringEntry() {
+    MessageRecorder boxes(true);
+    w->ShowForm();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(w, Qt::Key_Right);
+    w->Edit1->trigger();
+    QTest::keyClick(w, Qt::Key_H);
+    QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(w, Qt::Key_Y, Qt::ControlModifier);
+    QTest::keyClick(w, Qt::Key_H);
+    QCOMPARE(Reading(*w), QString("HH____________._"));
+    QCOMPARE(w->Score1->text(), QString("Score: 1"));
+    QCOMPARE(boxes.texts, QStringList{Warning});
+    // Once the slogan is written, Ctrl+Z has nothing from before it to
+    // take back.
+    QTest::keyClicks(w, "abcdefghijklm");
+    QVERIFY(!w->Board.SloganEntry);
+    QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Reading(*w), QString("HHABCDEFGHIJKL.M"));
+    QCOMPARE(w->Score1->text(), QString("Score: 1"));
+}
+
+// Fifteen different letters and a deal of the wrong parity: no slide
+// brings the slogan back, and H says so instead of moving.
+void TestWordWindow::hintWithNoWayBack() {
+    MessageRecorder boxes(true);
+    w->Edit1->trigger();
+    QTest::keyClicks(w, "hijklmnopqrstuv");
+    QCOMPARE(Reading(*w), QString("HIJKLMNOPQRSTUV."));
+    FixedClock clock(43200002u);
+    w->New1->trigger();
+    // Tiles 0..14 to cells 7 1 6 3 15 9 2 4 10 0 13 12 8 14 11, the gap to
+    // cell 5: cycles of 6, 2 and 6 cells (11 swaps, odd), the gap four
+    // steps from home (even).
+    const QString dealt = "QINKO.JHTMPVSRUL";
+    QCOMPARE(Reading(*w), dealt);
+    w->ShowForm();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(w, Qt::Key_H);
+    QCOMPARE(boxes.texts.size(), 2);
+    QCOMPARE(boxes.texts.last(), QString("This board cannot be brought back to its slogan."));
+    QCOMPARE(boxes.kinds.last(), platform::MessageKind::Plain);
+    QCOMPARE(Reading(*w), dealt);
+    QCOMPARE(w->Score1->text(), QString("Score: 0"));
+    // The player can still play it.
+    QTest::keyClick(w, Qt::Key_Left);
+    QCOMPARE(w->Score1->text(), QString("Score: 1"));
+}
+
+// The first hint waits for its tables under the wait cursor; the window
+// answers meanwhile, and closing it ends the work rather than waiting it
+// out.
+void TestWordWindow::closingWhileHintWaits() {
+    FixedClock noon(43200000u);
+    w->New1->trigger();
+    w->ShowForm();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(w, Qt::Key_H);
+    QTRY_VERIFY(QGuiApplication::overrideCursor());
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    w->Return1->trigger(); // a hidden window waits for no hint
+    QVERIFY(!QGuiApplication::overrideCursor());
+    w->ShowForm();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(w, Qt::Key_H);
+    QTRY_VERIFY(QGuiApplication::overrideCursor());
+    QTest::keyClick(w, Qt::Key_Right); // the player's move drops the hint
+    QCOMPARE(w->Score1->text(), QString("Score: 1"));
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QTest::keyClick(w, Qt::Key_H);
+    QTRY_VERIFY(QGuiApplication::overrideCursor());
+    delete w;
+    w = nullptr;
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 QTEST_MAIN(TestWordWindow)
