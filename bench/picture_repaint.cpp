@@ -408,7 +408,8 @@ int main(int argc, char** argv) {
     std::printf("| Quirlo, 8K picture: move, pixels through shared memory, only the two chips | "
                 "%.0f bytes written, %d of %d moves painted more | MIT-SHM %s | | yes, none | "
                 "%s |\n",
-                sent, strayPaints, 2 * runs, shm ? "offered" : "not offered",
+                sent, strayPaints, int(moveCost.size() + clickCost.size()),
+                shm ? "offered" : "not offered",
                 (throughShm || !shm) && strayPaints == 0 ? "yes" : "no");
     const double ma = Median(messAlone), md = Median(mess);
     std::printf("| Quirlo, 8K picture: first press (mess), chips moved | %.1f ms | whole repaint "
