@@ -53,6 +53,8 @@ public:
 
     // Empty when the server could not be started (Debian package xvfb).
     const std::string& Display() const { return display_; }
+    // The server's process, so that its CPU time can be read.
+    pid_t Pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;

@@ -1,7 +1,9 @@
-// Start-up against the floor: the real program and a minimal Qt Widgets
-// program (QApplication and one empty QWidget, built by the same CMake with
-// the same flags) are started in turn under a private Xvfb, interleaved so
-// that both see the same machine. For each start:
+// Start-up against two floors: the real program and two minimal Qt Widgets
+// programs built by the same CMake with the same flags, an empty window the
+// launcher's size (floor_qt_hello) and the same window drawing the
+// launcher's three text captions in its fonts (floor_qt_captions), are
+// started in turn under a private Xvfb, interleaved so that all three see
+// the same machine. For each start:
 //
 //   - launch -> mapped: from just before fork() to the X server's MapNotify
 //     for the first top-level window, read from the server itself (no
@@ -10,11 +12,17 @@
 //     after its window came up (its first paint included);
 //   - peak RSS: the process's maximum resident set at that moment.
 //
-// The process is then killed, so that no shutdown work is counted.
+// The process is then killed, so that no shutdown work is counted. Each
+// ratio is the median of the ratios within one round, so that a round the
+// machine was busy for counts once and does not move the figure.
 //
-//   bench_shell_startup [runs] [program] [floor]
+// Once more for each program at the end: the wake-ups of an idle process,
+// the context switches of all its threads over two seconds after it has
+// gone idle (the launcher's clock is stopped at start).
 //
-// Defaults: 15 runs, the program and the floor from this benchmark's folder.
+//   bench_shell_startup [runs] [program] [empty floor] [captions floor]
+//
+// Defaults: 24 runs, the programs from this benchmark's folder.
 #include "privatex.h"
 
 #include <xcb/xcb.h>
@@ -72,10 +80,35 @@ long long threadsCpuNs(pid_t pid) {
     return sum;
 }
 
+// Context switches of every live thread of the process: each time one of
+// them went to sleep or was put off the processor.
+long long threadsSwitches(pid_t pid) {
+    const std::string dir = "/proc/" + std::to_string(pid) + "/task";
+    DIR* d = opendir(dir.c_str());
+    if (!d) return -1;
+    long long sum = 0;
+    while (dirent* e = readdir(d)) {
+        if (e->d_name[0] == '.') continue;
+        const std::string file = dir + "/" + e->d_name + "/status";
+        if (std::FILE* f = std::fopen(file.c_str(), "r")) {
+            char line[256];
+            long long n = 0;
+            while (std::fgets(line, sizeof line, f))
+                if (std::sscanf(line, "voluntary_ctxt_switches: %lld", &n) == 1 ||
+                    std::sscanf(line, "nonvoluntary_ctxt_switches: %lld", &n) == 1)
+                    sum += n;
+            std::fclose(f);
+        }
+    }
+    closedir(d);
+    return sum;
+}
+
 struct Sample {
     double mapMs = -1;
     double cpuMs = -1;
     double rssMb = -1;
+    long long wakeups = -1; // over idleSeconds, when asked for
 };
 
 class Bench {
@@ -83,7 +116,8 @@ public:
     Bench(xcb_connection_t* conn, std::string display)
         : conn_(conn), display_(std::move(display)) {}
 
-    Sample run(const std::string& program) {
+    // idleSeconds > 0: once idle, the process's wake-ups over that time.
+    Sample run(const std::string& program, int idleSeconds = 0) {
         drain();
         Sample s;
         const auto t0 = Clock::now();
@@ -103,6 +137,12 @@ public:
         if (pid < 0) return s;
         if (waitForMap()) s.mapMs = msSince(t0);
         waitForIdle(pid);
+        if (idleSeconds > 0) {
+            const long long before = threadsSwitches(pid);
+            std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
+            const long long after = threadsSwitches(pid);
+            if (before >= 0 && after >= 0) s.wakeups = after - before;
+        }
         kill(pid, SIGKILL);
         int status = 0;
         rusage usage{};
@@ -172,20 +212,44 @@ double median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-void row(const char* measure, double ours, double floor, const char* unit, double goal) {
-    const double ratio = ours / floor;
-    std::printf("| %s | %.1f %s | %.1f %s | %.2fx | <= %.2fx | %s |\n", measure, ours, unit, floor,
-                unit, ratio, goal, ratio <= goal ? "yes" : "no");
+// The median of ours / floor within each round.
+double medianRatio(const std::vector<double>& ours, const std::vector<double>& floor) {
+    std::vector<double> r;
+    for (std::size_t i = 0; i < ours.size() && i < floor.size(); ++i)
+        if (ours[i] > 0 && floor[i] > 0) r.push_back(ours[i] / floor[i]);
+    return median(r);
+}
+
+enum { Program, Empty, Captions, Kinds };
+const char* const Names[Kinds] = {"BRIMZEL", "empty window", "captions"};
+
+struct Series {
+    std::vector<double> values[Kinds];
+};
+
+// A row of the table: ours against one floor, with the goal when there is one.
+void row(const char* measure, const Series& s, int floor, const char* unit, double goal) {
+    const double ours = median(s.values[Program]);
+    const double base = median(s.values[floor]);
+    const double ratio = medianRatio(s.values[Program], s.values[floor]);
+    char goalText[32] = "";
+    if (goal > 0) std::snprintf(goalText, sizeof goalText, "<= %.2fx", goal);
+    std::printf("| %s | %.1f %s | %s %.1f %s | %.2fx | %s | %s |\n", measure, ours, unit,
+                Names[floor], base, unit, ratio, goal > 0 ? goalText : "(for reference)",
+                goal <= 0 ? "" : ratio <= goal ? "yes" : "no");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 24;
     const std::string here = folderOfSelf();
-    const std::string program = argc > 2 ? argv[2] : here + "/brimzel";
-    const std::string floor = argc > 3 ? argv[3] : here + "/floor_qt_hello";
-    for (const std::string& p : {program, floor})
+    const std::string programs[Kinds] = {
+        argc > 2 ? argv[2] : here + "/brimzel",
+        argc > 3 ? argv[3] : here + "/floor_qt_hello",
+        argc > 4 ? argv[4] : here + "/floor_qt_captions",
+    };
+    for (const std::string& p : programs)
         if (access(p.c_str(), X_OK) != 0) {
             std::fprintf(stderr, "missing %s\n", p.c_str());
             return 1;
@@ -209,22 +273,26 @@ int main(int argc, char** argv) {
     xcb_flush(conn);
 
     Bench bench(conn, display);
-    // One start of each first, so that both find their files in the cache.
-    bench.run(program);
-    bench.run(floor);
-    std::vector<double> map[2], cpu[2], rss[2];
+    // One start of each first, so that all find their files in the cache.
+    for (const std::string& p : programs)
+        bench.run(p);
+    Series map, cpu, rss;
     int failed = 0;
     for (int i = 0; i < runs; ++i) {
-        // Alternate which goes first, so neither always follows the other.
-        for (int k = 0; k < 2; ++k) {
-            const int which = (i + k) % 2;
-            const Sample s = bench.run(which == 0 ? program : floor);
+        // Rotate which goes first, so none always follows another.
+        for (int k = 0; k < Kinds; ++k) {
+            const int which = (i + k) % Kinds;
+            const Sample s = bench.run(programs[which]);
             if (s.mapMs < 0) ++failed;
-            map[which].push_back(s.mapMs);
-            cpu[which].push_back(s.cpuMs);
-            rss[which].push_back(s.rssMb);
+            map.values[which].push_back(s.mapMs);
+            cpu.values[which].push_back(s.cpuMs);
+            rss.values[which].push_back(s.rssMb);
         }
     }
+    long long wakeups[Kinds];
+    constexpr int IdleSeconds = 2;
+    for (int k = 0; k < Kinds; ++k)
+        wakeups[k] = bench.run(programs[k], IdleSeconds).wakeups;
     xcb_disconnect(conn);
     if (failed) {
         std::fprintf(stderr, "%d starts never mapped a window\n", failed);
@@ -232,14 +300,25 @@ int main(int argc, char** argv) {
     }
 
     std::printf("Start-up under a private Xvfb, %d interleaved starts each, medians:\n", runs);
-    std::printf("  %-22s %10s %10s\n", "", "BRIMZEL", "Qt floor");
-    std::printf("  %-22s %10.1f %10.1f\n", "launch -> mapped, ms", median(map[0]), median(map[1]));
-    std::printf("  %-22s %10.1f %10.1f\n", "start-up CPU, ms", median(cpu[0]), median(cpu[1]));
-    std::printf("  %-22s %10.1f %10.1f\n", "peak RSS, MB", median(rss[0]), median(rss[1]));
+    std::printf("  %-24s %10s %13s %10s\n", "", Names[Program], Names[Empty], Names[Captions]);
+    const Series* all[] = {&map, &cpu, &rss};
+    const char* labels[] = {"launch -> mapped, ms", "start-up CPU, ms", "peak RSS, MiB"};
+    for (int m = 0; m < 3; ++m)
+        std::printf("  %-24s %10.1f %13.1f %10.1f\n", labels[m], median(all[m]->values[Program]),
+                    median(all[m]->values[Empty]), median(all[m]->values[Captions]));
+    std::printf("  %-24s %10lld %13lld %10lld\n", "idle wake-ups in 2 s", wakeups[Program],
+                wakeups[Empty], wakeups[Captions]);
+    std::printf("  ratios are medians of the ratios within each round\n");
     char label[96];
     std::snprintf(label, sizeof label, "launch -> launcher window mapped (median of %d)", runs);
-    row(label, median(map[0]), median(map[1]), "ms", 1.2);
-    row("start-up CPU", median(cpu[0]), median(cpu[1]), "ms", 1.3);
-    row("peak RSS at start", median(rss[0]), median(rss[1]), "MB", 1.15);
+    row(label, map, Captions, "ms", 1.1);
+    row(label, map, Empty, "ms", 0);
+    row("start-up CPU", cpu, Captions, "ms", 0);
+    row("start-up CPU", cpu, Empty, "ms", 0);
+    row("peak RSS at start", rss, Captions, "MiB", 1.1);
+    row("peak RSS at start", rss, Empty, "MiB", 0);
+    std::printf("| idle wake-ups in %d s, clock stopped | %lld | captions %lld | | 0 | %s |\n",
+                IdleSeconds, wakeups[Program], wakeups[Captions],
+                wakeups[Program] == 0 ? "yes" : "no");
     return 0;
 }

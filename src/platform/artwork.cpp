@@ -55,7 +55,13 @@ public:
         const int side = bestSide(size);
         if (side == 0) return QPixmap();
         QPixmap& loaded = pixmaps_[side];
-        if (loaded.isNull()) loaded = QPixmap::fromImage(IconArtwork(stem_, side));
+        // Read straight into the form a pixmap keeps: every pixel is opaque
+        // or clear, so nothing changes, and the picture is converted once.
+        if (loaded.isNull()) {
+            const QImage icon = Artwork(QStringLiteral("%1-%2.png").arg(stem_).arg(side),
+                                        QImage::Format_ARGB32_Premultiplied);
+            if (icon.size() == QSize(side, side)) loaded = QPixmap::fromImage(icon);
+        }
         if (loaded.isNull() || loaded.size() == size) return loaded;
         return loaded.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }

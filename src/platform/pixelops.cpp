@@ -130,10 +130,14 @@ void HatchFill(QImage& image, const TRect& r, QRgb colour) {
     const int left = qMax(0, r.Left), right = qMin(image.width(), r.Right);
     const int top = qMax(0, r.Top), bottom = qMin(image.height(), r.Bottom);
     const QRgb pixel = colour | 0xff000000u;
+    // A row's hatch pixels are every eighth, on the two columns where a
+    // diagonal crosses it (x + y and x - y divisible by 8): visit only those,
+    // not every pixel of the gap, which at 8K is a third of a million.
     for (int y = top; y < bottom; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = left; x < right; ++x)
-            if (IsHatchPixel(x, y)) line[x] = pixel;
+        for (const int column : {-y & 7, y & 7})
+            for (int x = left + ((column - left) & 7); x < right; x += 8)
+                line[x] = pixel;
     }
 }
 

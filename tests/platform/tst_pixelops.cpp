@@ -127,6 +127,11 @@ void TestPixelOps::hatchFill_data() {
         << QRect(3, 2, 6, 5) << QStringList{"............", "............", "......#.....",
                                             "...#.#......", "....#.......", "...#.#......",
                                             "......#.....", "............", "............"};
+    // Starting past a row's first hatch column and running off the image.
+    QTest::newRow("past the right edge")
+        << QRect(7, 1, 10, 3) << QStringList{"............", ".......#.#..", "..........#.",
+                                             "...........#", "............", "............",
+                                             "............", "............", "............"};
 }
 
 // Only the hatch lines take the colour; the picture shows between them.
