@@ -251,8 +251,9 @@ void Tfmagiccube::Redo1Click() {
 // it comes back, if the faces are still those it was searched for (a move,
 // an undo, a new game or hiding the window call it off before). The first
 // hint also builds the tables, a few seconds under the wait cursor: a player
-// who moves meanwhile drops the hint but not the build, which the next hint
-// will want. A hint asked for while one is on its way is the same hint.
+// who moves meanwhile drops the hint but not a build under way, which the
+// next hint will want. A hint asked for while one is on its way is the same
+// hint.
 void Tfmagiccube::Hint1Click() {
     const std::optional<CubeModel> position = Game.HintPosition();
     if (!position || hint_.Busy()) return;
