@@ -254,6 +254,8 @@ bool CalledOff(const std::atomic<bool>* cancel) {
 template <typename Next>
 std::vector<std::uint8_t> Distances(int size, int goal, int steps, const std::vector<int>& cost,
                                     Next next, const std::atomic<bool>* cancel) {
+    // Filling the largest space's fresh pages alone takes tens of milliseconds.
+    if (CalledOff(cancel)) return {};
     std::vector<std::uint8_t> d(std::size_t(size), 0xFF);
     d[goal] = 0;
     // Some indexes name no position and are never reached: the search ends
@@ -498,6 +500,7 @@ bool CubeSolver::Tables::Build(const std::atomic<bool>* cancel) {
         PiecesOf(upright, generators[g]);
     }
 
+    if (CalledOff(cancel)) return false;
     // Blocks: every non-trivial product of at most two generators of an axis.
     for (int axis = 0; axis < 3; ++axis) {
         std::vector<Pieces> seen = {Identity()};
@@ -530,6 +533,7 @@ bool CubeSolver::Tables::Build(const std::atomic<bool>* cancel) {
 
     twistMove.resize(std::size_t(kTwists) * nb);
     for (int t = 0; t < kTwists; ++t) {
+        if (t % 64 == 0 && CalledOff(cancel)) return false;
         Pieces p = Identity();
         SetTwist(p, t);
         for (int b = 0; b < nb; ++b)
@@ -537,6 +541,7 @@ bool CubeSolver::Tables::Build(const std::atomic<bool>* cancel) {
     }
     flipMove.resize(std::size_t(kFlips) * nb);
     for (int f = 0; f < kFlips; ++f) {
+        if (f % 64 == 0 && CalledOff(cancel)) return false;
         Pieces p = Identity();
         SetFlip(p, f);
         for (int b = 0; b < nb; ++b)
@@ -544,6 +549,7 @@ bool CubeSolver::Tables::Build(const std::atomic<bool>* cancel) {
     }
     sliceMove.resize(std::size_t(kSlices) * nb);
     for (int s = 0; s < kSlices; ++s) {
+        if (s % 64 == 0 && CalledOff(cancel)) return false;
         Pieces p = Identity();
         SetSlice(p, s);
         for (int b = 0; b < nb; ++b)
