@@ -2,16 +2,21 @@
 // and, over seeded random positions, the length of its solutions in the
 // game's own moves and the CPU time of each search. Every solution is
 // replayed on the game's model and must end with each face one colour.
+// Last, how long a build called off part-way keeps its thread: the
+// program's end waits that long when it comes during the first hint.
 //
 //   bench_cube_cubesolver [positions] [budget ms] [good-enough length]
 #include "cube/cubesolver.h"
 #include "platform/random.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -40,6 +45,25 @@ CubeModel Scrambled() {
             cube.Apply({CubeMove::Kind(CubeMove::TurnCubeUp + platform::Random(4))});
     }
     return cube;
+}
+
+// Milliseconds from raising the cancel flag, afterMs into a build, to the
+// build's return; negative if the build was done first.
+double CalledOffMs(int afterMs) {
+    using Clock = std::chrono::steady_clock;
+    CubeSolver solver;
+    std::atomic<bool> cancel = false;
+    Clock::time_point returned;
+    std::thread build([&] {
+        solver.Prepare(&cancel);
+        returned = Clock::now();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+    const Clock::time_point raised = Clock::now();
+    cancel = true;
+    build.join();
+    if (solver.Prepared()) return -1;
+    return std::chrono::duration<double, std::milli>(returned - raised).count();
 }
 
 } // namespace
@@ -97,6 +121,18 @@ int main(int argc, char** argv) {
     std::printf("\nCPU per position: mean %.1f ms (goal <= 100), median %.1f ms, max %.1f ms\n",
                 meanMs, sorted[sorted.size() / 2], sorted.back());
 
+    double worstCallOffMs = 0;
+    std::printf("build called off after");
+    for (int afterMs : {20, 300, 800, 1500, 2500}) {
+        const double ms = CalledOffMs(afterMs);
+        if (ms < 0)
+            std::printf(" %d ms: done first;", afterMs);
+        else
+            std::printf(" %d ms: returns in %.1f ms;", afterMs, ms);
+        worstCallOffMs = std::max(worstCallOffMs, ms);
+    }
+    std::printf("\n");
+
     std::vector<std::string> rows;
     char row[256];
     std::snprintf(row, sizeof row, "| cube hint: mean solution length, %d random positions | %.2f | - | - | <= 24 | %s |",
@@ -110,6 +146,9 @@ int main(int argc, char** argv) {
     rows.push_back(row);
     std::snprintf(row, sizeof row, "| cube hint: tables ready (CPU) | %.2f s | - | - | <= 10 s | %s |",
                   buildMs / 1e3, buildMs <= 10000 ? "yes" : "no");
+    rows.push_back(row);
+    std::snprintf(row, sizeof row, "| cube hint: table build called off, worst wait (wall-clock) | %.1f ms | - | - | <= 50 ms | %s |",
+                  worstCallOffMs, worstCallOffMs <= 50 ? "yes" : "no");
     rows.push_back(row);
     std::printf("\n| Measure | BRIMZEL | Floor | Ratio | Goal | Met |\n|---|---|---|---|---|---|\n");
     for (const std::string& r : rows)

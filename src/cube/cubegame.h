@@ -1,8 +1,10 @@
 #pragma once
 #include "cube/cubelayout.h"
 #include "cube/cubemodel.h"
+#include "platform/history.h"
 
 #include <QString>
+#include <optional>
 
 // Random layer moves that scramble the solved cube at a new game.
 inline constexpr int ScrambleLength = 18;
@@ -17,6 +19,8 @@ struct CubeGameMove {
         Drop,      // a layer move that a drag made
         Timer,     // random play's move
         CursorTo,  // the keyboard's cursor goes to cursor
+        Undo,      // the player's last move taken back
+        Redo,      // the last move taken back made again
     };
     Kind kind = Player;
     CubeMove move{CubeMove::TurnCubeUp}; // Player, Drop, Timer
@@ -28,6 +32,8 @@ struct CubeGameMove {
     static CubeGameMove Dropped(CubeMove move) { return {.kind = Drop, .move = move}; }
     static CubeGameMove ByTimer(CubeMove move) { return {.kind = Timer, .move = move}; }
     static CubeGameMove Cursor(CubeCursor cursor) { return {.kind = CursorTo, .cursor = cursor}; }
+    static CubeGameMove TakeBack() { return {.kind = Undo}; }
+    static CubeGameMove MakeAgain() { return {.kind = Redo}; }
     friend bool operator==(const CubeGameMove&, const CubeGameMove&) = default;
 };
 
@@ -60,10 +66,11 @@ struct CubeGame {
     CubeCursor Cursor;
 
     // The solved cube scrambled by ScrambleLength random layer moves, score
-    // 0, random play over. The caller re-seeds the generator first if it
-    // wants a fresh scramble.
+    // 0, random play over, nothing to undo. The caller re-seeds the
+    // generator first if it wants a fresh scramble.
     CubeChange NewGame(const RandomSource& random);
     // Random play runs until the next new game; the score is hidden meanwhile.
+    // The player's moves before it can no longer be taken back.
     CubeChange StartRandomPlay();
 
     // While the timer plays, the player begins nothing: presses, keys and
@@ -71,7 +78,17 @@ struct CubeGame {
     // move of the player's counts once, however many steps it takes; a
     // whole-cube turn moves no layer against another and is no move, and the
     // timer's moves and any move made during random play are never counted.
+    //
+    // The player's layer moves and whole-cube turns since the new game can
+    // be taken back one at a time, and made again until another move is
+    // made; a layer move taken back takes its point with it, and counts
+    // again when made again. Random play's moves are not the player's: none
+    // is taken back, and nothing is undone or redone while it runs.
     CubeChange Apply(const CubeGameMove& move);
+
+    // The cube a hint should solve, or none where a hint does nothing: on a
+    // solved cube, and during random play.
+    std::optional<CubeModel> HintPosition() const;
 
     // "Score: " and the count; empty during random play.
     QString ScoreCaption() const;
@@ -79,4 +96,8 @@ struct CubeGame {
 private:
     // Returns whether the score changed.
     bool CountMove();
+    CubeChange TakeBack();
+    CubeChange MakeAgain();
+
+    platform::History<CubeMove> history_;
 };

@@ -200,6 +200,15 @@ void CubeModel::Apply(CubeMove move) {
     }
 }
 
+CubeMove CubeMove::Reversed() const {
+    // The opposite of each kind, in the order of the kinds.
+    static constexpr Kind opposite[] = {
+        ColumnDown,     ColumnUp,     RowRight,   RowLeft,       LayerAnticlockwise,
+        LayerClockwise, TurnCubeDown, TurnCubeUp, TurnCubeRight, TurnCubeLeft,
+    };
+    return {opposite[kind], index};
+}
+
 CubeMove PickRandomMove(const RandomSource& random) {
     return RandomMoves[random(std::int32_t(RandomMoves.size()))];
 }

@@ -63,6 +63,9 @@ struct CubeMove {
     // A turn of the whole cube moves no layer against another: it is no move
     // of the game and is never counted.
     bool TurnsWholeCube() const { return kind >= TurnCubeUp; }
+    // The move that puts back what this one did: the same layer or turn the
+    // other way.
+    CubeMove Reversed() const;
     friend bool operator==(const CubeMove&, const CubeMove&) = default;
 };
 

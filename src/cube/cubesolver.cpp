@@ -243,11 +243,19 @@ int CornerPerm(const Pieces& p) { return Rank(p.cp, 0, 8); }
 int EdgePerm(const Pieces& p) { return Rank(p.ep, 0, 8); }
 int SlicePerm(const Pieces& p) { return Rank(p.ep, 8, 4); }
 
+// Whether the one who asked for the tables no longer wants them.
+bool CalledOff(const std::atomic<bool>* cancel) {
+    return cancel && cancel->load(std::memory_order_relaxed);
+}
+
 // Distances over an index space by a uniform-cost breadth-first search: the
-// steps cost 1 or 2, so the levels are settled in order.
+// steps cost 1 or 2, so the levels are settled in order. Empty when called
+// off: a pass over the largest space takes a good part of a second.
 template <typename Next>
 std::vector<std::uint8_t> Distances(int size, int goal, int steps, const std::vector<int>& cost,
-                                    Next next) {
+                                    Next next, const std::atomic<bool>* cancel) {
+    // Filling the largest space's fresh pages alone takes tens of milliseconds.
+    if (CalledOff(cancel)) return {};
     std::vector<std::uint8_t> d(std::size_t(size), 0xFF);
     d[goal] = 0;
     // Some indexes name no position and are never reached: the search ends
@@ -255,6 +263,7 @@ std::vector<std::uint8_t> Distances(int size, int goal, int steps, const std::ve
     int deepest = 0;
     for (int level = 0; level <= deepest + 2 && level < 250; ++level)
         for (int i = 0; i < size; ++i) {
+            if (i % 65536 == 0 && CalledOff(cancel)) return {};
             if (d[i] != level) continue;
             deepest = level;
             for (int s = 0; s < steps; ++s) {
@@ -395,10 +404,11 @@ struct CubeSolver::Tables {
         return twist % 3 == 0 && flip % 2 == 0 && parity(p.cp) == parity(p.ep);
     }
 
-    Tables();
+    // False, with the tables half made, when called off.
+    bool Build(const std::atomic<bool>* cancel);
 };
 
-CubeSolver::Tables::Tables() {
+bool CubeSolver::Tables::Build(const std::atomic<bool>* cancel) {
     CubeModel solved;
     solved.SetStartColours();
     start = Read(solved);
@@ -490,6 +500,7 @@ CubeSolver::Tables::Tables() {
         PiecesOf(upright, generators[g]);
     }
 
+    if (CalledOff(cancel)) return false;
     // Blocks: every non-trivial product of at most two generators of an axis.
     for (int axis = 0; axis < 3; ++axis) {
         std::vector<Pieces> seen = {Identity()};
@@ -522,6 +533,7 @@ CubeSolver::Tables::Tables() {
 
     twistMove.resize(std::size_t(kTwists) * nb);
     for (int t = 0; t < kTwists; ++t) {
+        if (t % 64 == 0 && CalledOff(cancel)) return false;
         Pieces p = Identity();
         SetTwist(p, t);
         for (int b = 0; b < nb; ++b)
@@ -529,6 +541,7 @@ CubeSolver::Tables::Tables() {
     }
     flipMove.resize(std::size_t(kFlips) * nb);
     for (int f = 0; f < kFlips; ++f) {
+        if (f % 64 == 0 && CalledOff(cancel)) return false;
         Pieces p = Identity();
         SetFlip(p, f);
         for (int b = 0; b < nb; ++b)
@@ -536,14 +549,17 @@ CubeSolver::Tables::Tables() {
     }
     sliceMove.resize(std::size_t(kSlices) * nb);
     for (int s = 0; s < kSlices; ++s) {
+        if (s % 64 == 0 && CalledOff(cancel)) return false;
         Pieces p = Identity();
         SetSlice(p, s);
         for (int b = 0; b < nb; ++b)
             sliceMove[s * nb + b] = std::uint16_t(Slice(Then(p, blocks[b].effect)));
     }
+    if (CalledOff(cancel)) return false;
     cornerMove.resize(std::size_t(kPerms8) * nb2);
     edgeMove.resize(std::size_t(kPerms8) * nb2);
     for (int r = 0; r < kPerms8; ++r) {
+        if (r % 1024 == 0 && CalledOff(cancel)) return false;
         Pieces p = Identity();
         Unrank(p.cp, 0, 8, 0, r);
         Unrank(p.ep, 0, 8, 0, r);
@@ -577,28 +593,30 @@ CubeSolver::Tables::Tables() {
     twistSliceDist = Distances(kTwists * kSlices, 0, nb, blockCost, [&](int i, int b) {
         const int t = i / kSlices, s = sliceFromGoal(i % kSlices);
         return twistMove[t * nb + b] * kSlices + sliceFromGoal(sliceMove[s * nb + b]);
-    });
+    }, cancel);
     flipSliceDist = Distances(kFlips * kSlices, 0, nb, blockCost, [&](int i, int b) {
         const int f = i / kSlices, s = sliceFromGoal(i % kSlices);
         return flipMove[f * nb + b] * kSlices + sliceFromGoal(sliceMove[s * nb + b]);
-    });
+    }, cancel);
     twistFlipDist = Distances(kTwists * kFlips, 0, nb, blockCost, [&](int i, int b) {
         return twistMove[(i / kFlips) * nb + b] * kFlips + flipMove[(i % kFlips) * nb + b];
-    });
+    }, cancel);
     cornerSliceDist = Distances(kPerms8 * kSlicePerms, 0, nb2, phase2Cost, [&](int i, int b) {
         return cornerMove[(i / kSlicePerms) * nb2 + b] * kSlicePerms +
                slicePermMove[(i % kSlicePerms) * nb2 + b];
-    });
+    }, cancel);
     edgeSliceDist = Distances(kPerms8 * kSlicePerms, 0, nb2, phase2Cost, [&](int i, int b) {
         return edgeMove[(i / kSlicePerms) * nb2 + b] * kSlicePerms +
                slicePermMove[(i % kSlicePerms) * nb2 + b];
-    });
+    }, cancel);
     for (int w = 0; w < 2; ++w)
         cornerTripleDist[w] = Distances(kPerms8 * kTriples, Triple(Identity(), w), nb2, phase2Cost,
                                         [&](int i, int b) {
                                             return cornerMove[(i / kTriples) * nb2 + b] * kTriples +
                                                    tripleMove[w][(i % kTriples) * nb2 + b];
-                                        });
+                                        }, cancel);
+    // A table cut short is empty; the flag says so whichever it was.
+    return !CalledOff(cancel);
 }
 
 // ---- search ----
@@ -780,11 +798,15 @@ private:
 CubeSolver::CubeSolver() = default;
 CubeSolver::~CubeSolver() = default;
 
-void CubeSolver::Prepare() const {
-    std::call_once(built_, [this] {
-        tables_ = std::make_unique<const Tables>();
-        ready_.store(true, std::memory_order_release);
-    });
+bool CubeSolver::Prepare(const std::atomic<bool>* cancel) const {
+    if (Prepared()) return true;
+    const std::lock_guard lock(buildLock_);
+    if (Prepared()) return true;
+    auto tables = std::make_unique<Tables>();
+    if (!tables->Build(cancel)) return false;
+    tables_ = std::move(tables);
+    ready_.store(true, std::memory_order_release);
+    return true;
 }
 
 bool CubeSolver::Prepared() const {
@@ -808,9 +830,12 @@ CubeSolver::Result CubeSolver::Solve(const CubeModel& cube, const std::atomic<bo
 
 CubeSolver::Result CubeSolver::Solve(const CubeModel& cube, Options options,
                                      const std::atomic<bool>* cancel) const {
-    Prepare();
-    const Tables& t = *tables_;
     Result result;
+    if (!Prepare(cancel)) {
+        result.status = Status::Cancelled;
+        return result;
+    }
+    const Tables& t = *tables_;
     Cells cells = Read(cube), seen;
     // Along each axis, and each also backwards: a solution of the inverse
     // position, read in reverse with every move undone, solves the cube.

@@ -57,8 +57,11 @@ public:
     CubeSolver& operator=(const CubeSolver&) = delete;
 
     // Builds the tables (some 55 MB, a few seconds); later calls return at
-    // once. Safe to call from any thread.
-    void Prepare() const;
+    // once. Safe to call from any thread: a second caller waits for the
+    // first one's build. Whether the tables are ready: with a cancel flag,
+    // a build stops within a few milliseconds of the flag being raised,
+    // keeps nothing, and may be asked for again.
+    bool Prepare(const std::atomic<bool>* cancel = nullptr) const;
     bool Prepared() const;
     // Bytes held by the tables once prepared.
     std::size_t TableBytes() const;
@@ -86,7 +89,7 @@ public:
     struct Tables;
 
 private:
-    mutable std::once_flag built_;
+    mutable std::mutex buildLock_;
     mutable std::unique_ptr<const Tables> tables_;
     mutable std::atomic<bool> ready_ = false;
     mutable std::mutex planLock_;

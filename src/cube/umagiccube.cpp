@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPolygon>
@@ -30,6 +31,12 @@ QColor ToQColor(Colour c) {
 void FillPolygon(QPainter& canvas, Colour colour, const QPolygon& corners) {
     canvas.setBrush(ToQColor(colour));
     canvas.drawPolygon(corners);
+}
+
+// The six faces only; the work face means nothing between moves.
+bool SameFaces(const CubeModel& a, const CubeModel& b) {
+    return a.Up == b.Up && a.Front == b.Front && a.Down == b.Down && a.Back == b.Back &&
+           a.Left == b.Left && a.Right == b.Right;
 }
 
 } // namespace
@@ -154,9 +161,34 @@ Tfmagiccube::Tfmagiccube(QWidget* parent) : platform::TForm(parent) {
         });
     delay1->setChecked(true);
 
+    // Undo, redo and the hint are keys of the whole window and have no menu
+    // item: the menu bar has no room left at the window's width.
+    auto key = [this](const char* name, const char* text, QList<QKeySequence> keys,
+                      void (Tfmagiccube::*click)()) {
+        auto* action = new QAction(text, this);
+        action->setObjectName(name);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, click);
+        addAction(action);
+        return action;
+    };
+    Undo1 = key("Undo1", "Undo", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, &Tfmagiccube::Undo1Click);
+    Redo1 =
+        key("Redo1", "Redo",
+            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+            &Tfmagiccube::Redo1Click);
+    Hint1 = key("Hint1", "Hint", {QKeySequence(Qt::Key_H)}, &Tfmagiccube::Hint1Click);
+
     SetBorderStyle(platform::BorderStyle::Sizeable);
     SetClientSize(320, 320);
     move(335, 137);
+}
+
+// A table build under way stops at once; the hint task, ending next, waits
+// only for that.
+Tfmagiccube::~Tfmagiccube() {
+    closing_ = true;
 }
 
 void Tfmagiccube::InvalidateCube() {
@@ -164,6 +196,8 @@ void Tfmagiccube::InvalidateCube() {
 }
 
 void Tfmagiccube::ShowChange(const CubeChange& change) {
+    // A hint searched for other faces would be a wrong move now.
+    if (change.Faces) hint_.Cancel();
     if (change.Score) Score1->setText(Game.ScoreCaption());
     if (change.Cursor) TellCursor();
     if (change.Faces || change.Cursor) InvalidateCube();
@@ -195,6 +229,7 @@ void Tfmagiccube::New1Click() {
 
 void Tfmagiccube::movebyrandomClick() {
     movebyrandom1->setEnabled(false);
+    hint_.Cancel(); // random play takes no hint
     Timer1->start();
     ShowChange(Game.StartRandomPlay());
     platform::Randomize();
@@ -202,6 +237,35 @@ void Tfmagiccube::movebyrandomClick() {
 
 void Tfmagiccube::Timer1Timer() {
     ShowChange(Game.Apply(CubeGameMove::ByTimer(PickRandomMove(platform::Random))));
+}
+
+void Tfmagiccube::Undo1Click() {
+    ShowChange(Game.Apply(CubeGameMove::TakeBack()));
+}
+
+void Tfmagiccube::Redo1Click() {
+    ShowChange(Game.Apply(CubeGameMove::MakeAgain()));
+}
+
+// The search runs on the worker; its move is made as the player's own when
+// it comes back, if the faces are still those it was searched for (a move,
+// an undo, a new game or hiding the window call it off before). The first
+// hint also builds the tables, a few seconds under the wait cursor: a player
+// who moves meanwhile drops the hint but not a build under way, which the
+// next hint will want. A hint asked for while one is on its way is the same
+// hint.
+void Tfmagiccube::Hint1Click() {
+    const std::optional<CubeModel> position = Game.HintPosition();
+    if (!position || hint_.Busy()) return;
+    hint_.Start<std::optional<CubeMove>>(
+        [this, cube = *position](const std::atomic<bool>& cancel) -> std::optional<CubeMove> {
+            if (!solver_.Prepare(&closing_)) return std::nullopt;
+            return solver_.NextMove(cube, &cancel);
+        },
+        [this, cube = *position](std::optional<CubeMove> move) {
+            if (move && SameFaces(Game.Cube, cube))
+                ShowChange(Game.Apply(CubeGameMove::ByPlayer(*move)));
+        });
 }
 
 void Tfmagiccube::Return1Click() {
@@ -304,9 +368,11 @@ void Tfmagiccube::keyPressEvent(QKeyEvent* event) {
     ShowChange(changed);
 }
 
-// A window closed in the middle of a drag never sees the release.
+// A window closed in the middle of a drag never sees the release; a hint
+// would move a cube nobody sees.
 void Tfmagiccube::hideEvent(QHideEvent* event) {
     if (dragging_) EndDrag();
+    hint_.Cancel();
     platform::TForm::hideEvent(event);
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 #include "cube/cubegame.h"
 #include "cube/cubelayout.h"
+#include "cube/cubesolver.h"
+#include "platform/backgroundtask.h"
 #include "platform/control.h"
 #include "platform/form.h"
 
 #include <QWidget>
+#include <atomic>
 
 class QAction;
 class QKeyEvent;
@@ -21,11 +24,13 @@ void DrawCursor(QPainter& canvas, const CubeCursor& cursor, const CubeLayout& la
 // The magic cube simulation: rows and columns are dragged, the whole cube
 // turns when the player presses beside it, and a timer can play at random.
 // The keyboard makes the same moves through a cursor on Front's rows and
-// columns.
+// columns. The player's moves can be taken back and made again, and a hint
+// makes the next move of a short solution, searched off the UI thread.
 class Tfmagiccube : public platform::TForm {
     Q_OBJECT
 public:
     explicit Tfmagiccube(QWidget* parent = nullptr);
+    ~Tfmagiccube() override;
 
     platform::TPaintBox* PaintBox1;
     QTimer* Timer1;
@@ -39,6 +44,10 @@ public:
     QAction* delay5;
     QAction* delay10;
     QAction* Score1;
+    // Keys of the window with no menu item: Ctrl+Z; Ctrl+Shift+Z and Ctrl+Y; H.
+    QAction* Undo1;
+    QAction* Redo1;
+    QAction* Hint1;
 
     CubeGame Game;
     CubeLayout Layout; // as of the last resize; drawing and hit tests read it
@@ -57,6 +66,9 @@ public:
     void delay25Click();
     void delay5Click();
     void delay10Click();
+    void Undo1Click();
+    void Redo1Click();
+    void Hint1Click();
 
     void PaintBox1Paint(QPainter& canvas);
     void PaintBox1MouseDown(Qt::MouseButton Button, Qt::MouseButtons Buttons,
@@ -81,6 +93,13 @@ private:
     void EndDrag();
 
     bool dragging_ = false;
+    // The hint's tables, made on the worker the first time a hint is asked
+    // for, and kept.
+    CubeSolver solver_;
+    // Raised as the window ends, so that a table build under way stops.
+    std::atomic<bool> closing_ = false;
+    // Last, so that it ends first: it waits for its work, which uses the solver.
+    platform::BackgroundTask hint_;
 };
 
 // The cube window, made once at start-up (CreateForms).

@@ -10,6 +10,11 @@ private slots:
     void apply_data();
     void apply();
     void scoreCaption();
+    void undoRedo_data();
+    void undoRedo();
+    void newGameStartsANewHistory();
+    void randomPlayUndoesNothing();
+    void hintPosition();
 };
 
 void TestCubeGame::newGameScramblesTheSolvedCube() {
@@ -113,6 +118,154 @@ void TestCubeGame::scoreCaption() {
     QCOMPARE(game.ScoreCaption(), QString("Score: 12"));
     QCOMPARE(game.StartRandomPlay(), CubeChange{.Score = true});
     QCOMPARE(game.ScoreCaption(), QString());
+}
+
+namespace {
+
+CubeModel SolvedCube() {
+    CubeModel cube;
+    cube.SetStartColours();
+    return cube;
+}
+
+// The faces after the moves, made one after another on a model of their own.
+QString AfterMoves(const QList<CubeMove>& moves) {
+    CubeModel cube = SolvedCube();
+    for (const CubeMove& m : moves)
+        cube.Apply(m);
+    return cubetest::Letters(cube);
+}
+
+} // namespace
+
+// A game from the solved cube at score 0 takes the moves in turn; the cube
+// must then show exactly the moves that still stand, made afresh on a model
+// of its own, with one point for each standing layer move.
+void TestCubeGame::undoRedo_data() {
+    QTest::addColumn<QList<CubeGameMove>>("moves");
+    QTest::addColumn<QList<CubeMove>>("standing");
+    QTest::addColumn<int>("score");
+    QTest::addColumn<CubeChange>("lastChange");
+    using G = CubeGameMove;
+    const CubeMove a{CubeMove::ColumnUp, 0}, b{CubeMove::RowLeft, 1}, turn{CubeMove::TurnCubeUp},
+        c{CubeMove::LayerClockwise, 2}, d{CubeMove::RowRight, 2};
+    const G undo = G::TakeBack(), redo = G::MakeAgain();
+    const CubeChange faces{.Faces = true}, counted{.Faces = true, .Score = true}, none{};
+
+    QTest::newRow("a layer move taken back takes its point")
+        << QList<G>{G::ByPlayer(a), undo} << QList<CubeMove>{} << 0 << counted;
+    QTest::newRow("a turn taken back leaves the score")
+        << QList<G>{G::ByPlayer(a), G::ByPlayer(turn), undo} << QList<CubeMove>{a} << 1 << faces;
+    QTest::newRow("back to the start, drops and keys alike")
+        << QList<G>{G::ByPlayer(a), G::Dropped(b), G::ByPlayer(turn), G::Dropped(c), undo, undo,
+                    undo,           undo}
+        << QList<CubeMove>{} << 0 << counted;
+    QTest::newRow("all taken back and made again")
+        << QList<G>{G::ByPlayer(a), G::Dropped(b), G::ByPlayer(turn),
+                    G::Dropped(c),  undo,          undo,
+                    undo,           undo,          redo,
+                    redo,           redo,          redo}
+        << QList<CubeMove>{a, b, turn, c} << 3 << counted;
+    QTest::newRow("a turn made again counts nothing")
+        << QList<G>{G::ByPlayer(a), G::ByPlayer(turn), undo, undo, redo, redo}
+        << QList<CubeMove>{a, turn} << 1 << faces;
+    QTest::newRow("some back, fewer again")
+        << QList<G>{G::ByPlayer(a), G::Dropped(b), G::Dropped(c), undo, undo, undo, redo}
+        << QList<CubeMove>{a} << 1 << counted;
+    // Both moves of one drop count, and each is taken back on its own.
+    QTest::newRow("a drop of two moves, one taken back")
+        << QList<G>{G::Dropped(d), G::Dropped(c), undo} << QList<CubeMove>{d} << 1 << counted;
+
+    // Nothing to take back or to make again.
+    QTest::newRow("undo at the start") << QList<G>{undo} << QList<CubeMove>{} << 0 << none;
+    QTest::newRow("undo past the first move")
+        << QList<G>{G::ByPlayer(a), undo, undo} << QList<CubeMove>{} << 0 << none;
+    QTest::newRow("redo with nothing taken back")
+        << QList<G>{G::ByPlayer(a), redo} << QList<CubeMove>{a} << 1 << none;
+    QTest::newRow("redo past the last move")
+        << QList<G>{G::ByPlayer(a), undo, redo, redo} << QList<CubeMove>{a} << 1 << none;
+    QTest::newRow("a new move drops what was taken back")
+        << QList<G>{G::ByPlayer(a), G::ByPlayer(b), undo, G::Dropped(c), redo}
+        << QList<CubeMove>{a, c} << 2 << none;
+    // The cursor and a drag's start change no colour and are not moves.
+    QTest::newRow("cursor and drag start are not taken back")
+        << QList<G>{G::ByPlayer(a), G::Cursor({.Shown = true, .Columns = true, .Index = 2}),
+                    G::DragFrom(100, 140), undo, undo}
+        << QList<CubeMove>{} << 0 << none;
+}
+
+void TestCubeGame::undoRedo() {
+    QFETCH(QList<CubeGameMove>, moves);
+    QFETCH(QList<CubeMove>, standing);
+    QFETCH(int, score);
+    QFETCH(CubeChange, lastChange);
+    CubeGame game;
+    game.Cube.SetStartColours();
+    CubeChange changed;
+    for (const CubeGameMove& m : moves)
+        changed = game.Apply(m);
+    QCOMPARE(changed, lastChange);
+    QCOMPARE(cubetest::Letters(game.Cube), AfterMoves(standing));
+    QCOMPARE(game.MoveCount, score);
+    QCOMPARE(game.ScoreCaption(), QString("Score: %1").arg(score));
+}
+
+void TestCubeGame::newGameStartsANewHistory() {
+    const platform::RandomSource firstDraws = [](int) { return 0; };
+    const CubeMove a{CubeMove::ColumnUp, 0}, turn{CubeMove::TurnCubeLeft};
+    CubeGame game;
+    game.NewGame(firstDraws);
+    const QString scramble = cubetest::Letters(game.Cube);
+    game.Apply(CubeGameMove::ByPlayer(a));
+    game.Apply(CubeGameMove::ByPlayer(turn));
+    game.Apply(CubeGameMove::TakeBack()); // something to make again, too
+
+    game.NewGame(firstDraws);
+    QCOMPARE(game.Apply(CubeGameMove::TakeBack()), CubeChange{});
+    QCOMPARE(game.Apply(CubeGameMove::MakeAgain()), CubeChange{});
+    QCOMPARE(cubetest::Letters(game.Cube), scramble);
+    QCOMPARE(game.MoveCount, 0);
+}
+
+// Random play is no game of the player's: nothing is taken back or made
+// again while it runs, and what the player did before it is forgotten.
+void TestCubeGame::randomPlayUndoesNothing() {
+    const CubeMove a{CubeMove::ColumnUp, 0}, b{CubeMove::RowLeft, 1},
+        c{CubeMove::LayerClockwise, 2};
+    CubeGame game;
+    game.Cube.SetStartColours();
+    game.Apply(CubeGameMove::ByPlayer(a));
+    game.Apply(CubeGameMove::ByPlayer(b));
+    game.Apply(CubeGameMove::TakeBack());
+    game.StartRandomPlay();
+    game.Apply(CubeGameMove::ByTimer(c));
+    game.Apply(CubeGameMove::Dropped(b)); // a drag begun before random play lands
+    for (const CubeGameMove& m : {CubeGameMove::TakeBack(), CubeGameMove::MakeAgain()})
+        QCOMPARE(game.Apply(m), CubeChange{});
+    QCOMPARE(cubetest::Letters(game.Cube), AfterMoves({a, c, b}));
+    QCOMPARE(game.MoveCount, 1);
+
+    // Not even what random play began after.
+    game.RandomPlay = false;
+    QCOMPARE(game.Apply(CubeGameMove::TakeBack()), CubeChange{});
+    QCOMPARE(game.Apply(CubeGameMove::MakeAgain()), CubeChange{});
+    QCOMPARE(cubetest::Letters(game.Cube), AfterMoves({a, c, b}));
+}
+
+void TestCubeGame::hintPosition() {
+    CubeGame game;
+    game.Cube.SetStartColours();
+    QVERIFY(!game.HintPosition());
+    game.Apply(CubeGameMove::ByPlayer({CubeMove::TurnCubeRight}));
+    QVERIFY(!game.HintPosition()); // still solved, only seen from elsewhere
+
+    game.Apply(CubeGameMove::ByPlayer({CubeMove::RowLeft, 1}));
+    const std::optional<CubeModel> position = game.HintPosition();
+    QVERIFY(position);
+    QVERIFY(cubetest::SameFaces(*position, game.Cube));
+
+    game.StartRandomPlay();
+    QVERIFY(!game.HintPosition());
 }
 
 QTEST_GUILESS_MAIN(TestCubeGame)

@@ -364,6 +364,8 @@ void TestCubeModel::inversePairs_data() {
         {"TurnCubeUp", "TurnCubeDown"},
         {"TurnCubeLeft", "TurnCubeRight"},
         {"front layer clockwise", "front layer anticlockwise"},
+        {"middle layer clockwise", "middle layer anticlockwise"},
+        {"back layer clockwise", "back layer anticlockwise"},
     };
     for (auto& p : pairs) {
         QTest::addRow("%s, %s", p[0], p[1]) << QString(p[0]) << QString(p[1]);
@@ -379,6 +381,8 @@ void TestCubeModel::inversePairs() {
     cube.Apply(Op(first).move);
     cube.Apply(Op(second).move);
     CompareFaces(cube, before);
+    // Undo reverses a move by the same pairs.
+    QCOMPARE(Op(first).move.Reversed(), Op(second).move);
 }
 
 void TestCubeModel::wholeTurnIsThreeLayerMoves_data() {

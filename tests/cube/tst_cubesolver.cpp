@@ -80,6 +80,7 @@ private slots:
     void unreachableColoursAreRefused_data();
     void unreachableColoursAreRefused();
     void cancelStopsTheSearch();
+    void cancelledBuildKeepsNothing();
 };
 
 void TestCubeSolver::solvedCubeNeedsNoMove_data() {
@@ -231,6 +232,38 @@ void TestCubeSolver::cancelStopsTheSearch() {
     canceller.join();
     QCOMPARE(r.status, CubeSolver::Status::Cancelled);
     QVERIFY(r.moves.empty());
+}
+
+// The tables take seconds: a program that ends meanwhile must not wait for
+// them, and a build called off must leave no half-made tables behind.
+void TestCubeSolver::cancelledBuildKeepsNothing() {
+    CubeSolver solver;
+    const CubeModel cube = Scrambled(11, 30);
+    std::atomic<bool> cancel = true;
+    QVERIFY(!solver.Prepare(&cancel));
+    QCOMPARE(solver.Solve(cube, &cancel).status, CubeSolver::Status::Cancelled);
+    QVERIFY(!solver.NextMove(cube, &cancel));
+
+    // Called off in the middle of the build, from another thread.
+    cancel = false;
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        cancel = true;
+    });
+    QVERIFY(!solver.Prepare(&cancel));
+    canceller.join();
+    QVERIFY(!solver.Prepared());
+    QCOMPARE(solver.TableBytes(), std::size_t(0));
+
+    // Asked again, it builds them whole.
+    QVERIFY(solver.Prepare());
+    QVERIFY(solver.Prepared());
+    const CubeSolver::Result r = solver.Solve(cube);
+    QCOMPARE(r.status, CubeSolver::Status::Found);
+    CubeModel solved = cube;
+    for (const CubeMove& m : r.moves)
+        solved.Apply(m);
+    QVERIFY(AllFacesPlain(solved));
 }
 
 QTEST_GUILESS_MAIN(TestCubeSolver)

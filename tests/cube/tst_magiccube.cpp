@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -29,6 +31,31 @@ QRgb Black() {
 // Front, Up and Right cells each in a colour of their own.
 Colour CellColour(int face, int cell) {
     return Colour((face + 1) * 40) | (Colour(cell * 25) << 8) | (0x30u << 16);
+}
+
+// Every face of one colour, told apart from the solver's own check.
+bool AllFacesPlain(const CubeModel& cube) {
+    for (const TFace* face :
+         {&cube.Up, &cube.Front, &cube.Down, &cube.Back, &cube.Left, &cube.Right})
+        if (std::count(face->begin(), face->end(), (*face)[4]) != 9) return false;
+    return true;
+}
+
+bool SolvableWithin(const CubeModel& cube, int depth) {
+    if (AllFacesPlain(cube)) return true;
+    if (depth == 0) return false;
+    for (const CubeMove& m : RandomMoves) { // the 18 layer moves
+        CubeModel next = cube;
+        next.Apply(m);
+        if (SolvableWithin(next, depth - 1)) return true;
+    }
+    return false;
+}
+
+// The fewest layer moves that solve the cube, by trying every sequence.
+int FewestLayerMoves(const CubeModel& cube) {
+    for (int depth = 0;; ++depth)
+        if (SolvableWithin(cube, depth)) return depth;
 }
 
 } // namespace
@@ -68,6 +95,7 @@ private slots:
     void keyboardCursor();
     void keysDuringRandomPlayDoNothing();
     void menuAccessKeysStillWork();
+    void undoRedoAndHints();
 
 private:
     void Drag(QPoint from, const QList<QPoint>& path, Qt::MouseButton button = Qt::LeftButton);
@@ -793,6 +821,117 @@ void TestMagicCube::menuAccessKeysStillWork() {
     QCOMPARE(w->Score1->text(), QString("Score: 1"));
     QTest::keyClick(w->PaintBox1, Qt::Key_N, Qt::AltModifier);
     QCOMPARE(w->Score1->text(), QString("Score: 0"));
+}
+
+// Undo and redo by their keys bring back exactly the picture and the score
+// each move left; hints, asked for by H, end on the solved cube in the
+// fewest moves there are, each counted and taken back like the player's own.
+void TestMagicCube::undoRedoAndHints() {
+    struct Seen {
+        QImage picture;
+        QString score;
+    };
+    auto seen = [this] { return Seen{Grab(), w->Score1->text()}; };
+    auto key = [this](QKeyCombination k) {
+        QTest::keyClick(w->PaintBox1, k.key(), k.keyboardModifiers());
+    };
+    const QKeyCombination undo = Qt::ControlModifier | Qt::Key_Z,
+                          redo = Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z,
+                          redoToo = Qt::ControlModifier | Qt::Key_Y;
+    auto same = [&](const Seen& expected) {
+        const Seen now = seen();
+        return now.picture == expected.picture && now.score == expected.score;
+    };
+
+    // Layer moves and whole-cube turns, by mouse and by key.
+    QList<Seen> states = {seen()};
+    const QList<std::function<void()>> moves = {
+        [&] { Drag(QPoint(100, 140), {QPoint(120, 140)}); }, // Front row 0 right
+        [&] { QTest::mouseClick(w->PaintBox1, Qt::LeftButton, {}, QPoint(150, 40)); }, // turn up
+        [&] { Drag(QPoint(140, 200), {QPoint(140, 150)}); }, // Front column 1 up
+        [&] { key(Qt::ControlModifier | Qt::Key_Left); },    // turn left
+        [&] { Drag(QPoint(230, 150), {QPoint(230, 180)}); }, // the back layer
+    };
+    for (const auto& move : moves) {
+        move();
+        states.append(seen());
+    }
+    QCOMPARE(states.last().score, QString("Score: 3"));
+
+    for (int i = states.size() - 2; i >= 0; --i) {
+        key(undo);
+        QVERIFY2(same(states[i]), qPrintable(QString("undone to state %1").arg(i)));
+    }
+    key(undo); // nothing left to take back
+    QVERIFY(same(states[0]));
+    for (int i = 1; i < states.size(); ++i) {
+        key(i % 2 ? redo : redoToo);
+        QVERIFY2(same(states[i]), qPrintable(QString("made again to state %1").arg(i)));
+    }
+    key(redoToo); // nothing left to make again
+    QVERIFY(same(states.last()));
+
+    // Showing the window again starts a new game with nothing to take back.
+    w->Return1->trigger();
+    w->ShowForm();
+    QVERIFY(QTest::qWaitForWindowActive(w.get())); // the keys go to the active window
+    const Seen shown = seen();
+    QCOMPARE(shown.score, QString("Score: 0"));
+    key(undo);
+    QVERIFY(same(shown));
+
+    CubeModel solved;
+    solved.SetStartColours();
+    auto setCube = [&](const QList<CubeMove>& scramble) {
+        w->New1->trigger();
+        w->Game.Cube = solved;
+        for (const CubeMove& m : scramble)
+            w->Game.Cube.Apply(m);
+        w->InvalidateCube();
+    };
+
+    // The first hint waits for the tables under the wait cursor; a move of
+    // the player meanwhile calls it off, and only the hint asked for after
+    // it makes a move.
+    setCube({{CubeMove::ColumnUp, 0}});
+    key(Qt::Key_H);
+    Drag(QPoint(100, 140), {QPoint(100, 200)}); // Front column 0 down: solved
+    QVERIFY(AllFacesPlain(w->Game.Cube));
+    Drag(QPoint(180, 180), {QPoint(120, 180)}); // Front row 1 left
+    QCOMPARE(w->Score1->text(), QString("Score: 2"));
+    key(Qt::Key_H);
+    QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::overrideCursor() &&
+                                 QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor,
+                             60000);
+    QTRY_COMPARE_WITH_TIMEOUT(w->Score1->text(), QString("Score: 3"), 120000);
+    QVERIFY(AllFacesPlain(w->Game.Cube));
+    QVERIFY(!QGuiApplication::overrideCursor());
+
+    // A run of hints from a position a few moves away.
+    const QList<CubeMove> scramble = {{CubeMove::RowLeft, 1},
+                                      {CubeMove::ColumnUp, 0},
+                                      {CubeMove::TurnCubeUp},
+                                      {CubeMove::LayerClockwise, 2},
+                                      {CubeMove::RowRight, 2}};
+    setCube(scramble);
+    const CubeModel start = w->Game.Cube;
+    const int fewest = FewestLayerMoves(start);
+    QCOMPARE(fewest, 4);
+    const Seen before = seen();
+    for (int n = 1; n <= fewest; ++n) {
+        key(Qt::Key_H);
+        QTRY_COMPARE_WITH_TIMEOUT(w->Score1->text(), QString("Score: %1").arg(n), 30000);
+    }
+    QVERIFY(AllFacesPlain(w->Game.Cube));
+    key(Qt::Key_H); // on a solved cube: nothing
+    QTest::qWait(200);
+    QCOMPARE(w->Score1->text(), QString("Score: %1").arg(fewest));
+
+    // The hints' moves are taken back like any other.
+    for (int n = 0; n < fewest; ++n)
+        key(undo);
+    QVERIFY(SameFaces(w->Game.Cube, start));
+    QVERIFY(same(before));
 }
 
 QTEST_MAIN(TestMagicCube)
