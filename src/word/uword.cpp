@@ -89,6 +89,11 @@ Tfword::Tfword(QWidget* parent) : platform::TForm(parent) {
     setObjectName("fword");
     setWindowTitle("WENDLO - A Word puzzle");
     setWindowIcon(platform::IconFromArtwork(QStringLiteral(":/word/icon")));
+    static const bool boardRole = [] {
+        QAccessible::installFactory(accessibleBoard);
+        return true;
+    }();
+    Q_UNUSED(boardRole);
 
     using platform::OnClick;
     platform::AddMenuItems(
@@ -111,11 +116,6 @@ Tfword::Tfword(QWidget* parent) : platform::TForm(parent) {
     // The board holds the keyboard from the start, so that a screen reader
     // follows the game there: each move changes what the board says of
     // itself (where the gap is). Keys it does not take go on to the window.
-    static const bool boardRole = [] {
-        QAccessible::installFactory(accessibleBoard);
-        return true;
-    }();
-    Q_UNUSED(boardRole);
     Panel->setAccessibleName("Board");
     Panel->setFocusPolicy(Qt::StrongFocus);
     Panel->setFocus();
