@@ -268,7 +268,8 @@ private:
 };
 
 MenuRows* RowsOf(QMenuBar* bar) {
-    QObject* rows = bar->findChild<QObject*>(QStringLiteral("menuRows"), Qt::FindDirectChildrenOnly);
+    QObject* rows =
+        bar->findChild<QObject*>(QStringLiteral("menuRows"), Qt::FindDirectChildrenOnly);
     return rows ? static_cast<MenuRows*>(rows) : new MenuRows(bar);
 }
 

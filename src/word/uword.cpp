@@ -76,9 +76,8 @@ private:
 // keyboard.
 QAccessibleInterface* accessibleBoard(const QString& className, QObject* object) {
     if (className != QLatin1String("platform::TPanel") || !object ||
-        object->objectName() != QLatin1String("Panel") || !qobject_cast<Tfword*>(object->parent()
-                                                              ? object->parent()->parent()
-                                                              : nullptr))
+        object->objectName() != QLatin1String("Panel") ||
+        !qobject_cast<Tfword*>(object->parent() ? object->parent()->parent() : nullptr))
         return nullptr;
     return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);
 }

@@ -74,7 +74,7 @@ QList<QStringList> SpokenRows(QWidget& w) {
         for (int j = 0; j < child->childCount(); ++j) {
             QAccessibleInterface* item = child->child(j);
             items << (item->role() == QAccessible::MenuItem ? item->text(QAccessible::Name)
-                                                             : QStringLiteral("?"));
+                                                            : QStringLiteral("?"));
         }
         rows << items;
     }
@@ -265,7 +265,8 @@ void TestMenuRows::wordWindowKeepsOneRow() {
     Tfword word;
     word.ShowForm();
     QVERIFY(QTest::qWaitForWindowExposed(&word));
-    QCOMPARE(RowNames(word.menuBar()), (QList<QStringList>{{"Return1", "New1", "Edit1", "Score1"}}));
+    QCOMPARE(RowNames(word.menuBar()),
+             (QList<QStringList>{{"Return1", "New1", "Edit1", "Score1"}}));
     word.Score1->setText("Score: 123456789");
     QTest::qWait(0);
     QCOMPARE(platform::MenuBarRows(word.menuBar()).size(), 1);

@@ -76,7 +76,8 @@ void TestScreenReader::moveIsToldOnTheFocusedBoard_data() {
     QTest::addColumn<QString>("gap");
     QTest::newRow("right") << int(Qt::Key_Right) << "LESSRAINMORESU.N"
                            << "Gap in row 4, column 3";
-    QTest::newRow("down") << int(Qt::Key_Down) << "LESSRAINMOR.SUNE" << "Gap in row 3, column 4";
+    QTest::newRow("down") << int(Qt::Key_Down) << "LESSRAINMOR.SUNE"
+                          << "Gap in row 3, column 4";
 }
 
 void TestScreenReader::moveIsToldOnTheFocusedBoard() {

@@ -80,9 +80,9 @@ int runGames(int argc, char** argv) {
     if (!exposed(fstart)) return 4;
     say("shown fstart");
     const QList<QPair<platform::TSpeedButton*, QWidget*>> games{{fstart->btnquirlo, fpicture},
-                                                               {fstart->btncircles, fpicture},
-                                                               {fstart->btnword, fword},
-                                                               {fstart->btnmagic, fmagiccube}};
+                                                                {fstart->btncircles, fpicture},
+                                                                {fstart->btnword, fword},
+                                                                {fstart->btnmagic, fmagiccube}};
     for (const auto& [button, window] : games) {
         button->click();
         if (!exposed(window)) return 5;
@@ -187,10 +187,10 @@ void TestWayland::gamesAndOpenDialog() {
     const QString& out = run.out;
     const QString report = run.Report();
     const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines.mid(0, 7), (QStringList{"shown fstart", "shown btnquirlo fpicture",
-                                           "shown btncircles fpicture", "shown btnword fword",
-                                           "shown btnmagic fmagiccube", "open dialog shown",
-                                           "opened 160x120"}));
+    QCOMPARE(lines.mid(0, 7),
+             (QStringList{"shown fstart", "shown btnquirlo fpicture", "shown btncircles fpicture",
+                          "shown btnword fword", "shown btnmagic fmagiccube", "open dialog shown",
+                          "opened 160x120"}));
     QVERIFY2(lines.value(7).startsWith("pasted "), qPrintable(report));
     QVERIFY(weston.Running());
 }

@@ -26,8 +26,8 @@ inline int MissingForWayland() {
         std::fprintf(stderr, "SKIP: weston is not installed (Debian package weston)\n");
         return kSkipWayland;
     }
-    const QString plugin = QLibraryInfo::path(QLibraryInfo::PluginsPath) +
-                           "/platforms/libqwayland-generic.so";
+    const QString plugin =
+        QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms/libqwayland-generic.so";
     if (!QFileInfo::exists(plugin)) {
         std::fprintf(stderr, "SKIP: Qt's Wayland platform is not installed (Debian package "
                              "qt6-wayland)\n");
