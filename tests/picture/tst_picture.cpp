@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 
+
 namespace {
 
 void PressLocation(int location) {
@@ -143,7 +144,7 @@ struct GameSnapshot {
 };
 
 GameSnapshot Snapshot(Tfpicture& w) {
-    return {Picture(),        w.Board.PlayState, w.Board.GapChip, w.Board.GridCols,
+    return {Picture(),         w.Board.PlayState, w.Board.GapChip,  w.Board.GridCols,
             w.Board.GridRows, w.Board.Chips,     w.windowTitle(), w.Options->isEnabled()};
 }
 
@@ -513,8 +514,7 @@ void TestPicture::pressesRepaintOnlyTheChipsTheyChange() {
     QTRY_VERIFY(!recorder.painted.isEmpty());
     QCOMPARE(recorder.painted, QRegion(chip(G)) + QRegion(chip(L)));
     // What is on the screen is the picture.
-    QCOMPARE(fpicture->PuzzleImage->grab().toImage().convertToFormat(QImage::Format_RGB32),
-             Picture());
+    QCOMPARE(fpicture->PuzzleImage->grab().toImage().convertToFormat(QImage::Format_RGB32), Picture());
 }
 
 void TestPicture::captionByWidth_data() {
