@@ -1,5 +1,6 @@
 #include "platform/form.h"
 
+#include "platform/menus.h"
 #include "platform/screen.h"
 
 #include <QApplication>
@@ -58,9 +59,10 @@ void TForm::layOut() {
     // wider than asked, blank beyond it.
     int width = clientSize_.width();
     if (menu && border_ != BorderStyle::Sizeable)
-        width = qMax(width, menuBar()->minimumSizeHint().width());
-    int menuHeight = menu ? menuBar()->heightForWidth(width) : 0;
-    if (menuHeight < 0 && menu) menuHeight = menuBar()->sizeHint().height();
+        width = qMax(width, MenuBarMinimumWidth(menuBar()));
+    // A bar too narrow for its items wraps onto more rows: the window grows
+    // by them and the client area keeps its size.
+    const int menuHeight = menu ? FitMenuBar(menuBar(), width) : 0;
     const QSize outer(width, clientSize_.height() + menuHeight);
     // A zero-sized client still needs a window of at least one pixel.
     const QSize windowSize(qMax(1, outer.width()), qMax(1, outer.height()));

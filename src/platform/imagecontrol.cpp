@@ -1,12 +1,31 @@
 #include "platform/imagecontrol.h"
 
+#include <QAccessibleWidget>
 #include <QPaintEvent>
 #include <QPainter>
 
 namespace platform {
 
+namespace {
+
+// To a screen reader an image control is a picture ("image"), not the
+// unnamed filler Qt makes of a plain widget, which it passes over in
+// silence; its name and description say what the picture is.
+QAccessibleInterface* accessibleImage(const QString& className, QObject* object) {
+    if (className != QLatin1String("platform::TImage") || !object || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
+}
+
+} // namespace
+
 TImage::TImage(QWidget* parent) : TControl(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    static const bool factory = [] {
+        QAccessible::installFactory(accessibleImage);
+        return true;
+    }();
+    Q_UNUSED(factory);
 }
 
 void TImage::SetPicture(const QImage& picture) {

@@ -1,10 +1,12 @@
 #pragma once
+#include <QList>
 #include <QString>
 #include <functional>
 #include <vector>
 
 class QAction;
 class QMenu;
+class QMenuBar;
 class QObject;
 class QWidget;
 
@@ -35,6 +37,22 @@ struct MenuItem {
 // Appends the items to a menu bar or a menu. The actions, radio groups and
 // submenus are children of menu.
 void AddMenuItems(QWidget* menu, const std::vector<MenuItem>& items);
+
+// A window's menu bar that is too narrow for its items goes on in further
+// rows below the first, as on the platform the program comes from, rather
+// than hiding the rest behind an overflow button: every item stays in view
+// and keeps its access key. The rows after the first are menu bars of their
+// own, laid over the lower part of the bar, so that a screen reader still
+// finds menu bars and menu items; a bar that fits in one row is left exactly
+// as Qt draws it.
+//
+// Lays the bar out for its window being `width` pixels wide and returns its
+// height in all its rows; the bar keeps that height until its width changes.
+int FitMenuBar(QMenuBar* bar, int width);
+// The narrowest bar that shows every item whole: one row per item.
+int MenuBarMinimumWidth(QMenuBar* bar);
+// The bars the items are shown in, top row first (the bar itself first).
+QList<QMenuBar*> MenuBarRows(QMenuBar* bar);
 
 // A form's handler as an OnClick: OnClick(this, &Tfsome::New1Click).
 template <class Form>

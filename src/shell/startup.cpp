@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "platform/waylandseat.h"
 #include "shell/artwork.h"
 
 #include <QApplication>
@@ -189,6 +190,18 @@ QApplication* CreateApplication(int& argc, char** argv, int* exitCode) {
         display.qpaPlatform = platform;
     }
 
+    // Qt's Wayland input-method support reads the compositor's seat without
+    // asking whether there is one: where none is offered (a headless
+    // compositor) the first empty text field that draws its cursor ends the
+    // program. With no seat there is no keyboard to compose on, so Qt's own
+    // composing does instead, unless the user chose an input method.
+    const QString chosen = !display.platformArgument.isEmpty()
+                               ? display.platformArgument
+                               : QString::fromLocal8Bit(display.qpaPlatform);
+    if (chosen.contains(QLatin1String("wayland")) && !qEnvironmentVariableIsSet("QT_IM_MODULE") &&
+        platform::ProbeWaylandSeat() == platform::WaylandSeat::None)
+        qputenv("QT_IM_MODULE", "compose");
+
     QList<HeldMessage> messages;
     held = &messages;
     startingDisplay = display;
@@ -196,7 +209,14 @@ QApplication* CreateApplication(int& argc, char** argv, int* exitCode) {
     auto* app = new QApplication(argc, argv);
     qInstallMessageHandler(previousHandler);
     held = nullptr;
+    // Where there is no X display Qt tries X first and then Wayland, and
+    // says so; a player has no use for the note, a developer asks for it.
+    const bool fellBack = !platform.isEmpty() &&
+                          QGuiApplication::platformName().toLatin1() != platform.split(';').first();
+    const bool quiet = fellBack && !qEnvironmentVariableIsSet("QT_DEBUG_PLUGINS");
     for (const HeldMessage& m : messages) {
+        if (quiet && (m.category == "qt.qpa.plugin" || m.category.startsWith("qt.qpa.xcb")))
+            continue;
         const QMessageLogContext context(nullptr, 0, nullptr, m.category.constData());
         qt_message_output(m.type, context, m.text);
     }

@@ -9,7 +9,9 @@
 #include "platform/random.h"
 #include "word/wordsolver.h"
 
+#include <QAccessibleWidget>
 #include <QAction>
+#include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -39,12 +41,61 @@ QString CellText(const QString& row, int cell) {
         .arg(cell % BoardSide + 1);
 }
 
+// An input method talks to the control that has the keyboard, the board;
+// what it composes is typing into the window, as keys are, and its
+// candidate list belongs by the window's next cell, given to it in the
+// board's coordinates.
+class ComposeForWindow final : public QObject {
+public:
+    ComposeForWindow(QWidget* board, QWidget* window)
+        : QObject(board), board_(board), window_(window) {
+        board->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::InputMethod) {
+            QCoreApplication::sendEvent(window_, event);
+            return true;
+        }
+        if (event->type() != QEvent::InputMethodQuery) return false;
+        auto* query = static_cast<QInputMethodQueryEvent*>(event);
+        QCoreApplication::sendEvent(window_, query);
+        if (query->queries() & Qt::ImCursorRectangle)
+            query->setValue(Qt::ImCursorRectangle,
+                            query->value(Qt::ImCursorRectangle)
+                                .toRect()
+                                .translated(-board_->mapTo(window_, QPoint())));
+        return true;
+    }
+
+private:
+    QWidget* board_;
+    QWidget* window_;
+};
+
+// The board is a group of tiles to a screen reader, not the unnamed filler
+// Qt makes of a plain panel, which it passes over when the board takes the
+// keyboard.
+QAccessibleInterface* accessibleBoard(const QString& className, QObject* object) {
+    if (className != QLatin1String("platform::TPanel") || !object ||
+        object->objectName() != QLatin1String("Panel") ||
+        !qobject_cast<Tfword*>(object->parent() ? object->parent()->parent() : nullptr))
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);
+}
+
 } // namespace
 
 Tfword::Tfword(QWidget* parent) : platform::TForm(parent) {
     setObjectName("fword");
     setWindowTitle("WENDLO - A Word puzzle");
     setWindowIcon(platform::IconFromArtwork(QStringLiteral(":/word/icon")));
+    static const bool boardRole = [] {
+        QAccessible::installFactory(accessibleBoard);
+        return true;
+    }();
+    Q_UNUSED(boardRole);
 
     using platform::OnClick;
     platform::AddMenuItems(
@@ -64,6 +115,13 @@ Tfword::Tfword(QWidget* parent) : platform::TForm(parent) {
     Panel->SetBevelOuter(platform::Bevel::Lowered);
     Panel->SetBevelInner(platform::Bevel::Lowered);
     Panel->SetBevelWidth(5);
+    // The board holds the keyboard from the start, so that a screen reader
+    // follows the game there: each move changes what the board says of
+    // itself (where the gap is). Keys it does not take go on to the window.
+    Panel->setAccessibleName("Board");
+    Panel->setFocusPolicy(Qt::StrongFocus);
+    Panel->setFocus();
+    new ComposeForWindow(Panel, this);
 
     // The arrows reach the window's keyPressEvent when nothing else has the
     // focus. A control on the board that takes keys would keep them, so
@@ -169,8 +227,10 @@ void Tfword::Repaint(const WordChange& change) {
     // Input methods only while a slogan is typed: at other times a dead key
     // or a Compose sequence has nothing to fill. Qt tells the input method
     // itself when the window holds the keyboard.
-    if (change.Entry && testAttribute(Qt::WA_InputMethodEnabled) != Board.SloganEntry)
+    if (change.Entry && testAttribute(Qt::WA_InputMethodEnabled) != Board.SloganEntry) {
         setAttribute(Qt::WA_InputMethodEnabled, Board.SloganEntry);
+        Panel->setAttribute(Qt::WA_InputMethodEnabled, Board.SloganEntry);
+    }
     if (change.Gap || change.Entry) EnableArrows();
     // During entry H and Ctrl+Z are typing, like every other key.
     if (change.Entry)

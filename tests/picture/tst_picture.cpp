@@ -3,6 +3,7 @@
 #include "picture/upreview.h"
 #include "picturesupport.h"
 #include "platform/imagecontrol.h"
+#include "platform/menus.h"
 #include "platform/pixelops.h"
 #include "testsupport.h"
 
@@ -320,7 +321,10 @@ void TestPicture::cleanup() {
 }
 
 void TestPicture::menus() {
-    const QList<QAction*> bar = w->MainMenu1->actions();
+    // On the built-in picture the bar goes on in rows; its items, row by row.
+    QList<QAction*> bar;
+    for (QMenuBar* row : platform::MenuBarRows(w->MainMenu1))
+        bar += row->actions();
     QStringList names, captions;
     for (QAction* a : bar) {
         names << a->objectName();

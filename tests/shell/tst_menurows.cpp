@@ -1,0 +1,278 @@
+// Menu bars too narrow for their items go on in rows below: every item in
+// view, reachable by its access key, and a menu item to a screen reader,
+// with the client area at its size below the last row.
+#include "cube/umagiccube.h"
+#include "picturesupport.h"
+#include "platform/menus.h"
+#include "testsupport.h"
+#include "word/uword.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QStringList Names(const QList<QAction*>& actions) {
+    QStringList names;
+    for (QAction* a : actions)
+        names << a->objectName();
+    return names;
+}
+
+QList<QStringList> RowNames(QMenuBar* bar) {
+    QList<QStringList> rows;
+    for (QMenuBar* row : platform::MenuBarRows(bar))
+        rows << Names(row->actions());
+    return rows;
+}
+
+// Each row in view across the window, one under the other from the bar's
+// top, every item inside its row with no overflow button, and the client
+// area right under the last row.
+void CheckRows(platform::TForm& w) {
+    QMenuBar* bar = w.menuBar();
+    const QList<QMenuBar*> rows = platform::MenuBarRows(bar);
+    const int h = bar->height() / int(rows.size());
+    QVERIFY(h > 0);
+    QCOMPARE(bar->height(), h * int(rows.size()));
+    for (int k = 0; k < rows.size(); ++k) {
+        QMenuBar* row = rows[k];
+        const QByteArray which = "row " + QByteArray::number(k + 1);
+        QVERIFY2(row->isVisible(), which);
+        QVERIFY2(!row->actions().isEmpty(), which);
+        const auto* overflow = row->findChild<QToolButton*>("qt_menubar_ext_button");
+        QVERIFY2(!overflow || !overflow->isVisible(), which);
+        const QPoint topLeft = row->mapTo(&w, QPoint(0, 0));
+        QCOMPARE(topLeft, QPoint(0, bar->y() + k * h));
+        QCOMPARE(row->width(), w.width());
+        const QRect shown(0, 0, row->width(), h);
+        for (QAction* a : row->actions())
+            QVERIFY2(shown.contains(row->actionGeometry(a)), qPrintable(a->objectName()));
+    }
+    QCOMPARE(w.Client()->geometry().top(), bar->y() + bar->height());
+    QCOMPARE(w.Client()->geometry().bottom(), w.height() - 1);
+}
+
+// What a screen reader finds among the window's children: each row a menu
+// bar, its items menu items by their captions.
+QList<QStringList> SpokenRows(QWidget& w) {
+    QList<QStringList> rows;
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&w);
+    for (int i = 0; i < window->childCount(); ++i) {
+        QAccessibleInterface* child = window->child(i);
+        if (child->role() != QAccessible::MenuBar) continue;
+        QStringList items;
+        for (int j = 0; j < child->childCount(); ++j) {
+            QAccessibleInterface* item = child->child(j);
+            items << (item->role() == QAccessible::MenuItem ? item->text(QAccessible::Name)
+                                                            : QStringLiteral("?"));
+        }
+        rows << items;
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestMenuRows : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void picturesOfEveryWidth_data();
+    void picturesOfEveryWidth();
+    void accessKeysReachEveryRow();
+    void sizeableWindowWrapsAsItNarrows();
+    void wordWindowKeepsOneRow();
+
+private:
+    std::unique_ptr<MessageRecorder> messages;
+    std::unique_ptr<PictureWindow> w;
+    QTemporaryDir dir;
+};
+
+void TestMenuRows::init() {
+    messages = std::make_unique<MessageRecorder>();
+    w = std::make_unique<PictureWindow>();
+    fpicture = w.get();
+    w->ShowForm();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+}
+
+void TestMenuRows::cleanup() {
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    fpicture = nullptr;
+    w.reset();
+    messages.reset();
+}
+
+// The item widths (with their spacing) of this style and font: Return 54,
+// Open 47, Paste 47, New Game 80, Options 61; a row holds what adds up to
+// its width at most.
+void TestMenuRows::picturesOfEveryWidth_data() {
+    QTest::addColumn<QSize>("picture"); // an empty size: the built-in or circles
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<QList<QStringList>>("rows");
+    const QStringList all{"Return1", "Open1", "Paste1", "NewGame1", "Options"};
+    QTest::newRow("built-in, 120 wide")
+        << QSize() << "btnquirlo" << QSize(120, 84)
+        << QList<QStringList>{{"Return1", "Open1"}, {"Paste1"}, {"NewGame1"}, {"Options"}};
+    QTest::newRow("circles, 200 wide")
+        << QSize() << "btncircles" << QSize(200, 200)
+        << QList<QStringList>{{"Return1", "Open1", "Paste1"}, {"NewGame1", "Options"}};
+    // A client narrower than the widest item is widened to it.
+    QTest::newRow("a picture 1 pixel wide")
+        << QSize(1, 60) << QString() << QSize(80, 60)
+        << QList<QStringList>{{"Return1"}, {"Open1"}, {"Paste1"}, {"NewGame1"}, {"Options"}};
+    QTest::newRow("a picture just wide enough for one row")
+        << QSize(289, 50) << QString() << QSize(289, 50) << QList<QStringList>{all};
+    QTest::newRow("a picture one pixel narrower")
+        << QSize(288, 50) << QString() << QSize(288, 50)
+        << QList<QStringList>{{"Return1", "Open1", "Paste1", "NewGame1"}, {"Options"}};
+}
+
+void TestMenuRows::picturesOfEveryWidth() {
+    QFETCH(QSize, picture);
+    QFETCH(QString, start);
+    QFETCH(QSize, client);
+    QFETCH(QList<QStringList>, rows);
+    if (picture.isEmpty()) {
+        w->LoadStartPicture(StartOf(start));
+    } else {
+        QImage image(picture, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        const QString path = dir.filePath("p.bmp");
+        QVERIFY(image.save(path, "BMP"));
+        w->chosen = path;
+        w->Open1->trigger();
+        QCOMPARE(messages->texts, QStringList());
+        QCOMPARE(Picture().size(), picture);
+    }
+    QCOMPARE(RowNames(w->MainMenu1), rows);
+    QTRY_COMPARE(w->Client()->size(), client);
+    CheckRows(*w);
+
+    QList<QStringList> spoken;
+    for (const QStringList& row : rows) {
+        QStringList captions;
+        for (const QString& name : row)
+            captions << w->findChild<QAction*>(name)->text().remove('&');
+        spoken << captions;
+    }
+    QCOMPARE(SpokenRows(*w), spoken);
+
+    // Back to a wide picture: one row again, the bar its usual height.
+    w->LoadStartPicture(StartPicture::Glyph);
+    QImage wide(641, 100, QImage::Format_RGB32);
+    wide.fill(Qt::gray);
+    const QString path = dir.filePath("wide.bmp");
+    QVERIFY(wide.save(path, "BMP"));
+    w->chosen = path;
+    w->Open1->trigger();
+    QCOMPARE(platform::MenuBarRows(w->MainMenu1).size(), 1);
+    // Qt's own height for a bar of one row.
+    QCOMPARE(w->MainMenu1->height(), w->MainMenu1->heightForWidth(641));
+    QCOMPARE(w->Client()->size(), QSize(641, 100));
+    CheckRows(*w);
+}
+
+// On the built-in picture every item is in a row of its own but Return and
+// Open: Alt with each access key still reaches it, and Options opens under
+// its own row. Open and Options share the O: each press takes the next.
+void TestMenuRows::accessKeysReachEveryRow() {
+    w->LoadStartPicture(StartPicture::Glyph);
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QCOMPARE(platform::MenuBarRows(w->MainMenu1).size(), 4);
+    QSignalSpy paste(w->Paste1, &QAction::triggered);
+    QSignalSpy newGame(w->NewGame1, &QAction::triggered);
+    QSignalSpy open(w->Open1, &QAction::triggered);
+    QSignalSpy back(w->Return1, &QAction::triggered);
+
+    QTest::keyClick(w.get(), Qt::Key_P, Qt::AltModifier);
+    QCOMPARE(paste.count(), 1);
+    QTest::keyClick(w.get(), Qt::Key_N, Qt::AltModifier);
+    QCOMPARE(newGame.count(), 1);
+
+    QMenu* options = w->Options->menu();
+    QMenuBar* optionsRow = platform::MenuBarRows(w->MainMenu1).last();
+    QStringList reached;
+    for (int press = 0; press < 2; ++press) {
+        const int opened = int(open.count());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+        if (open.count() > opened) {
+            reached << "Open1";
+            continue;
+        }
+        QTRY_COMPARE(QApplication::activePopupWidget(), options);
+        reached << "Options";
+        const QRect item = optionsRow->actionGeometry(w->Options);
+        QCOMPARE(options->geometry().top(), optionsRow->mapToGlobal(item.bottomLeft()).y() + 1);
+        options->close();
+    }
+    reached.sort();
+    QCOMPARE(reached, (QStringList{"Open1", "Options"}));
+    QCOMPARE(paste.count(), 1);
+    QCOMPARE(newGame.count(), 1);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+    QCOMPARE(back.count(), 1);
+    QVERIFY(!w->isVisible());
+}
+
+// A window the player sizes wraps its bar as it narrows, and the client
+// area gives up the rows' height; widened again, the bar is one row.
+void TestMenuRows::sizeableWindowWrapsAsItNarrows() {
+    Tfmagiccube cube;
+    cube.ShowForm();
+    QVERIFY(QTest::qWaitForWindowExposed(&cube));
+    const QStringList all = Names(cube.menuBar()->actions());
+    QCOMPARE(all.size(), 5);
+    QCOMPARE(platform::MenuBarRows(cube.menuBar()).size(), 1);
+    const int oneRow = cube.menuBar()->height();
+    const int height = cube.height();
+
+    cube.resize(120, height);
+    QTRY_COMPARE(cube.width(), 120);
+    QTRY_VERIFY(platform::MenuBarRows(cube.menuBar()).size() > 1);
+    QTRY_COMPARE(cube.Client()->geometry().top(), cube.menuBar()->height());
+    QStringList together;
+    for (const QStringList& row : RowNames(cube.menuBar()))
+        together += row;
+    QCOMPARE(together, all);
+    CheckRows(cube);
+    QCOMPARE(cube.height(), height);
+
+    cube.resize(600, height);
+    QTRY_COMPARE(platform::MenuBarRows(cube.menuBar()).size(), 1);
+    QTRY_COMPARE(cube.menuBar()->height(), oneRow);
+    QTRY_COMPARE(cube.Client()->height(), height - oneRow);
+    CheckRows(cube);
+}
+
+// A move changes the score's caption; the bar of a window it fits stays
+// one row.
+void TestMenuRows::wordWindowKeepsOneRow() {
+    Tfword word;
+    word.ShowForm();
+    QVERIFY(QTest::qWaitForWindowExposed(&word));
+    QCOMPARE(RowNames(word.menuBar()),
+             (QList<QStringList>{{"Return1", "New1", "Edit1", "Score1"}}));
+    word.Score1->setText("Score: 123456789");
+    QTest::qWait(0);
+    QCOMPARE(platform::MenuBarRows(word.menuBar()).size(), 1);
+    QCOMPARE(word.Client()->size(), QSize(380, 380));
+    CheckRows(word);
+}
+
+QTEST_MAIN(TestMenuRows)
+#include "tst_menurows.moc"
