@@ -118,7 +118,6 @@ private:
     void freePicture();
     void installPicture(const QImage& picture);
     void resetWindow();
-    void keepOnScreen();
     void perform(const PictureInput& input);
     void play(const ChipPress& press);
     void showScore(int score);
