@@ -54,6 +54,7 @@ void TForm::fixSize() {
 void TForm::layOut() {
     sizePending_ = false;
     const QPoint topLeft = pos();
+    const QSize before = size();
     const bool menu = menuWidget() && MenuShown();
     // A fixed-size window can be asked for a client a few pixels wide (a
     // tiny picture); its menu bar must stay reachable, so such a window never
@@ -82,7 +83,8 @@ void TForm::layOut() {
     if (!isVisible() && layout()) layout()->activate();
     // A window that grows to the right and down from where it stands may
     // leave the screen: pull it back as far as it must go.
-    if (isVisible()) keepInside(frameExtents());
+    if (isVisible() && (width() > before.width() || height() > before.height()))
+        keepInside(frameExtents());
 }
 
 void TForm::applyFlags() {
@@ -335,7 +337,7 @@ void TForm::keepInside(const QMargins& frame) {
     // top-left corner (and so its title bar and menu) in view.
     const int x = qMax(area.left(), qMin(corner.x(), area.left() + area.width() - outer.width()));
     const int y = qMax(area.top(), qMin(corner.y(), area.top() + area.height() - outer.height()));
-    if (isVisible() && x == corner.x() && y == corner.y()) return;
+    if (x == corner.x() && y == corner.y() && (isVisible() || frame.isNull())) return;
     // Qt places a window not yet framed by its inside, whatever move() was
     // told: place the inside where the frame leaves it.
     setGeometry(QRect(QPoint(x + frame.left(), y + frame.top()), size()));
@@ -362,27 +364,6 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
         owner_->windowHandle()->isExposed())
         retellOwner();
     return QMainWindow::eventFilter(watched, event);
-}
-
-void WaitUntilMapped(QWidget* window, int timeoutMs) {
-    if (!window || !window->isVisible() || !window->windowHandle()) return;
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (!c) return;
-    // Asked of the server directly: Qt's own events (timers, paints) do
-    // not run meanwhile.
-    const auto id = xcb_window_t(window->winId());
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        xcb_get_window_attributes_reply_t* reply =
-            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr);
-        const bool mapped = !reply || reply->map_state == XCB_MAP_STATE_VIEWABLE;
-        std::free(reply);
-        if (mapped || waited.elapsed() >= timeoutMs) return;
-        QThread::msleep(2);
-    }
 }
 
 } // namespace platform

@@ -93,9 +93,4 @@ private:
     QPointer<QWidget> owner_;
 };
 
-// Waits, at most timeoutMs, until the X server shows the window: its window
-// manager, if any, has taken it and mapped it. Nothing of the program runs
-// meanwhile.
-void WaitUntilMapped(QWidget* window, int timeoutMs);
-
 } // namespace platform
