@@ -83,7 +83,7 @@ void TForm::layOut() {
     if (!isVisible() && layout()) layout()->activate();
     // A window that grows to the right and down from where it stands may
     // leave the screen: pull it back as far as it must go.
-    if (isVisible() && (width() > before.width() || height() > before.height()))
+    if (isVisible() && (size().width() > before.width() || size().height() > before.height()))
         keepInside(frameExtents());
 }
 
