@@ -148,17 +148,18 @@ void TForm::setVisible(bool visible) {
     if (visible && sizePending_) layOut();
     const bool showing = visible && !isVisible();
     // Wherever it was put, it comes up on the screen.
-    if (showing) keepInside(frameExtents());
+    const QMargins frame = showing ? frameExtents() : QMargins();
+    if (showing) keepInside(frame);
     QMainWindow::setVisible(visible);
     if (showing && border_ != BorderStyle::None) {
-        // The window manager frames the window before it is first drawn;
-        // that frame is the one to fit, should it differ from the one asked for.
+        // A window manager that did not tell its frame beforehand has framed
+        // the window by the time it is first drawn: fit that frame then.
         QWindow* handle = windowHandle();
         if (handle && handle != watchedHandle_) {
             handle->installEventFilter(this);
             watchedHandle_ = handle;
         }
-        checkFrameOnExpose_ = handle != nullptr;
+        checkFrameOnExpose_ = handle != nullptr && frame.isNull();
     }
 }
 

@@ -310,13 +310,15 @@ void TestDesktop::everyWindowInsideTheScreen() {
     if (frame.width() <= screen.width()) {
         QVERIFY2(frame.left() >= 0 && frame.right() <= screen.right(), qPrintable(Describe(frame)));
     } else {
-        QCOMPARE(frame.left(), 0);
+        // At scale 2 a window moves by two device pixels: an odd frame edge
+        // may end one in.
+        QVERIFY2(frame.left() >= 0 && frame.left() < scale_, qPrintable(Describe(frame)));
     }
     if (frame.height() <= screen.height()) {
         QVERIFY2(frame.top() >= 0 && frame.bottom() <= screen.bottom(),
                  qPrintable(Describe(frame)));
     } else {
-        QCOMPARE(frame.top(), 0);
+        QVERIFY2(frame.top() >= 0 && frame.top() < scale_, qPrintable(Describe(frame)));
     }
 }
 
