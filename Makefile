@@ -2,10 +2,12 @@
 # libxcb1-dev: the title bar of a window without a caption. xvfb, xdotool
 # and x11-xkb-utils (setxkbmap): the tests that need a real X server.
 # desktop-file-utils, appstream, groff-base and file: the install check.
-# weston and qt6-wayland: the run under a Wayland compositor.
+# weston and qt6-wayland: the run under a Wayland compositor. openbox, xfwm4
+# and dbus-daemon (the session bus xfwm4's settings need): the tests that run
+# the program under real window managers.
 PACKAGES := build-essential cmake qt6-base-dev libjpeg62-turbo-dev fonts-liberation libxcb1-dev \
             xvfb xdotool x11-xkb-utils file desktop-file-utils appstream groff-base \
-            weston qt6-wayland
+            weston qt6-wayland openbox xfwm4 dbus-daemon
 JOBS     ?= $(shell nproc)
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

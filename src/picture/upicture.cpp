@@ -312,6 +312,9 @@ void Tfpicture::ClampToScreen() {
 
 QString Tfpicture::ChooseOpenFile() {
     QFileDialog* dialog = Op1();
+    // The dialog comes first, so that the preview, which belongs to it,
+    // comes above it.
+    dialog->show();
     Op1Show();
     const int result = dialog->exec();
     // Enter in the name completer's list accepts the dialog but leaves
@@ -391,8 +394,8 @@ void Tfpicture::SetupBoard() {
     QImage& picture = PuzzleImage->Picture();
     if (!picture.isNull() && picture.format() != QImage::Format_RGB32)
         picture = platform::ToWorkFormat(picture);
+    // A larger picture grows the window; it stays on the screen (TForm).
     SetClientSize(picture.width(), picture.height());
-    keepOnScreen();
     Board.SetupBoard(picture);
     setWindowTitle("Quirlo");
     scorep->setText(QString());
@@ -409,18 +412,6 @@ void Tfpicture::resetWindow() {
     SetMenuShown(true);
     SetBorderStyle(platform::BorderStyle::Single);
     SetFormStyle(platform::FormStyle::Normal);
-}
-
-// A larger picture grows the window to the right and down from where it
-// stands; pull it back so that as much of the picture as fits is seen.
-void Tfpicture::keepOnScreen() {
-    if (!isVisible()) return;
-    const QSize screen = platform::ScreenSize();
-    const QRect frame = frameGeometry();
-    int x = frame.left(), y = frame.top();
-    if (frame.right() >= screen.width()) x = qMax(0, screen.width() - frame.width());
-    if (frame.bottom() >= screen.height()) y = qMax(0, screen.height() - frame.height());
-    if (x != frame.left() || y != frame.top()) move(x, y);
 }
 
 void Tfpicture::NewGameClick() {
@@ -645,6 +636,9 @@ void Tfpicture::return1Click() {
 void Tfpicture::Op1Show() {
     if (!preview_) return;
     preview_->setWindowTitle("Preview");
+    // A window manager keeps a modal dialog above every other window of
+    // its program, except the windows that belong to the dialog.
+    preview_->SetOwnerWindow(op1_);
     preview_->ShowForm();
 }
 
@@ -653,7 +647,9 @@ void Tfpicture::Op1SelectionChange() {
 }
 
 void Tfpicture::Op1Close() {
-    if (preview_ && preview_->isVisible()) preview_->close();
+    if (!preview_) return;
+    if (preview_->isVisible()) preview_->close();
+    preview_->SetOwnerWindow(nullptr);
 }
 
 // ---- Grid, chip size and full view ----

@@ -139,7 +139,6 @@ private:
     void freePicture();
     void installPicture(const QImage& picture);
     void resetWindow();
-    void keepOnScreen();
     void cancelHint();
     void perform(const PictureInput& input);
     void play(const ChipPress& press);

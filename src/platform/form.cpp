@@ -5,13 +5,16 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMenuBar>
 #include <QShowEvent>
+#include <QThread>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <xcb/xcb.h>
 
@@ -52,6 +55,7 @@ void TForm::fixSize() {
 void TForm::layOut() {
     sizePending_ = false;
     const QPoint topLeft = pos();
+    const QSize before = size();
     const bool menu = menuWidget() && MenuShown();
     // A fixed-size window can be asked for a client a few pixels wide (a
     // tiny picture); its menu bar must stay reachable, so such a window never
@@ -79,6 +83,10 @@ void TForm::layOut() {
     // client size is right before it is mapped. Its resize event still waits
     // for the show.
     if (!isVisible() && layout()) layout()->activate();
+    // A window that grows to the right and down from where it stands may
+    // leave the screen: pull it back as far as it must go.
+    if (isVisible() && (size().width() > before.width() || size().height() > before.height()))
+        keepInside(frameExtents());
 }
 
 void TForm::applyFlags() {
@@ -140,15 +148,56 @@ void TForm::setVisible(bool visible) {
     }
     // Sized while still hidden, so that it is mapped at its size.
     if (visible && sizePending_) layOut();
+    const bool showing = visible && !isVisible();
+    // Wherever it was put, it comes up on the screen.
+    const QMargins frame = showing ? frameExtents() : QMargins();
+    if (showing) keepInside(frame);
     QMainWindow::setVisible(visible);
+    if (showing && border_ != BorderStyle::None) {
+        // A window manager that did not tell its frame beforehand has framed
+        // the window by the time it is first drawn: fit that frame then.
+        QWindow* handle = windowHandle();
+        if (handle && handle != watchedHandle_) {
+            handle->installEventFilter(this);
+            watchedHandle_ = handle;
+        }
+        checkFrameOnExpose_ = handle != nullptr && frame.isNull();
+    }
+}
+
+void TForm::SetOwnerWindow(QWidget* owner) {
+    // Both need a native window to be tied together.
+    winId();
+    if (owner) owner->winId();
+    if (QWindow* handle = windowHandle())
+        handle->setTransientParent(owner ? owner->windowHandle() : nullptr);
+    if (owner_ && owner_->windowHandle()) owner_->windowHandle()->removeEventFilter(this);
+    owner_ = owner;
+    if (owner) owner->windowHandle()->installEventFilter(this);
+}
+
+// A window manager ties a window to its owner when it takes the window; an
+// owner it takes only later (a busy manager, an owner mapped after) leaves
+// the window loose. Told again once the owner is up, the manager ties them.
+void TForm::retellOwner() {
+    if (!owner_ || !isVisible() || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c) return;
+    const auto owner = xcb_window_t(owner_->winId());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(winId()), XCB_ATOM_WM_TRANSIENT_FOR,
+                        XCB_ATOM_WINDOW, 32, 1, &owner);
+    xcb_flush(c);
+    raise();
 }
 
 void TForm::ShowForm() {
     if (!isVisible()) {
         if (sizePending_) layOut();
         if (centreOnFirstShow_ && !shownOnce_) {
+            // The frame is centred, not only what lies inside it.
             const QSize screen = ScreenSize();
-            const QSize outer = frameGeometry().size();
+            const QSize outer = size().grownBy(frameExtents());
             move(qMax(0, (screen.width() - outer.width()) / 2),
                  qMax(0, (screen.height() - outer.height()) / 2));
         }
@@ -208,6 +257,95 @@ void TForm::publishEmptyTitle() {
     xcb_flush(c);
 }
 
+namespace {
+
+// A window property of 32-bit items; empty when it is not there.
+QList<quint32> readCardinals(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
+                             xcb_atom_t type, uint32_t count) {
+    QList<quint32> values;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, property, type, 0, count), nullptr);
+    if (reply && reply->format == 32 && reply->type == type) {
+        const auto* data = static_cast<const quint32*>(xcb_get_property_value(reply));
+        const int n = xcb_get_property_value_length(reply) / 4;
+        for (int i = 0; i < n; ++i)
+            values.append(data[i]);
+    }
+    std::free(reply);
+    return values;
+}
+
+} // namespace
+
+QMargins TForm::frameExtents() {
+    if (border_ == BorderStyle::None) return {};
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        const QWindow* handle = windowHandle();
+        return handle ? handle->frameMargins() : QMargins();
+    }
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c) return {};
+    const auto id = xcb_window_t(winId());
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    static const xcb_atom_t extentsAtom = internAtom(c, "_NET_FRAME_EXTENTS");
+    QList<quint32> extents = readCardinals(c, id, extentsAtom, XCB_ATOM_CARDINAL, 4);
+    // A window not yet framed: a window manager that offers it tells the
+    // frame it will give, before the window is mapped (freedesktop's
+    // _NET_REQUEST_FRAME_EXTENTS), and answers at once.
+    if (extents.size() != 4 && !isVisible() && screen) {
+        static const xcb_atom_t supportedAtom = internAtom(c, "_NET_SUPPORTED");
+        static const xcb_atom_t requestAtom = internAtom(c, "_NET_REQUEST_FRAME_EXTENTS");
+        if (readCardinals(c, screen->root, supportedAtom, XCB_ATOM_ATOM, 1024)
+                .contains(requestAtom)) {
+            xcb_client_message_event_t ask{};
+            ask.response_type = XCB_CLIENT_MESSAGE;
+            ask.format = 32;
+            ask.window = id;
+            ask.type = requestAtom;
+            xcb_send_event(c, 0, screen->root,
+                           XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
+                               XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                           reinterpret_cast<const char*>(&ask));
+            xcb_flush(c);
+            QElapsedTimer waited;
+            waited.start();
+            while (extents.size() != 4 && waited.elapsed() < 200) {
+                QThread::msleep(2);
+                extents = readCardinals(c, id, extentsAtom, XCB_ATOM_CARDINAL, 4);
+            }
+        }
+    }
+    if (extents.size() != 4) return {};
+    // The server counts device pixels; a part of a pixel counts whole, so
+    // that a window fitted by these margins never sticks out.
+    const qreal ratio = windowHandle() ? windowHandle()->devicePixelRatio() : 1.0;
+    const auto logical = [ratio](quint32 v) { return int(std::ceil(v / ratio - 1e-9)); };
+    // left, right, top, bottom
+    return QMargins(logical(extents[0]), logical(extents[2]), logical(extents[1]),
+                    logical(extents[3]));
+}
+
+void TForm::keepInside(const QMargins& frame) {
+    // Full view places itself over the whole screen, panels or not.
+    if (border_ == BorderStyle::None) return;
+    const QRect area = AvailableArea();
+    const QSize outer = size().grownBy(frame);
+    // Where the frame's corner stands: as asked for (move) while Qt knows of
+    // no frame; else from the inside, by the same frame that is added back
+    // below, so that a window shown again and again never creeps.
+    const bool framed = isVisible() || frameGeometry().size() != size();
+    const QPoint corner = framed ? geometry().topLeft() - QPoint(frame.left(), frame.top()) : pos();
+    // Only what sticks out moves; a window larger than the area keeps its
+    // top-left corner (and so its title bar and menu) in view.
+    const int x = qMax(area.left(), qMin(corner.x(), area.left() + area.width() - outer.width()));
+    const int y = qMax(area.top(), qMin(corner.y(), area.top() + area.height() - outer.height()));
+    if (x == corner.x() && y == corner.y() && (isVisible() || frame.isNull())) return;
+    // Qt places a window not yet framed by its inside, whatever move() was
+    // told: place the inside where the frame leaves it.
+    setGeometry(QRect(QPoint(x + frame.left(), y + frame.top()), size()));
+}
+
 void TForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!event->spontaneous()) FormShow();
@@ -220,6 +358,14 @@ void TForm::closeEvent(QCloseEvent* event) {
 
 bool TForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == client_ && event->type() == QEvent::Resize) FormResize();
+    if (checkFrameOnExpose_ && event->type() == QEvent::Expose && watched == windowHandle() &&
+        windowHandle()->isExposed()) {
+        checkFrameOnExpose_ = false;
+        keepInside(frameExtents());
+    }
+    if (owner_ && watched == owner_->windowHandle() && event->type() == QEvent::Expose &&
+        owner_->windowHandle()->isExposed())
+        retellOwner();
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 #include <QMainWindow>
+#include <QMargins>
+#include <QPointer>
+#include <QWindow>
 
 namespace platform {
 
@@ -32,6 +35,11 @@ public:
     // Centred on the screen the first time it is shown, afterwards where it was left.
     void SetScreenCenter(bool centre) { centreOnFirstShow_ = centre; }
 
+    // While set, the window belongs to another one (a dialog it shows
+    // beside): window managers keep it above that window. Takes effect the
+    // next time the window is shown; nullptr ends it.
+    void SetOwnerWindow(QWidget* owner);
+
     // Makes the window visible and brings it to the front; a visible window
     // is only raised. It takes the keyboard unless its flags include
     // Qt::WindowDoesNotAcceptFocus.
@@ -57,6 +65,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The frame the window manager puts around the window, in the window's
+    // own pixels, rounded up; none without a window manager or a border.
+    QMargins frameExtents();
+    // Moves the window just far enough to bring its frame onto the
+    // screen's available area, its top-left corner first.
+    void keepInside(const QMargins& frame);
+    void retellOwner();
     void applyFlags();
     void fixSize();
     void layOut();
@@ -71,6 +86,11 @@ private:
     QSize clientSize_;
     // The window's own size waits for its first show (see fixSize).
     bool sizePending_ = false;
+    // Shown, and not yet seen framed by the window manager: the frame may
+    // turn out to be other than it was estimated.
+    bool checkFrameOnExpose_ = false;
+    QPointer<QWindow> watchedHandle_;
+    QPointer<QWidget> owner_;
 };
 
 } // namespace platform

@@ -22,4 +22,10 @@ QSize ScreenSize() {
     return QSize(1024, 768);
 }
 
+QRect AvailableArea() {
+    if (override().isValid()) return QRect(QPoint(0, 0), override());
+    if (QScreen* screen = QGuiApplication::primaryScreen()) return screen->availableGeometry();
+    return QRect(QPoint(0, 0), ScreenSize());
+}
+
 } // namespace platform

@@ -1,4 +1,5 @@
 #pragma once
+#include <QRect>
 #include <QSize>
 
 namespace platform {
@@ -8,5 +9,10 @@ namespace platform {
 QSize ScreenSize();
 // An invalid size restores the real screen.
 void SetScreenSizeOverride(QSize size);
+
+// The part of the screen that windows may take: the screen without the
+// desktop's panels and docks, as the window manager publishes it. A test's
+// screen size has no panels.
+QRect AvailableArea();
 
 } // namespace platform

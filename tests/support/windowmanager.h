@@ -1,0 +1,252 @@
+#pragma once
+// A real window manager on the private X server of xserver.h, for the tests
+// that check what only a manager does: stacking, frames, focus, placement.
+// Main of such a test (the manager is named by BRIMZEL_WM, which CMake sets
+// for each manager the test runs under):
+//
+//     BRIMZEL_WM_TEST_MAIN(TestClass)
+//
+// A manager that is not installed skips the test (exit kSkipX11 with a SKIP
+// line); one that is installed but does not come up is a failure. The
+// manager, and the private session bus xfwm4 keeps its settings on, end with
+// the test.
+#include "xserver.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+#include <memory>
+#include <xcb/xcb.h>
+
+// What the test reads from the X server itself, never from Qt: the
+// manager's stacking list, the frames it draws, the window it made active.
+class XServerView {
+public:
+    XServerView() : c_(xcb_connect(nullptr, nullptr)) {
+        if (xcb_connection_has_error(c_)) return;
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+    }
+    ~XServerView() { xcb_disconnect(c_); }
+    XServerView(const XServerView&) = delete;
+    XServerView& operator=(const XServerView&) = delete;
+
+    bool Ok() const { return root_ != 0; }
+    xcb_window_t Root() const { return root_; }
+
+    xcb_atom_t Atom(const char* name) const {
+        auto* r = xcb_intern_atom_reply(
+            c_, xcb_intern_atom(c_, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(r);
+        return atom;
+    }
+
+    QList<quint32> Property(xcb_window_t w, const char* name, xcb_atom_t type) const {
+        QList<quint32> values;
+        auto* r = xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, w, Atom(name), type, 0, 4096), nullptr);
+        if (r && r->format == 32 && r->type == type) {
+            const auto* data = static_cast<const quint32*>(xcb_get_property_value(r));
+            for (int i = 0; i < xcb_get_property_value_length(r) / 4; ++i)
+                values.append(data[i]);
+        }
+        std::free(r);
+        return values;
+    }
+
+    // The managed windows, bottom to top, as the manager stacks them.
+    QList<quint32> Stacking() const {
+        return Property(root_, "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW);
+    }
+    quint32 ActiveWindow() const {
+        return Property(root_, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW).value(0);
+    }
+    // The window holding the keyboard focus, as the server sees it.
+    quint32 InputFocus() const {
+        auto* r = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
+        const quint32 w = r ? r->focus : 0;
+        std::free(r);
+        return w;
+    }
+    bool Viewable(xcb_window_t w) const {
+        auto* r = xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr);
+        const bool viewable = r && r->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(r);
+        return viewable;
+    }
+    // The window's outer rectangle on the screen, in the server's pixels:
+    // its frame once the manager has framed it (the child of the root it
+    // lies in, border included); empty when it has none yet.
+    QRect Frame(xcb_window_t w) const {
+        xcb_window_t top = w;
+        for (;;) {
+            auto* t = xcb_query_tree_reply(c_, xcb_query_tree(c_, top), nullptr);
+            if (!t) return {};
+            const xcb_window_t parent = t->parent;
+            std::free(t);
+            if (parent == root_ || parent == XCB_WINDOW_NONE) break;
+            top = parent;
+        }
+        if (top == w) return {}; // not reparented: no frame
+        auto* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, top), nullptr);
+        if (!g) return {};
+        const QRect r(g->x, g->y, g->width + 2 * g->border_width,
+                      g->height + 2 * g->border_width);
+        std::free(g);
+        return r;
+    }
+    // Framed, mapped and known to the manager: what a person sees.
+    bool Managed(xcb_window_t w) const {
+        return Viewable(w) && !Frame(w).isEmpty() && Stacking().contains(w);
+    }
+    QRect ScreenRect() const {
+        auto* s = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        return QRect(0, 0, s->width_in_pixels, s->height_in_pixels);
+    }
+
+private:
+    xcb_connection_t* c_;
+    xcb_window_t root_ = 0;
+};
+
+class PrivateWindowManager {
+public:
+    PrivateWindowManager() = default;
+    PrivateWindowManager(const PrivateWindowManager&) = delete;
+    PrivateWindowManager& operator=(const PrivateWindowManager&) = delete;
+    ~PrivateWindowManager() {
+        // Each was started in a process group of its own, which also holds
+        // what the bus started for it (xfwm4's settings daemon).
+        for (pid_t pid : {manager_, bus_}) {
+            if (pid <= 0) continue;
+            ::kill(-pid, SIGTERM);
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+        }
+    }
+
+    // 0 once the manager named runs on DISPLAY, else the exit code for the test.
+    int Start(const QByteArray& name) {
+        if (name != "openbox" && name != "xfwm4") {
+            std::fprintf(stderr, "FAIL: BRIMZEL_WM names no manager this test knows: '%s'\n",
+                         name.constData());
+            return 1;
+        }
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (path.isEmpty()) {
+            std::fprintf(stderr, "SKIP: %s is not installed (Debian package %s)\n",
+                         name.constData(), name.constData());
+            return kSkipX11;
+        }
+        if (!home_.isValid()) return 1;
+        // Settings and caches of the manager stay in the test's own folder.
+        qputenv("HOME", QFile::encodeName(home_.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.filePath("config")));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(home_.filePath("cache")));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home_.path()));
+        QDir(home_.path()).mkpath("config");
+        // No accessibility bus for the manager's own toolkit.
+        qputenv("NO_AT_BRIDGE", "1");
+        if (name == "xfwm4") {
+            // xfwm4 reads its settings through xfconfd, found on the session
+            // bus; without one it stops at start.
+            if (const int rc = startBus()) return rc;
+        }
+        QList<QByteArray> args{QFile::encodeName(path)};
+        if (name == "openbox") args << "--sm-disable";
+        if (name == "xfwm4") args << "--compositor=off";
+        manager_ = spawn(args, -1);
+        if (manager_ <= 0) return 1;
+        // Up once it names itself on the root window.
+        XServerView x;
+        if (!x.Ok()) return 1;
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 20000) {
+            int status = 0;
+            if (::waitpid(manager_, &status, WNOHANG) == manager_) {
+                manager_ = -1;
+                std::fprintf(stderr, "FAIL: %s ended at start\n", name.constData());
+                return 1;
+            }
+            const quint32 check =
+                x.Property(x.Root(), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).value(0);
+            if (check && !x.Property(check, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).isEmpty())
+                return 0;
+            QThread::msleep(20);
+        }
+        std::fprintf(stderr, "FAIL: %s did not come up\n", name.constData());
+        return 1;
+    }
+
+private:
+    // Starts a program in a process group of its own; outFd, when given,
+    // becomes its fd 3.
+    static pid_t spawn(const QList<QByteArray>& args, int outFd) {
+        const pid_t pid = ::fork();
+        if (pid != 0) return pid;
+        ::setpgid(0, 0);
+        const int null = ::open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            ::dup2(null, STDIN_FILENO);
+            ::dup2(null, STDOUT_FILENO);
+            ::dup2(null, STDERR_FILENO);
+        }
+        if (outFd >= 0 && outFd != 3) ::dup2(outFd, 3);
+        std::vector<char*> argv;
+        for (const QByteArray& a : args)
+            argv.push_back(const_cast<char*>(a.constData()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+
+    int startBus() {
+        const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
+        if (daemon.isEmpty()) {
+            std::fprintf(stderr, "FAIL: xfwm4 needs dbus-daemon (Debian package dbus-daemon)\n");
+            return 1;
+        }
+        int fds[2];
+        if (::pipe(fds) != 0) return 1;
+        bus_ = spawn({QFile::encodeName(daemon), "--session", "--nofork", "--nopidfile",
+                      "--print-address=3"},
+                     fds[1]);
+        ::close(fds[1]);
+        QByteArray address;
+        pollfd p{fds[0], POLLIN, 0};
+        while (!address.endsWith('\n') && ::poll(&p, 1, 20000) > 0) {
+            char c;
+            if (::read(fds[0], &c, 1) != 1) break;
+            address += c;
+        }
+        ::close(fds[0]);
+        if (!address.endsWith('\n')) {
+            std::fprintf(stderr, "FAIL: the session bus did not start\n");
+            return 1;
+        }
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address.trimmed());
+        return 0;
+    }
+
+    QTemporaryDir home_;
+    pid_t manager_ = -1;
+    pid_t bus_ = -1;
+};
+
+#define BRIMZEL_WM_TEST_MAIN(TestClass)                                                            \
+    int main(int argc, char** argv) {                                                              \
+        PrivateXServer server;                                                                     \
+        if (const int rc = server.Start()) return rc;                                              \
+        PrivateWindowManager manager;                                                              \
+        if (const int rc = manager.Start(qgetenv("BRIMZEL_WM"))) return rc;                        \
+        QApplication app(argc, argv);                                                              \
+        TestClass test;                                                                            \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }
