@@ -105,7 +105,8 @@ Tfmagiccube::Tfmagiccube(QWidget* parent) : platform::TForm(parent) {
     PaintBox1->setFocusPolicy(Qt::StrongFocus);
     PaintBox1->setAccessibleDescription(
         "Arrow keys choose a row or column of the front face, Space switches between rows and "
-        "columns, Shift with an arrow moves it, Ctrl with an arrow turns the whole cube.");
+        "columns, Shift with an arrow moves it, Ctrl with an arrow turns the whole cube. Ctrl+Z "
+        "takes a move back, Ctrl+Y makes it again, H makes the next move of a solution.");
     TellCursor();
     // A double click arrives as a second press, so quick clicks beside the
     // cube turn it each time. The paint box keeps the mouse from the press to

@@ -228,7 +228,8 @@ void Tfpicture::CreatePuzzleImage() {
     image->setFocusPolicy(Qt::StrongFocus);
     image->setAccessibleDescription(
         "Space or Enter messes the chips up, then takes one out; then the arrow keys choose a "
-        "chip and Space or Enter moves it into the gap.");
+        "chip and Space or Enter moves it into the gap. Ctrl+Z takes a move back, Ctrl+Y makes "
+        "it again, H makes the next move of a shortest way home.");
     image->SetAutoSize(true);
     // Until it has a picture it covers the client area, so that a press
     // there still meets the size check.
@@ -558,12 +559,12 @@ void Tfpicture::moveCursor(const ChipCursor& cursor) {
     tellCursor();
 }
 
-// The picture control's accessible name says what the cursor is on during
-// play: the chip whose image lies there (chip k belongs at location k) or
+// The picture control's accessible name says what it is (the puzzle board,
+// not just a picture) and, during play, what the cursor is on: the chip whose image lies there (chip k belongs at location k) or
 // the gap, with the row and column, counted from 1.
 void Tfpicture::tellCursor() {
     if (!PuzzleImage) return;
-    QString name = QStringLiteral("Picture");
+    QString name = QStringLiteral("Puzzle board");
     if (Board.Playing()) {
         const int L = Board.Cursor.Shown ? Board.Cursor.Location : Board.GapLocation();
         const QString what = L == Board.GapLocation()

@@ -1221,7 +1221,7 @@ void TestPicture::keysPlayLikeTheMouse() {
 // is on.
 void TestPicture::keyboardCursor() {
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(fpicture->PuzzleImage));
-    QCOMPARE(AccessibleName(), QString("Picture"));
+    QCOMPARE(AccessibleName(), QString("Puzzle board"));
     FixedClock clock(43200000u);
     Key(Qt::Key_Enter, Qt::KeypadModifier);
     Key(Qt::Key_Return);
@@ -1301,7 +1301,7 @@ void TestPicture::keyboardCursor() {
     // New Game ends the play and the cursor with it.
     w->newgame->trigger();
     QCOMPARE(Shown(), Picture());
-    QCOMPARE(AccessibleName(), QString("Picture"));
+    QCOMPARE(AccessibleName(), QString("Puzzle board"));
     Key(Qt::Key_Left);
     QCOMPARE(Shown(), Picture());
     QCOMPARE(fpicture->Board.PlayState, 0);

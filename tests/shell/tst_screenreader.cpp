@@ -123,7 +123,7 @@ void TestScreenReader::pictureIsAnImage() {
     QVERIFY(QTest::qWaitForWindowActive(&picture));
     QAccessibleInterface* image = QAccessible::queryAccessibleInterface(picture.PuzzleImage);
     QCOMPARE(image->role(), QAccessible::Graphic);
-    QCOMPARE(image->text(QAccessible::Name), QString("Picture"));
+    QCOMPARE(image->text(QAccessible::Name), QString("Puzzle board"));
     QVERIFY(image->state().focused);
     fpicture = nullptr;
 }
