@@ -180,6 +180,11 @@ void TestWayland::gamesAndOpenDialog() {
 
     QProcessEnvironment env = weston.ClientEnvironment();
     env.insert(ChildVariable, "games");
+    // Under the leak checker: Qt's Wayland plugin keeps the clipboard's data
+    // (the picture this run pastes) under the compositor's proxy objects,
+    // which it never frees; the same paths of ours run leak-checked on X and
+    // offscreen, so this child alone goes without the leak check.
+    env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
     const ChildRun run = runChild(env);
     QVERIFY2(run.finished, qPrintable(run.Report()));
     QVERIFY2(run.status == QProcess::NormalExit, qPrintable("crashed:\n" + run.Report()));
