@@ -8,7 +8,6 @@
 
 #include <QAction>
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPolygon>
@@ -162,24 +161,13 @@ Tfmagiccube::Tfmagiccube(QWidget* parent) : platform::TForm(parent) {
         });
     delay1->setChecked(true);
 
-    // Undo, redo and the hint are keys of the whole window and have no menu
-    // item: the menu bar has no room left at the window's width.
-    auto key = [this](const char* name, const char* text, QList<QKeySequence> keys,
-                      void (Tfmagiccube::*click)()) {
-        auto* action = new QAction(text, this);
-        action->setObjectName(name);
-        action->setShortcuts(keys);
-        action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, click);
-        addAction(action);
-        return action;
-    };
-    Undo1 = key("Undo1", "Undo", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, &Tfmagiccube::Undo1Click);
-    Redo1 =
-        key("Redo1", "Redo",
-            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
-            &Tfmagiccube::Redo1Click);
-    Hint1 = key("Hint1", "Hint", {QKeySequence(Qt::Key_H)}, &Tfmagiccube::Hint1Click);
+    // Undo, redo and the hint have no menu item: the menu bar has no room
+    // left at the window's width.
+    const MoveKeys keys = AddMoveKeys([this] { Undo1Click(); }, [this] { Redo1Click(); },
+                                      [this] { Hint1Click(); });
+    Undo1 = keys.Undo;
+    Redo1 = keys.Redo;
+    Hint1 = keys.Hint;
 
     SetBorderStyle(platform::BorderStyle::Sizeable);
     SetClientSize(320, 320);

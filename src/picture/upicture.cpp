@@ -22,7 +22,6 @@
 #include <QCompleter>
 #include <QFileDialog>
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPaintEvent>
@@ -147,23 +146,11 @@ Tfpicture::Tfpicture(QWidget* parent) : platform::TForm(parent) {
                          .Checkable = true},
                     });
 
-    // Window-wide, so that they work whatever has the focus, also in full
-    // view without the menu bar.
-    auto keys = [this](const char* name, const QList<QKeySequence>& shortcuts,
-                       void (Tfpicture::*click)()) {
-        auto* action = new QAction(this);
-        action->setObjectName(QLatin1String(name));
-        action->setShortcuts(shortcuts);
-        action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, click);
-        addAction(action);
-        return action;
-    };
-    Undo1 = keys("Undo1", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, &Tfpicture::Undo1Click);
-    Redo1 = keys("Redo1",
-                 {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
-                 &Tfpicture::Redo1Click);
-    Hint1 = keys("Hint1", {QKeySequence(Qt::Key_H)}, &Tfpicture::Hint1Click);
+    const MoveKeys keys = AddMoveKeys([this] { Undo1Click(); }, [this] { Redo1Click(); },
+                                      [this] { Hint1Click(); });
+    Undo1 = keys.Undo;
+    Redo1 = keys.Redo;
+    Hint1 = keys.Hint;
 
     SetClientSize(306, 210);
 }

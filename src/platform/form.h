@@ -3,6 +3,9 @@
 #include <QMargins>
 #include <QPointer>
 #include <QWindow>
+#include <functional>
+
+class QAction;
 
 namespace platform {
 
@@ -46,6 +49,18 @@ public:
     void ShowForm();
 
 protected:
+    // A game's keys for taking a move back (Ctrl+Z), making it again
+    // (Ctrl+Shift+Z, Ctrl+Y) and a hint (H): actions of the whole window
+    // with no menu item, so that they work whatever control has the focus,
+    // and in full view without a menu bar.
+    struct MoveKeys {
+        QAction* Undo;
+        QAction* Redo;
+        QAction* Hint;
+    };
+    MoveKeys AddMoveKeys(std::function<void()> undo, std::function<void()> redo,
+                         std::function<void()> hint);
+
     // Runs when the window goes from hidden to shown.
     virtual void FormShow() {}
     // Runs when the window is closed (close box, Return, close()); the window

@@ -140,20 +140,12 @@ Tfword::Tfword(QWidget* parent) : platform::TForm(parent) {
 
     // Keys without a menu item: the menu bar stays as the game has always
     // had it.
-    const auto command = [this](std::initializer_list<QKeySequence> keys, auto slot) {
-        auto* action = new QAction(this);
-        action->setShortcuts(QList<QKeySequence>(keys));
-        action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, slot);
-        addAction(action);
-        return action;
-    };
-    UndoAction = command({QKeySequence(Qt::CTRL | Qt::Key_Z)},
-                         [this] { Repaint(Board.Apply(UndoSlide{})); });
-    RedoAction = command(
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
-        [this] { Repaint(Board.Apply(RedoSlide{})); });
-    HintAction = command({QKeySequence(Qt::Key_H)}, [this] { HintKeyDown(); });
+    const MoveKeys keys = AddMoveKeys([this] { Repaint(Board.Apply(UndoSlide{})); },
+                                      [this] { Repaint(Board.Apply(RedoSlide{})); },
+                                      [this] { HintKeyDown(); });
+    UndoAction = keys.Undo;
+    RedoAction = keys.Redo;
+    HintAction = keys.Hint;
 
     FormCreate();
 }
