@@ -245,6 +245,12 @@ void TestDesktop::everyWindowInsideTheScreen() {
     } else if (window.startsWith("Quirlo ")) {
         w = fpicture;
         fstart->btnquirloClick(StartPicture::Glyph);
+        // Where the window stands once the manager has framed it and Qt
+        // has heard of the frame. A window resized before then may still
+        // slip down by its title bar under openbox at scale 2, which this
+        // row does not cover yet.
+        QTRY_VERIFY(w->frameGeometry() != w->geometry());
+        QTest::qWait(100);
         wanted = FrameOf(w).topLeft();
         const QSize size = window.contains("screen-sized") ? screen.size() : logical * 7 / 10;
         // Each in a folder of its own, where nothing else is selected.
