@@ -1,9 +1,12 @@
 #include "platform/artwork.h"
 
+#include "platform/artworkformat.h"
+
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <QResource>
 
 namespace platform {
 
@@ -12,15 +15,17 @@ const QList<int>& IconSizes() {
     return sizes;
 }
 
-QImage Artwork(const QString& path, QImage::Format format) {
-    const QImage image(path, "PNG");
-    // The files are palette PNGs; widening the palette is exact.
+QImage Artwork(const QString& name, QImage::Format format) {
+    // Stored unpacked in the program (the build leaves it uncompressed), so
+    // the bytes are read where they lie.
+    const QResource resource(name + QStringLiteral(".art"));
+    const QImage image = UnpackArtwork(resource.uncompressedData());
+    // The palette widened: exact.
     return image.isNull() ? QImage() : image.convertToFormat(format);
 }
 
 QImage IconArtwork(const QString& stem, int size) {
-    const QImage icon =
-        Artwork(QStringLiteral("%1-%2.png").arg(stem).arg(size), QImage::Format_ARGB32);
+    const QImage icon = Artwork(QStringLiteral("%1-%2").arg(stem).arg(size), QImage::Format_ARGB32);
     return icon.size() == QSize(size, size) ? icon : QImage();
 }
 
@@ -58,7 +63,7 @@ public:
         // Read straight into the form a pixmap keeps: every pixel is opaque
         // or clear, so nothing changes, and the picture is converted once.
         if (loaded.isNull()) {
-            const QImage icon = Artwork(QStringLiteral("%1-%2.png").arg(stem_).arg(side),
+            const QImage icon = Artwork(QStringLiteral("%1-%2").arg(stem_).arg(side),
                                         QImage::Format_ARGB32_Premultiplied);
             if (icon.size() == QSize(side, side)) loaded = QPixmap::fromImage(icon);
         }

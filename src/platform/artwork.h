@@ -4,9 +4,11 @@
 #include <QList>
 #include <QString>
 
-// Artwork is kept as PNG files beside the code that uses it and compiled in
-// as Qt resources; the same files are installed for the desktop. Every piece
-// keeps to the sixteen standard colours, so a file holds a small palette.
+// Artwork is kept as PNG files beside the code that uses it and built into
+// the program as Qt resources, each as its palette and plain pixels
+// (artworkformat.h), named as the file without ".png": ":/shell/clock-glyph".
+// The same PNG files are installed for the desktop. Every piece keeps to the
+// sixteen standard colours, so a file holds a small palette.
 
 namespace platform {
 
@@ -14,11 +16,11 @@ namespace platform {
 // larger ones desktops and software centres ask for.
 const QList<int>& IconSizes();
 
-// The resource at path in the given format; a null image when it is missing,
-// so a misspelt name shows in the tests instead of as an empty button.
-QImage Artwork(const QString& path, QImage::Format format);
+// The picture of that name in the given format; a null image when it is
+// missing, so a misspelt name shows in the tests instead of as an empty button.
+QImage Artwork(const QString& name, QImage::Format format);
 
-// stem + "-<size>.png", ARGB32; null unless it is size by size pixels.
+// stem + "-<size>", ARGB32; null unless it is size by size pixels.
 QImage IconArtwork(const QString& stem, int size);
 
 // Every size of one icon.

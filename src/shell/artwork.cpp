@@ -6,7 +6,7 @@ const char* const ApplicationId = "org.example.brimzel";
 
 namespace {
 QImage glyph(const char* name) {
-    return platform::Artwork(QStringLiteral(":/shell/%1.png").arg(QLatin1String(name)),
+    return platform::Artwork(QStringLiteral(":/shell/%1").arg(QLatin1String(name)),
                              QImage::Format_RGB32);
 }
 } // namespace
@@ -24,7 +24,7 @@ QImage ClockGlyph() {
     return glyph("clock-glyph");
 }
 QImage AboutLogo() {
-    return platform::Artwork(QStringLiteral(":/shell/about-logo.png"), QImage::Format_ARGB32);
+    return platform::Artwork(QStringLiteral(":/shell/about-logo"), QImage::Format_ARGB32);
 }
 QImage AppIconImage(int size) {
     return platform::IconArtwork(QStringLiteral(":/shell/app-icon"), size);

@@ -59,6 +59,8 @@ private slots:
     void glyphsOnButtons();
     void drawnGlyphs_data();
     void drawnGlyphs();
+    void builtInPicturesAreTheirFiles_data();
+    void builtInPicturesAreTheirFiles();
 
     void ticks_data();
     void ticks();
@@ -259,6 +261,38 @@ void TestLauncher::drawnGlyphs() {
             used.insert(c);
         }
     QVERIFY(used.size() >= 3);
+}
+
+void TestLauncher::builtInPicturesAreTheirFiles_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QImage>("image");
+    const QString src = QStringLiteral(BRIMZEL_SOURCE_DIR "/src/");
+    QTest::newRow("circles") << src + "shell/artwork/circles-glyph.png" << CirclesGlyph();
+    QTest::newRow("word") << src + "shell/artwork/word-glyph.png" << WordGlyph();
+    QTest::newRow("magic") << src + "shell/artwork/magic-glyph.png" << MagicGlyph();
+    QTest::newRow("clock") << src + "shell/artwork/clock-glyph.png" << ClockGlyph();
+    QTest::newRow("about logo") << src + "shell/artwork/about-logo.png" << AboutLogo();
+    for (int size : platform::IconSizes()) {
+        const QString name = QString("-%1.png").arg(size);
+        QTest::addRow("app icon %d", size)
+            << src + "shell/artwork/app-icon" + name << AppIconImage(size);
+        for (const char* module : {"picture", "word", "cube"})
+            QTest::addRow("%s icon %d", module, size)
+                << src + module + "/artwork/icon" + name
+                << platform::IconArtwork(QString(":/%1/icon").arg(module), size);
+    }
+}
+
+// The pictures are built into the program in a form of its own; each is
+// still, pixel for pixel, the PNG file it was made from.
+void TestLauncher::builtInPicturesAreTheirFiles() {
+    QFETCH(QString, file);
+    QFETCH(QImage, image);
+    const QImage drawn(file);
+    QVERIFY2(!drawn.isNull(), qPrintable(file));
+    QVERIFY(!image.isNull());
+    QCOMPARE(image.convertToFormat(QImage::Format_ARGB32),
+             drawn.convertToFormat(QImage::Format_ARGB32));
 }
 
 void TestLauncher::ticks_data() {
