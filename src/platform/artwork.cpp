@@ -39,10 +39,15 @@ class ArtworkIconEngine : public QIconEngine {
 public:
     explicit ArtworkIconEngine(const QString& stem) : stem_(stem) {}
 
+    // What a window offers its window manager: Qt converts and sends every
+    // size listed here when the window is made, and again when it is shown.
+    // Title bars and task bars draw 16 to 64 pixels; the larger pictures
+    // (256 alone is three quarters of all the pixels) are asked for by
+    // size, and the desktop finds them in the installed icon theme.
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
         QList<QSize> sizes;
         for (int size : IconSizes())
-            sizes << QSize(size, size);
+            if (size <= 64) sizes << QSize(size, size);
         return sizes;
     }
 

@@ -136,10 +136,12 @@ void TestForms::windowIcons() {
     };
     for (const Expect& e :
          {Expect{fstart, 32}, Expect{fpicture, 32}, Expect{fword, 16}, Expect{fmagiccube, 32}}) {
+        // What the window manager is sent: the sizes title and task bars
+        // draw, the window's own among them; Qt converts and sends each
+        // twice as the window is made.
         const QList<QSize> sizes = e.window->windowIcon().availableSizes();
-        for (int s : {e.ownSize, 16, 32, 48, 64})
-            QVERIFY2(sizes.contains(QSize(s, s)),
-                     qPrintable(QString("%1 lacks %2").arg(e.window->objectName()).arg(s)));
+        QCOMPARE(sizes, (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}));
+        QVERIFY(sizes.contains(QSize(e.ownSize, e.ownSize)));
     }
     // Four different pictures.
     QList<QImage> pictures;
