@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "platform/style.h"
 #include "platform/waylandseat.h"
 #include "shell/artwork.h"
 
@@ -221,6 +222,7 @@ QApplication* CreateApplication(int& argc, char** argv, int* exitCode) {
         qt_message_output(m.type, context, m.text);
     }
 
+    platform::UseDeferredIconStyle();
     QApplication::setApplicationName(QStringLiteral("brimzel"));
     QApplication::setApplicationVersion(QStringLiteral(BRIMZEL_VERSION));
     // Lets the desktop match the windows to the installed entry and icon.

@@ -1,6 +1,8 @@
 // The program's command line and start-up without a usable display, run as
 // a person runs it: the real binary, in an environment with no display.
+#include "shell/forms.h"
 #include "shell/startup.h"
+#include "shell/ustart.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -52,6 +54,7 @@ private slots:
     void choosePlatform_data();
     void choosePlatform();
     void applicationIdentity();
+    void startsWithoutImagePlugins();
 };
 
 void TestCommandLine::withoutDisplay_data() {
@@ -178,6 +181,21 @@ void TestCommandLine::applicationIdentity() {
     QCOMPARE(QCoreApplication::applicationName(), QString("brimzel"));
     QCOMPARE(QCoreApplication::applicationVersion(), QString("1.0.0"));
     QCOMPARE(QGuiApplication::platformName(), QString("offscreen"));
+}
+
+// Every window built and the launcher on the screen, and not one image
+// plugin has come into the program: our pictures are built in, and Qt
+// would load them all to find the menu bars' overflow icon.
+void TestCommandLine::startsWithoutImagePlugins() {
+    CreateForms();
+    fstart->ShowForm();
+    QVERIFY(QTest::qWaitForWindowExposed(fstart));
+    QFile maps("/proc/self/maps");
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QString mapped = QString::fromLocal8Bit(maps.readAll());
+    QVERIFY(mapped.contains("libQt6Widgets"));
+    QVERIFY2(!mapped.contains("/imageformats/"), qPrintable(mapped));
+    DestroyForms();
 }
 
 int main(int argc, char** argv) {

@@ -1,0 +1,81 @@
+#include "platform/style.h"
+
+#include <QApplication>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+
+namespace platform {
+
+namespace {
+
+// Stands for one of the style's icons and asks the style for it the first
+// time anything about the picture is wanted.
+class DeferredStyleIconEngine : public QIconEngine {
+public:
+    DeferredStyleIconEngine(const QStyle* style, QStyle::StandardPixmap which)
+        : style_(style), which_(which) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        real().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return real().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override {
+        return real().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return real().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return real().availableSizes(mode, state);
+    }
+    QIconEngine* clone() const override {
+        auto* copy = new DeferredStyleIconEngine(style_, which_);
+        copy->icon_ = icon_;
+        copy->read_ = read_;
+        return copy;
+    }
+    QString key() const override { return QStringLiteral("BrimzelDeferredStyleIcon"); }
+    // Known not to be null before it is read: the style draws this icon.
+    bool isNull() override { return read_ && icon_.isNull(); }
+
+private:
+    const QIcon& real() {
+        if (!read_) {
+            read_ = true;
+            if (const auto* proxy = qobject_cast<const QProxyStyle*>(style_.data()))
+                if (const QStyle* base = proxy->baseStyle()) icon_ = base->standardIcon(which_);
+        }
+        return icon_;
+    }
+
+    QPointer<const QStyle> style_;
+    QStyle::StandardPixmap which_;
+    QIcon icon_;
+    bool read_ = false;
+};
+
+} // namespace
+
+DeferredIconStyle::DeferredIconStyle(const QString& baseKey) : QProxyStyle(baseKey) {}
+DeferredIconStyle::DeferredIconStyle(QStyle* base) : QProxyStyle(base) {}
+
+QIcon DeferredIconStyle::standardIcon(StandardPixmap which, const QStyleOption* option,
+                                      const QWidget* widget) const {
+    if (which == SP_ToolBarHorizontalExtensionButton && !option)
+        return QIcon(new DeferredStyleIconEngine(this, which));
+    return QProxyStyle::standardIcon(which, option, widget);
+}
+
+void UseDeferredIconStyle() {
+    if (qobject_cast<DeferredIconStyle*>(QApplication::style())) return;
+    // The style Qt picked for this desktop, or the one the user asked for.
+    QApplication::setStyle(new DeferredIconStyle(QApplication::style()->name()));
+}
+
+} // namespace platform
