@@ -142,11 +142,14 @@ void TForm::SetMenuShown(bool shown) {
     fixSize();
 }
 
+void TForm::prepare() {
+    if (prepared_) return;
+    prepared_ = true;
+    FormPrepare();
+}
+
 void TForm::setVisible(bool visible) {
-    if (visible && !prepared_) {
-        prepared_ = true;
-        FormPrepare();
-    }
+    if (visible) prepare();
     // Sized while still hidden, so that it is mapped at its size.
     if (visible && sizePending_) layOut();
     const bool showing = visible && !isVisible();
@@ -194,6 +197,8 @@ void TForm::retellOwner() {
 
 void TForm::ShowForm() {
     if (!isVisible()) {
+        // What it prepares may change what the layout measures.
+        prepare();
         if (sizePending_) layOut();
         if (centreOnFirstShow_ && !shownOnce_) {
             // The frame is centred, not only what lies inside it.
@@ -371,7 +376,7 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 TForm::MoveKeys TForm::AddMoveKeys(std::function<void()> undo, std::function<void()> redo,
-                                  std::function<void()> hint) {
+                                   std::function<void()> hint) {
     const auto key = [this](const char* name, QList<QKeySequence> keys, std::function<void()> run) {
         auto* action = new QAction(QLatin1String(name), this);
         action->setObjectName(QLatin1String(name) + QLatin1Char('1'));
@@ -381,11 +386,12 @@ TForm::MoveKeys TForm::AddMoveKeys(std::function<void()> undo, std::function<voi
         addAction(action);
         return action;
     };
-    return {key("Undo", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, std::move(undo)),
-            key("Redo",
-                {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
-                std::move(redo)),
-            key("Hint", {QKeySequence(Qt::Key_H)}, std::move(hint))};
+    return {
+        key("Undo", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, std::move(undo)),
+        key("Redo",
+            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+            std::move(redo)),
+        key("Hint", {QKeySequence(Qt::Key_H)}, std::move(hint))};
 }
 
 } // namespace platform

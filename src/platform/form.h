@@ -87,6 +87,8 @@ private:
     // screen's available area, its top-left corner first.
     void keepInside(const QMargins& frame);
     void retellOwner();
+    // Runs FormPrepare the first time only.
+    void prepare();
     void applyFlags();
     void fixSize();
     void layOut();
