@@ -126,10 +126,10 @@ Tfmagiccube::Tfmagiccube(QWidget* parent) : platform::TForm(parent) {
     // All five items, the score among them, must fit in one row across the
     // window's 320-pixel design width: a point smaller and tighter than the
     // usual menu bar, or the score would hide behind the overflow button.
+    // (The tighter spacing is a style sheet, set in FormPrepare.)
     QFont menuFont = MainMenu1->font();
     menuFont.setPointSizeF(menuFont.pointSizeF() - 1);
     MainMenu1->setFont(menuFont);
-    MainMenu1->setStyleSheet("QMenuBar { spacing: 0px; } QMenuBar::item { padding: 2px 4px; }");
     using platform::OnClick;
     auto delay = [](const char* caption, const char* name, std::function<void()> click,
                     QAction** slot) {
@@ -163,8 +163,8 @@ Tfmagiccube::Tfmagiccube(QWidget* parent) : platform::TForm(parent) {
 
     // Undo, redo and the hint have no menu item: the menu bar has no room
     // left at the window's width.
-    const MoveKeys keys = AddMoveKeys([this] { Undo1Click(); }, [this] { Redo1Click(); },
-                                      [this] { Hint1Click(); });
+    const MoveKeys keys =
+        AddMoveKeys([this] { Undo1Click(); }, [this] { Redo1Click(); }, [this] { Hint1Click(); });
     Undo1 = keys.Undo;
     Redo1 = keys.Redo;
     Hint1 = keys.Hint;
@@ -204,6 +204,13 @@ void Tfmagiccube::FormResize() {
 
 // Each showing starts afresh, with the keyboard's cursor hidden on the middle
 // row.
+// A style sheet brings Qt's whole style-sheet machinery into the program,
+// a good part of what the hidden windows cost at start-up; the bar is only
+// measured and drawn once the window is on its way to the screen.
+void Tfmagiccube::FormPrepare() {
+    menuBar()->setStyleSheet("QMenuBar { spacing: 0px; } QMenuBar::item { padding: 2px 4px; }");
+}
+
 void Tfmagiccube::FormShow() {
     New1Click();
     ShowChange(Game.Apply(CubeGameMove::Cursor(CubeCursor{})));

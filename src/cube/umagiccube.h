@@ -81,6 +81,7 @@ public:
     void PaintBox1DragDrop(int X, int Y);
 
 protected:
+    void FormPrepare() override;
     void FormShow() override;
     void FormResize() override;
     void keyPressEvent(QKeyEvent* event) override;
