@@ -16,8 +16,6 @@ const QList<int>& IconSizes() {
 }
 
 QImage Artwork(const QString& name, QImage::Format format) {
-    // Stored unpacked in the program (the build leaves it uncompressed), so
-    // the bytes are read where they lie.
     const QResource resource(name + QStringLiteral(".art"));
     const QImage image = UnpackArtwork(resource.uncompressedData());
     // The palette widened: exact.
