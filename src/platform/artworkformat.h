@@ -4,8 +4,7 @@
 
 // How the program's pictures are built into it: each PNG file of a module's
 // artwork folder becomes, at build time, its palette and one byte a pixel
-// (tools/artpack.cpp), so that reading it at start-up is a copy and not a
-// decode.
+// (tools/artpack.cpp), so that start-up needs no image decoder for it.
 //
 //   "BZA1", width and height (16 bits each, little-endian), the number of
 //   colours (16 bits, 1 to 256), the colours (32-bit ARGB, little-endian),
