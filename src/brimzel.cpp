@@ -1,3 +1,4 @@
+#include "platform/screen.h"
 #include "shell/forms.h"
 #include "shell/startup.h"
 #include "shell/ustart.h"
@@ -17,6 +18,9 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     CreateForms();
     fstart->ShowForm();
+    // The launcher goes to the screen now; the event loop's first round
+    // (the hidden windows' own posted work) comes after.
+    platform::SendToDisplay();
     const int result = QApplication::exec();
     DestroyForms();
     return result;

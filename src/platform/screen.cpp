@@ -2,6 +2,9 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
 
 namespace platform {
 
@@ -26,6 +29,12 @@ QRect AvailableArea() {
     if (override().isValid()) return QRect(QPoint(0, 0), override());
     if (QScreen* screen = QGuiApplication::primaryScreen()) return screen->availableGeometry();
     return QRect(QPoint(0, 0), ScreenSize());
+}
+
+void SendToDisplay() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (xcb_connection_t* c = x11 ? x11->connection() : nullptr) xcb_flush(c);
 }
 
 } // namespace platform

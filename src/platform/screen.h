@@ -15,4 +15,8 @@ void SetScreenSizeOverride(QSize size);
 // screen size has no panels.
 QRect AvailableArea();
 
+// Sends the window system what Qt has queued for it (a window to map, say)
+// now, rather than when the event loop next goes round.
+void SendToDisplay();
+
 } // namespace platform
