@@ -17,6 +17,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <utility>
 #include <xcb/xcb.h>
 
 namespace platform {
@@ -153,8 +155,10 @@ void TForm::setVisible(bool visible) {
     // Sized while still hidden, so that it is mapped at its size.
     if (visible && sizePending_) layOut();
     const bool showing = visible && !isVisible();
-    // Wherever it was put, it comes up on the screen.
-    const QMargins frame = showing ? frameExtents() : QMargins();
+    // Wherever it was put, it comes up on the screen. ShowForm may have
+    // just asked for the frame.
+    const std::optional<QMargins> known = std::exchange(knownFrame_, std::nullopt);
+    const QMargins frame = !showing ? QMargins() : known ? *known : frameExtents();
     if (showing) keepInside(frame);
     QMainWindow::setVisible(visible);
     if (showing && border_ != BorderStyle::None) {
@@ -203,7 +207,8 @@ void TForm::ShowForm() {
         if (centreOnFirstShow_ && !shownOnce_) {
             // The frame is centred, not only what lies inside it.
             const QSize screen = ScreenSize();
-            const QSize outer = size().grownBy(frameExtents());
+            knownFrame_ = frameExtents();
+            const QSize outer = size().grownBy(*knownFrame_);
             move(qMax(0, (screen.width() - outer.width()) / 2),
                  qMax(0, (screen.height() - outer.height()) / 2));
         }
@@ -231,12 +236,34 @@ bool TForm::event(QEvent* event) {
 
 namespace {
 
-xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(qstrlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
+// The atoms the windows speak of to the window manager. Each answer from
+// the X server is a round trip, so all are asked for at once, the first
+// time a window needs any of them.
+struct Atoms {
+    xcb_atom_t NetWmName;
+    xcb_atom_t Utf8String;
+    xcb_atom_t NetFrameExtents;
+    xcb_atom_t NetSupported;
+    xcb_atom_t NetRequestFrameExtents;
+};
+
+const Atoms& atoms(xcb_connection_t* c) {
+    static const Atoms known = [c] {
+        const char* const names[] = {"_NET_WM_NAME", "UTF8_STRING", "_NET_FRAME_EXTENTS",
+                                     "_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS"};
+        constexpr int count = int(std::size(names));
+        xcb_intern_atom_cookie_t asked[count];
+        for (int i = 0; i < count; ++i)
+            asked[i] = xcb_intern_atom(c, 0, uint16_t(qstrlen(names[i])), names[i]);
+        xcb_atom_t found[count];
+        for (int i = 0; i < count; ++i) {
+            xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, asked[i], nullptr);
+            found[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+            std::free(reply);
+        }
+        return Atoms{found[0], found[1], found[2], found[3], found[4]};
+    }();
+    return known;
 }
 
 } // namespace
@@ -254,10 +281,9 @@ void TForm::publishEmptyTitle() {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
     if (!c) return;
-    static const xcb_atom_t netWmName = internAtom(c, "_NET_WM_NAME");
-    static const xcb_atom_t utf8String = internAtom(c, "UTF8_STRING");
+    const Atoms& a = atoms(c);
     const auto id = xcb_window_t(handle->winId());
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, netWmName, utf8String, 8, 0, nullptr);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, a.NetWmName, a.Utf8String, 8, 0, nullptr);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0,
                         nullptr);
     xcb_flush(c);
@@ -265,12 +291,16 @@ void TForm::publishEmptyTitle() {
 
 namespace {
 
-// A window property of 32-bit items; empty when it is not there.
-QList<quint32> readCardinals(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
-                             xcb_atom_t type, uint32_t count) {
+xcb_get_property_cookie_t askCardinals(xcb_connection_t* c, xcb_window_t window,
+                                       xcb_atom_t property, xcb_atom_t type, uint32_t count) {
+    return xcb_get_property(c, 0, window, property, type, 0, count);
+}
+
+// The answer to askCardinals: a window property of 32-bit items; empty when
+// it is not there.
+QList<quint32> cardinals(xcb_connection_t* c, xcb_get_property_cookie_t asked, xcb_atom_t type) {
     QList<quint32> values;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, window, property, type, 0, count), nullptr);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, asked, nullptr);
     if (reply && reply->format == 32 && reply->type == type) {
         const auto* data = static_cast<const quint32*>(xcb_get_property_value(reply));
         const int n = xcb_get_property_value_length(reply) / 4;
@@ -294,16 +324,23 @@ QMargins TForm::frameExtents() {
     if (!c) return {};
     const auto id = xcb_window_t(winId());
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    static const xcb_atom_t extentsAtom = internAtom(c, "_NET_FRAME_EXTENTS");
-    QList<quint32> extents = readCardinals(c, id, extentsAtom, XCB_ATOM_CARDINAL, 4);
+    const Atoms& a = atoms(c);
+    const auto extentsAtom = a.NetFrameExtents;
+    const auto requestAtom = a.NetRequestFrameExtents;
     // A window not yet framed: a window manager that offers it tells the
     // frame it will give, before the window is mapped (freedesktop's
-    // _NET_REQUEST_FRAME_EXTENTS), and answers at once.
-    if (extents.size() != 4 && !isVisible() && screen) {
-        static const xcb_atom_t supportedAtom = internAtom(c, "_NET_SUPPORTED");
-        static const xcb_atom_t requestAtom = internAtom(c, "_NET_REQUEST_FRAME_EXTENTS");
-        if (readCardinals(c, screen->root, supportedAtom, XCB_ATOM_ATOM, 1024)
-                .contains(requestAtom)) {
+    // _NET_REQUEST_FRAME_EXTENTS), and answers at once. Whether it offers
+    // that is asked together with the frame, in the same round trip.
+    const bool mayAsk = !isVisible() && screen;
+    const auto askedExtents = askCardinals(c, id, extentsAtom, XCB_ATOM_CARDINAL, 4);
+    const auto askedSupported =
+        mayAsk ? askCardinals(c, screen->root, a.NetSupported, XCB_ATOM_ATOM, 1024)
+               : xcb_get_property_cookie_t{};
+    QList<quint32> extents = cardinals(c, askedExtents, XCB_ATOM_CARDINAL);
+    const QList<quint32> supported =
+        mayAsk ? cardinals(c, askedSupported, XCB_ATOM_ATOM) : QList<quint32>();
+    if (extents.size() != 4 && mayAsk) {
+        if (supported.contains(requestAtom)) {
             xcb_client_message_event_t ask{};
             ask.response_type = XCB_CLIENT_MESSAGE;
             ask.format = 32;
@@ -318,7 +355,8 @@ QMargins TForm::frameExtents() {
             waited.start();
             while (extents.size() != 4 && waited.elapsed() < 200) {
                 QThread::msleep(2);
-                extents = readCardinals(c, id, extentsAtom, XCB_ATOM_CARDINAL, 4);
+                extents = cardinals(c, askCardinals(c, id, extentsAtom, XCB_ATOM_CARDINAL, 4),
+                                    XCB_ATOM_CARDINAL);
             }
         }
     }

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWindow>
 #include <functional>
+#include <optional>
 
 class QAction;
 
@@ -106,6 +107,8 @@ private:
     // Shown, and not yet seen framed by the window manager: the frame may
     // turn out to be other than it was estimated.
     bool checkFrameOnExpose_ = false;
+    // The frame ShowForm found for the window it is about to show.
+    std::optional<QMargins> knownFrame_;
     QPointer<QWindow> watchedHandle_;
     QPointer<QWidget> owner_;
 };
