@@ -284,6 +284,9 @@ void TestDesktop::everyWindowInsideTheScreen() {
             QTRY_COMPARE(fpreview->windowTitle(),
                          QString(" (%1 x %2) ").arg(size.width()).arg(size.height()));
             QTRY_COMPARE(fpreview->ClientWidth(), size.width() / 4);
+            // A window of a fixed size moves before it grows: read the frame
+            // once it has done both.
+            WaitForTheManager();
             const QRect screenArea = screen;
             QTRY_VERIFY2(screenArea.contains(x_.Frame(Id(fpreview))),
                          qPrintable(Describe(x_.Frame(Id(fpreview)))));
