@@ -23,6 +23,10 @@
 
 namespace platform {
 
+namespace {
+void waitForWindowManager(xcb_connection_t* c);
+} // namespace
+
 TForm::TForm(QWidget* parent) : QMainWindow(parent), client_(new QWidget(this)) {
     client_->setObjectName("client");
     setCentralWidget(client_);
@@ -74,6 +78,42 @@ void TForm::layOut() {
     // A zero-sized client still needs a window of at least one pixel.
     const QSize windowSize(qMax(1, outer.width()), qMax(1, outer.height()));
     client_->setMinimumSize(0, 0);
+    // A shown window that grows to the right and down from where it stands
+    // may leave the screen and must be pulled back. Grown first at its old
+    // corner, it would stand off the screen until moved: it goes where it
+    // fits at its new size before it takes that size.
+    const bool grows =
+        isVisible() && border_ != BorderStyle::None &&
+        (windowSize.width() > before.width() || windowSize.height() > before.height());
+    if (grows) {
+        const QMargins frame = frameExtents();
+        const QPoint inside = fittedCorner(frameCorner(frame), windowSize.grownBy(frame)) +
+                              QPoint(frame.left(), frame.top());
+        if (border_ == BorderStyle::Sizeable) {
+            // In one step.
+            setMinimumSize(0, 0);
+            setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            setGeometry(QRect(inside, windowSize));
+        } else {
+            // A window manager sizes a window of a fixed size by its size
+            // hints as soon as they change, where the window stands when it
+            // reads them, and it may read them before it has dealt with a
+            // move asked for just before: the window is moved, and its new
+            // size told only once the manager has moved it. (A moment's
+            // wider bounds instead would give the window a resize grip that
+            // openbox keeps.)
+            setGeometry(QRect(inside, size()));
+            if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+                auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+                if (xcb_connection_t* c = x11 ? x11->connection() : nullptr) {
+                    xcb_flush(c);
+                    waitForWindowManager(c);
+                }
+            }
+            setFixedSize(windowSize);
+        }
+        return;
+    }
     if (border_ == BorderStyle::Sizeable) {
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -86,10 +126,6 @@ void TForm::layOut() {
     // client size is right before it is mapped. Its resize event still waits
     // for the show.
     if (!isVisible() && layout()) layout()->activate();
-    // A window that grows to the right and down from where it stands may
-    // leave the screen: pull it back as far as it must go.
-    if (isVisible() && (size().width() > before.width() || size().height() > before.height()))
-        keepInside(frameExtents());
 }
 
 void TForm::applyFlags() {
@@ -311,6 +347,59 @@ QList<quint32> cardinals(xcb_connection_t* c, xcb_get_property_cookie_t asked, x
     return values;
 }
 
+// What the window manager says it supports (freedesktop's _NET_SUPPORTED).
+QList<quint32> managerSupports(xcb_connection_t* c) {
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!screen) return {};
+    return cardinals(c, askCardinals(c, screen->root, atoms(c).NetSupported, XCB_ATOM_ATOM, 1024),
+                     XCB_ATOM_ATOM);
+}
+
+// Asks the window manager, if it offers that (`supported`, what it says it
+// supports), for the frame it gives the window (freedesktop's
+// _NET_REQUEST_FRAME_EXTENTS) and waits a moment for its answer; empty
+// when none comes.
+QList<quint32> requestFrameExtents(xcb_connection_t* c, xcb_window_t id,
+                                   const QList<quint32>& supported) {
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const Atoms& a = atoms(c);
+    if (!screen || !supported.contains(a.NetRequestFrameExtents)) return {};
+    xcb_client_message_event_t ask{};
+    ask.response_type = XCB_CLIENT_MESSAGE;
+    ask.format = 32;
+    ask.window = id;
+    ask.type = a.NetRequestFrameExtents;
+    xcb_send_event(c, 0, screen->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&ask));
+    xcb_flush(c);
+    QList<quint32> extents;
+    QElapsedTimer waited;
+    waited.start();
+    while (extents.size() != 4 && waited.elapsed() < 200) {
+        QThread::msleep(2);
+        extents = cardinals(c, askCardinals(c, id, a.NetFrameExtents, XCB_ATOM_CARDINAL, 4),
+                            XCB_ATOM_CARDINAL);
+    }
+    return extents;
+}
+
+// Returns once the window manager has dealt with all that the program told
+// it so far (or after a moment, when it does not answer): it answers a
+// question about a window never shown in turn, after all that came before.
+void waitForWindowManager(xcb_connection_t* c) {
+    static xcb_window_t probe = XCB_WINDOW_NONE;
+    if (probe == XCB_WINDOW_NONE) {
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        if (!screen) return;
+        probe = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    }
+    xcb_delete_property(c, probe, atoms(c).NetFrameExtents);
+    requestFrameExtents(c, probe, managerSupports(c));
+}
+
 } // namespace
 
 QMargins TForm::frameExtents() {
@@ -325,41 +414,19 @@ QMargins TForm::frameExtents() {
     const auto id = xcb_window_t(winId());
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const Atoms& a = atoms(c);
-    const auto extentsAtom = a.NetFrameExtents;
-    const auto requestAtom = a.NetRequestFrameExtents;
     // A window not yet framed: a window manager that offers it tells the
     // frame it will give, before the window is mapped (freedesktop's
     // _NET_REQUEST_FRAME_EXTENTS), and answers at once. Whether it offers
     // that is asked together with the frame, in the same round trip.
     const bool mayAsk = !isVisible() && screen;
-    const auto askedExtents = askCardinals(c, id, extentsAtom, XCB_ATOM_CARDINAL, 4);
+    const auto askedExtents = askCardinals(c, id, a.NetFrameExtents, XCB_ATOM_CARDINAL, 4);
     const auto askedSupported =
         mayAsk ? askCardinals(c, screen->root, a.NetSupported, XCB_ATOM_ATOM, 1024)
                : xcb_get_property_cookie_t{};
     QList<quint32> extents = cardinals(c, askedExtents, XCB_ATOM_CARDINAL);
     const QList<quint32> supported =
         mayAsk ? cardinals(c, askedSupported, XCB_ATOM_ATOM) : QList<quint32>();
-    if (extents.size() != 4 && mayAsk) {
-        if (supported.contains(requestAtom)) {
-            xcb_client_message_event_t ask{};
-            ask.response_type = XCB_CLIENT_MESSAGE;
-            ask.format = 32;
-            ask.window = id;
-            ask.type = requestAtom;
-            xcb_send_event(c, 0, screen->root,
-                           XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
-                               XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                           reinterpret_cast<const char*>(&ask));
-            xcb_flush(c);
-            QElapsedTimer waited;
-            waited.start();
-            while (extents.size() != 4 && waited.elapsed() < 200) {
-                QThread::msleep(2);
-                extents = cardinals(c, askCardinals(c, id, extentsAtom, XCB_ATOM_CARDINAL, 4),
-                                    XCB_ATOM_CARDINAL);
-            }
-        }
-    }
+    if (extents.size() != 4 && mayAsk) extents = requestFrameExtents(c, id, supported);
     if (extents.size() != 4) return {};
     // The server counts device pixels; a part of a pixel counts whole, so
     // that a window fitted by these margins never sticks out.
@@ -370,24 +437,32 @@ QMargins TForm::frameExtents() {
                     logical(extents[3]));
 }
 
-void TForm::keepInside(const QMargins& frame) {
-    // Full view places itself over the whole screen, panels or not.
-    if (border_ == BorderStyle::None) return;
-    const QRect area = AvailableArea();
-    const QSize outer = size().grownBy(frame);
-    // Where the frame's corner stands: as asked for (move) while Qt knows of
-    // no frame; else from the inside, by the same frame that is added back
-    // below, so that a window shown again and again never creeps.
+QPoint TForm::frameCorner(const QMargins& frame) const {
+    // As asked for (move) while Qt knows of no frame; else from the inside,
+    // by the same frame that is added back when the window is placed, so
+    // that a window shown again and again never creeps.
     const bool framed = isVisible() || frameGeometry().size() != size();
-    const QPoint corner = framed ? geometry().topLeft() - QPoint(frame.left(), frame.top()) : pos();
+    return framed ? geometry().topLeft() - QPoint(frame.left(), frame.top()) : pos();
+}
+
+QPoint TForm::fittedCorner(const QPoint& corner, const QSize& outer) const {
+    const QRect area = AvailableArea();
     // Only what sticks out moves; a window larger than the area keeps its
     // top-left corner (and so its title bar and menu) in view.
     const int x = qMax(area.left(), qMin(corner.x(), area.left() + area.width() - outer.width()));
     const int y = qMax(area.top(), qMin(corner.y(), area.top() + area.height() - outer.height()));
-    if (x == corner.x() && y == corner.y() && (isVisible() || frame.isNull())) return;
+    return QPoint(x, y);
+}
+
+void TForm::keepInside(const QMargins& frame) {
+    // Full view places itself over the whole screen, panels or not.
+    if (border_ == BorderStyle::None) return;
+    const QPoint corner = frameCorner(frame);
+    const QPoint fitted = fittedCorner(corner, size().grownBy(frame));
+    if (fitted == corner && (isVisible() || frame.isNull())) return;
     // Qt places a window not yet framed by its inside, whatever move() was
     // told: place the inside where the frame leaves it.
-    setGeometry(QRect(QPoint(x + frame.left(), y + frame.top()), size()));
+    setGeometry(QRect(fitted + QPoint(frame.left(), frame.top()), size()));
 }
 
 void TForm::showEvent(QShowEvent* event) {

@@ -87,6 +87,11 @@ private:
     // Moves the window just far enough to bring its frame onto the
     // screen's available area, its top-left corner first.
     void keepInside(const QMargins& frame);
+    // Where the frame's top-left corner stands, for a frame of these margins.
+    QPoint frameCorner(const QMargins& frame) const;
+    // Where a frame of this outer size, its corner at the given one, must
+    // go to lie on the available area.
+    QPoint fittedCorner(const QPoint& corner, const QSize& outer) const;
     void retellOwner();
     // Runs FormPrepare the first time only.
     void prepare();

@@ -18,8 +18,10 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QtGui/qguiapplication_platform.h>
 #include <QtTest>
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -52,6 +54,9 @@ private:
     void OpenInQuirlo(const QString& path);
     // Where the manager put the window's frame, once it has framed it.
     QRect FrameOf(const QWidget* w);
+    // Returns once the window manager has done all that the program asked
+    // of it so far.
+    void WaitForTheManager();
     bool PreviewAboveDialog(const QFileDialog* dialog) const {
         const QList<quint32> s = x_.Stacking();
         const int dialogAt = s.indexOf(Id(dialog));
@@ -107,6 +112,16 @@ QRect TestDesktop::FrameOf(const QWidget* w) {
     const quint32 id = Id(w);
     [&] { QTRY_VERIFY2(x_.Managed(id), qPrintable(w->objectName() + " is not framed")); }();
     return x_.Frame(id);
+}
+
+void TestDesktop::WaitForTheManager() {
+    // The server has read every request of the program's connection...
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    QVERIFY(x11 && x11->connection());
+    std::free(xcb_get_input_focus_reply(x11->connection(), xcb_get_input_focus(x11->connection()),
+                                        nullptr));
+    // ...and so passed on to the manager what the manager decides.
+    QVERIFY2(x_.ManagerCaughtUp(), "the window manager does not answer");
 }
 
 void TestDesktop::RunOpenDialog(const QString& folder,
@@ -238,26 +253,18 @@ void TestDesktop::everyWindowInsideTheScreen() {
     // for a window centred on its first show.
     QPoint wanted;
     bool centred = false;
+    bool watched = false;
     QWidget* w = nullptr;
     if (window == "launcher") {
         w = fstart;
         centred = true;
     } else if (window.startsWith("Quirlo ")) {
-        // An open fault, shown as a skip and not hidden: under openbox at
-        // scale 2 Quirlo sometimes slips down by its title bar's height when
-        // a picture resizes it, about one run in ten.
-        if (qgetenv("BRIMZEL_WM") == "openbox" && scale_ == 2)
-            QSKIP("open fault: under openbox at scale 2 Quirlo may slip down by its title bar "
-                  "when a picture resizes it");
         w = fpicture;
         fstart->btnquirloClick(StartPicture::Glyph);
-        // Where the window stands once the manager has framed it and Qt
-        // has heard of the frame. A window resized before then may still
-        // slip down by its title bar under openbox at scale 2, which this
-        // row does not cover yet.
-        QTRY_VERIFY(w->frameGeometry() != w->geometry());
-        QTest::qWait(100);
         wanted = FrameOf(w).topLeft();
+        // Each place the frame takes on its way counts, not only the last.
+        QVERIFY(x_.WatchFrame(Id(w)));
+        watched = true;
         const QSize size = window.contains("screen-sized") ? screen.size() : logical * 7 / 10;
         // Each in a folder of its own, where nothing else is selected.
         const QString name = QString("%1x%2").arg(size.width()).arg(size.height());
@@ -277,6 +284,9 @@ void TestDesktop::everyWindowInsideTheScreen() {
             QTRY_COMPARE(fpreview->windowTitle(),
                          QString(" (%1 x %2) ").arg(size.width()).arg(size.height()));
             QTRY_COMPARE(fpreview->ClientWidth(), size.width() / 4);
+            // A window of a fixed size moves before it grows: read the frame
+            // once it has done both.
+            WaitForTheManager();
             const QRect screenArea = screen;
             QTRY_VERIFY2(screenArea.contains(x_.Frame(Id(fpreview))),
                          qPrintable(Describe(x_.Frame(Id(fpreview)))));
@@ -309,15 +319,26 @@ void TestDesktop::everyWindowInsideTheScreen() {
         return QPoint(qMax(0, qMin(wanted.x(), screen.width() - f.width())),
                       qMax(0, qMin(wanted.y(), screen.height() - f.height())));
     };
-    // The frame may still move once the manager has drawn it.
-    const auto placed = [&] {
-        frame = x_.Frame(Id(w));
-        const QPoint e = expected(frame);
-        return qAbs(frame.x() - e.x()) <= 2 * scale_ && qAbs(frame.y() - e.y()) <= 2 * scale_;
+    const auto placedAt = [&](const QRect& f) {
+        const QPoint e = expected(f);
+        return qAbs(f.x() - e.x()) <= 2 * scale_ && qAbs(f.y() - e.y()) <= 2 * scale_;
     };
-    QTRY_VERIFY2(placed(), qPrintable(Describe(frame) + " wanted at " +
-                                      QString("%1,%2").arg(expected(frame).x()).arg(
-                                          expected(frame).y())));
+    const auto describe = [&](const QRect& f) {
+        return Describe(f) + " wanted at " +
+               QString("%1,%2").arg(expected(f).x()).arg(expected(f).y());
+    };
+    if (watched) {
+        WaitForTheManager();
+        // Grown at its old corner and pulled in only afterwards, the window
+        // stands off the screen in between, as a person sees. (What the
+        // manager does on its own as the size hints change is its own.)
+        const QRect grown = x_.Frame(Id(w));
+        for (const QRect& f : x_.FrameMoves())
+            if (f.size() == grown.size() && f.topLeft() == wanted)
+                QVERIFY2(placedAt(f), qPrintable("grown at its old corner first: " + describe(f)));
+    }
+    // The frame may still move once the manager has drawn it.
+    QTRY_VERIFY2(placedAt(frame = x_.Frame(Id(w))), qPrintable(describe(frame)));
     // Inside the screen, but for what a window larger than it cannot help.
     if (frame.width() <= screen.width()) {
         QVERIFY2(frame.left() >= 0 && frame.right() <= screen.right(), qPrintable(Describe(frame)));

@@ -79,26 +79,87 @@ public:
         std::free(r);
         return viewable;
     }
-    // The window's outer rectangle on the screen, in the server's pixels:
-    // its frame once the manager has framed it (the child of the root it
-    // lies in, border included); empty when it has none yet.
-    QRect Frame(xcb_window_t w) const {
+    // The window the manager framed w in: the child of the root that holds
+    // it; none while w is not reparented.
+    xcb_window_t FrameWindow(xcb_window_t w) const {
         xcb_window_t top = w;
         for (;;) {
             auto* t = xcb_query_tree_reply(c_, xcb_query_tree(c_, top), nullptr);
-            if (!t) return {};
+            if (!t) return XCB_WINDOW_NONE;
             const xcb_window_t parent = t->parent;
             std::free(t);
             if (parent == root_ || parent == XCB_WINDOW_NONE) break;
             top = parent;
         }
-        if (top == w) return {}; // not reparented: no frame
+        return top == w ? xcb_window_t(XCB_WINDOW_NONE) : top;
+    }
+    // The window's outer rectangle on the screen, in the server's pixels:
+    // its frame once the manager has framed it (border included); empty
+    // when it has none yet.
+    QRect Frame(xcb_window_t w) const {
+        const xcb_window_t top = FrameWindow(w);
+        if (top == XCB_WINDOW_NONE) return {};
         auto* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, top), nullptr);
         if (!g) return {};
         const QRect r(g->x, g->y, g->width + 2 * g->border_width,
                       g->height + 2 * g->border_width);
         std::free(g);
         return r;
+    }
+    // True once the manager has answered a question asked now. It deals
+    // with what it is told in turn, so all that reached it before, from any
+    // client, has been dealt with too.
+    bool ManagerCaughtUp() {
+        if (probe_ == XCB_WINDOW_NONE) {
+            // A window of the test's own that is never shown.
+            probe_ = xcb_generate_id(c_);
+            xcb_create_window(c_, XCB_COPY_FROM_PARENT, probe_, root_, 0, 0, 1, 1, 0,
+                              XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        }
+        const xcb_atom_t extents = Atom("_NET_FRAME_EXTENTS");
+        xcb_delete_property(c_, probe_, extents);
+        xcb_client_message_event_t ask{};
+        ask.response_type = XCB_CLIENT_MESSAGE;
+        ask.format = 32;
+        ask.window = probe_;
+        ask.type = Atom("_NET_REQUEST_FRAME_EXTENTS");
+        xcb_send_event(c_, 0, root_,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&ask));
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 20000) {
+            if (Property(probe_, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL).size() == 4) return true;
+            QThread::msleep(2);
+        }
+        return false;
+    }
+    // From now on, every place and size the server gives w's frame is kept
+    // for FrameMoves(), so that a test sees each step a person would see,
+    // not only where the frame ends. False when w is not framed.
+    bool WatchFrame(xcb_window_t w) {
+        watched_ = FrameWindow(w);
+        if (watched_ == XCB_WINDOW_NONE) return false;
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c_, watched_, XCB_CW_EVENT_MASK, &mask);
+        sync();
+        moves_.clear();
+        return true;
+    }
+    // The frame's rectangles since WatchFrame, oldest first.
+    QList<QRect> FrameMoves() {
+        // Whatever the server did before this round trip has been told.
+        sync();
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+            if ((e->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY) {
+                const auto* n = reinterpret_cast<const xcb_configure_notify_event_t*>(e);
+                if (n->window == watched_)
+                    moves_.append(QRect(n->x, n->y, n->width + 2 * n->border_width,
+                                        n->height + 2 * n->border_width));
+            }
+            std::free(e);
+        }
+        return moves_;
     }
     // Framed, mapped and known to the manager: what a person sees.
     bool Managed(xcb_window_t w) const {
@@ -110,8 +171,15 @@ public:
     }
 
 private:
+    void sync() const {
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    }
+
     xcb_connection_t* c_;
     xcb_window_t root_ = 0;
+    xcb_window_t watched_ = XCB_WINDOW_NONE;
+    xcb_window_t probe_ = XCB_WINDOW_NONE;
+    QList<QRect> moves_;
 };
 
 class PrivateWindowManager {
