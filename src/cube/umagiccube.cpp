@@ -163,8 +163,8 @@ Tfmagiccube::Tfmagiccube(QWidget* parent) : platform::TForm(parent) {
 
     // Undo, redo and the hint have no menu item: the menu bar has no room
     // left at the window's width.
-    const MoveKeys keys =
-        AddMoveKeys([this] { Undo1Click(); }, [this] { Redo1Click(); }, [this] { Hint1Click(); });
+    const MoveKeys keys = AddMoveKeys([this] { Undo1Click(); }, [this] { Redo1Click(); },
+                                      [this] { Hint1Click(); });
     Undo1 = keys.Undo;
     Redo1 = keys.Redo;
     Hint1 = keys.Hint;
@@ -202,8 +202,6 @@ void Tfmagiccube::FormResize() {
     InvalidateCube();
 }
 
-// Each showing starts afresh, with the keyboard's cursor hidden on the middle
-// row.
 // A style sheet brings Qt's whole style-sheet machinery into the program,
 // a good part of what the hidden windows cost at start-up; the bar is only
 // measured and drawn once the window is on its way to the screen.
@@ -211,6 +209,8 @@ void Tfmagiccube::FormPrepare() {
     menuBar()->setStyleSheet("QMenuBar { spacing: 0px; } QMenuBar::item { padding: 2px 4px; }");
 }
 
+// Each showing starts afresh, with the keyboard's cursor hidden on the middle
+// row.
 void Tfmagiccube::FormShow() {
     New1Click();
     ShowChange(Game.Apply(CubeGameMove::Cursor(CubeCursor{})));

@@ -13,7 +13,6 @@
 #include <QShowEvent>
 #include <QThread>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -103,12 +102,9 @@ void TForm::layOut() {
             // wider bounds instead would give the window a resize grip that
             // openbox keeps.)
             setGeometry(QRect(inside, size()));
-            if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-                auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-                if (xcb_connection_t* c = x11 ? x11->connection() : nullptr) {
-                    xcb_flush(c);
-                    waitForWindowManager(c);
-                }
+            if (xcb_connection_t* c = X11Connection()) {
+                xcb_flush(c);
+                waitForWindowManager(c);
             }
             setFixedSize(windowSize);
         }
@@ -224,9 +220,8 @@ void TForm::SetOwnerWindow(QWidget* owner) {
 // owner it takes only later (a busy manager, an owner mapped after) leaves
 // the window loose. Told again once the owner is up, the manager ties them.
 void TForm::retellOwner() {
-    if (!owner_ || !isVisible() || QGuiApplication::platformName() != QLatin1String("xcb")) return;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!owner_ || !isVisible()) return;
+    xcb_connection_t* c = X11Connection();
     if (!c) return;
     const auto owner = xcb_window_t(owner_->winId());
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(winId()), XCB_ATOM_WM_TRANSIENT_FOR,
@@ -311,11 +306,8 @@ void TForm::publishEmptyTitle() {
     if (!windowTitle().isEmpty()) return;
     const QWindow* handle = windowHandle();
     if (!handle || !handle->handle()) return; // no native window yet
-    // Only Qt's own X11 plugin does this; others (offscreen) may still offer
-    // the interface, without a connection.
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    // Only Qt's own X11 plugin does this.
+    xcb_connection_t* c = X11Connection();
     if (!c) return;
     const Atoms& a = atoms(c);
     const auto id = xcb_window_t(handle->winId());
@@ -408,8 +400,7 @@ QMargins TForm::frameExtents() {
         const QWindow* handle = windowHandle();
         return handle ? handle->frameMargins() : QMargins();
     }
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* c = X11Connection();
     if (!c) return {};
     const auto id = xcb_window_t(winId());
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
@@ -489,7 +480,7 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 TForm::MoveKeys TForm::AddMoveKeys(std::function<void()> undo, std::function<void()> redo,
-                                   std::function<void()> hint) {
+                                  std::function<void()> hint) {
     const auto key = [this](const char* name, QList<QKeySequence> keys, std::function<void()> run) {
         auto* action = new QAction(QLatin1String(name), this);
         action->setObjectName(QLatin1String(name) + QLatin1Char('1'));
@@ -499,12 +490,11 @@ TForm::MoveKeys TForm::AddMoveKeys(std::function<void()> undo, std::function<voi
         addAction(action);
         return action;
     };
-    return {
-        key("Undo", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, std::move(undo)),
-        key("Redo",
-            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
-            std::move(redo)),
-        key("Hint", {QKeySequence(Qt::Key_H)}, std::move(hint))};
+    return {key("Undo", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, std::move(undo)),
+            key("Redo",
+                {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+                std::move(redo)),
+            key("Hint", {QKeySequence(Qt::Key_H)}, std::move(hint))};
 }
 
 } // namespace platform

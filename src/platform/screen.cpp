@@ -31,10 +31,14 @@ QRect AvailableArea() {
     return QRect(QPoint(0, 0), ScreenSize());
 }
 
-void SendToDisplay() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+xcb_connection_t* X11Connection() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (xcb_connection_t* c = x11 ? x11->connection() : nullptr) xcb_flush(c);
+    return x11 ? x11->connection() : nullptr;
+}
+
+void SendToDisplay() {
+    if (xcb_connection_t* c = X11Connection()) xcb_flush(c);
 }
 
 } // namespace platform

@@ -2,6 +2,8 @@
 #include <QRect>
 #include <QSize>
 
+struct xcb_connection_t;
+
 namespace platform {
 
 // The screen's width and height in pixels: the primary screen, unless a test
@@ -14,6 +16,10 @@ void SetScreenSizeOverride(QSize size);
 // desktop's panels and docks, as the window manager publishes it. A test's
 // screen size has no panels.
 QRect AvailableArea();
+
+// The X connection of Qt's X11 plugin; nullptr on any other platform (the
+// offscreen one may offer the interface, without a connection).
+xcb_connection_t* X11Connection();
 
 // Sends the window system what Qt has queued for it (a window to map, say)
 // now, rather than when the event loop next goes round.

@@ -10,7 +10,7 @@ namespace platform {
 
 namespace {
 
-// Stands for one of the style's icons and asks the style for it the first
+// Stands for one of a style's icons and asks the style for it the first
 // time anything about the picture is wanted.
 class DeferredStyleIconEngine : public QIconEngine {
 public:
@@ -48,8 +48,7 @@ private:
     const QIcon& real() {
         if (!read_) {
             read_ = true;
-            if (const auto* proxy = qobject_cast<const QProxyStyle*>(style_.data()))
-                if (const QStyle* base = proxy->baseStyle()) icon_ = base->standardIcon(which_);
+            if (style_) icon_ = style_->standardIcon(which_);
         }
         return icon_;
     }
@@ -68,7 +67,7 @@ DeferredIconStyle::DeferredIconStyle(QStyle* base) : QProxyStyle(base) {}
 QIcon DeferredIconStyle::standardIcon(StandardPixmap which, const QStyleOption* option,
                                       const QWidget* widget) const {
     if (which == SP_ToolBarHorizontalExtensionButton && !option)
-        return QIcon(new DeferredStyleIconEngine(this, which));
+        return QIcon(new DeferredStyleIconEngine(baseStyle(), which));
     return QProxyStyle::standardIcon(which, option, widget);
 }
 
