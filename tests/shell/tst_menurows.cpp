@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -63,18 +64,28 @@ void CheckRows(platform::TForm& w) {
 }
 
 // What a screen reader finds among the window's children: each row a menu
-// bar, its items menu items by their captions.
+// bar, its items menu items by their captions. An item that is not where
+// its row draws it, or that names another row as its parent, is read as "?".
 QList<QStringList> SpokenRows(QWidget& w) {
     QList<QStringList> rows;
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&w);
     for (int i = 0; i < window->childCount(); ++i) {
         QAccessibleInterface* child = window->child(i);
         if (child->role() != QAccessible::MenuBar) continue;
+        if (child->state().invisible) continue;
+        auto* bar = qobject_cast<QMenuBar*>(child->object());
         QStringList items;
         for (int j = 0; j < child->childCount(); ++j) {
             QAccessibleInterface* item = child->child(j);
-            items << (item->role() == QAccessible::MenuItem ? item->text(QAccessible::Name)
-                                                            : QStringLiteral("?"));
+            auto* action = bar ? bar->actions().value(j) : nullptr;
+            const bool placed =
+                action && item->parent() && item->parent()->object() == bar &&
+                item->rect() == QRect(bar->mapToGlobal(bar->actionGeometry(action).topLeft()),
+                                      bar->actionGeometry(action).size()) &&
+                !item->rect().isEmpty();
+            items << (item->role() == QAccessible::MenuItem && placed
+                          ? item->text(QAccessible::Name)
+                          : QStringLiteral("?"));
         }
         rows << items;
     }
@@ -91,6 +102,12 @@ private slots:
     void picturesOfEveryWidth_data();
     void picturesOfEveryWidth();
     void accessKeysReachEveryRow();
+    void pictureAfterPicture_data();
+    void pictureAfterPicture();
+    void accessKeyThatRefitsItsOwnRow_data();
+    void accessKeyThatRefitsItsOwnRow();
+    void sharedAccessKeysOnlyChoose();
+    void cubeKeepsItsMenuAndACube();
     void sizeableWindowWrapsAsItNarrows();
     void wordWindowKeepsOneRow();
 
@@ -272,6 +289,158 @@ void TestMenuRows::wordWindowKeepsOneRow() {
     QCOMPARE(platform::MenuBarRows(word.menuBar()).size(), 1);
     QCOMPARE(word.Client()->size(), QSize(380, 380));
     CheckRows(word);
+}
+
+// One picture after another, each changing the rows: the window is its
+// rows and its picture, nothing more, and a screen reader finds every item
+// where it is drawn. Sizes are the outer window's: the picture's width, and
+// its height with 19 pixels for each row (the item widths are above).
+void TestMenuRows::pictureAfterPicture_data() {
+    QTest::addColumn<QStringList>("pictures"); // btnquirlo, btncircles or a BMP's WxH
+    QTest::addColumn<QList<QSize>>("windows");
+    QTest::newRow("built-in, circles")
+        << QStringList{"btnquirlo", "btncircles"} << QList<QSize>{{120, 160}, {200, 238}};
+    QTest::newRow("built-in, 127 by 64, 127 by 64")
+        << QStringList{"btnquirlo", "127x64", "127x64"}
+        << QList<QSize>{{120, 160}, {127, 121}, {127, 121}};
+    QTest::newRow("built-in, 641 wide, built-in")
+        << QStringList{"btnquirlo", "641x100", "btnquirlo"}
+        << QList<QSize>{{120, 160}, {641, 119}, {120, 160}};
+    QTest::newRow("circles, built-in, 289 wide, circles")
+        << QStringList{"btncircles", "btnquirlo", "289x50", "btncircles"}
+        << QList<QSize>{{200, 238}, {120, 160}, {289, 69}, {200, 238}};
+}
+
+void TestMenuRows::pictureAfterPicture() {
+    QFETCH(QStringList, pictures);
+    QFETCH(QList<QSize>, windows);
+    for (int k = 0; k < pictures.size(); ++k) {
+        const QString& what = pictures[k];
+        const QByteArray step = QByteArray::number(k + 1) + ": " + what.toLatin1();
+        if (what.startsWith("btn")) {
+            w->LoadStartPicture(StartOf(what));
+        } else {
+            const QStringList wh = what.split('x');
+            QImage image(wh[0].toInt(), wh[1].toInt(), QImage::Format_RGB32);
+            image.fill(Qt::darkCyan);
+            const QString path = dir.filePath(QString("p%1.bmp").arg(k));
+            QVERIFY(image.save(path, "BMP"));
+            w->chosen = path;
+            w->Open1->trigger();
+        }
+        QApplication::processEvents();
+        QVERIFY2(w->size() == windows[k],
+                 step + ": " + QByteArray::number(w->width()) + "x" +
+                     QByteArray::number(w->height()));
+        QVERIFY2(w->Client()->size() == Picture().size(), step);
+        CheckRows(*w);
+        QList<QStringList> spoken;
+        for (const QStringList& row : RowNames(w->MainMenu1)) {
+            QStringList captions;
+            for (const QString& name : row)
+                captions << w->findChild<QAction*>(name)->text().remove('&');
+            spoken << captions;
+        }
+        QCOMPARE(SpokenRows(*w), spoken);
+    }
+}
+
+// An access key whose item brings a picture that takes rows away (or adds
+// them) must outlive the row that answered it: the row is not freed under
+// the key, nor when its highlight times out afterwards.
+void TestMenuRows::accessKeyThatRefitsItsOwnRow_data() {
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QSize>("pasted");
+    QTest::newRow("built-in, a 400 by 300 paste") << "btnquirlo" << QSize(400, 300);
+    QTest::newRow("circles, a 64 by 48 paste") << "btncircles" << QSize(64, 48);
+}
+
+void TestMenuRows::accessKeyThatRefitsItsOwnRow() {
+    QFETCH(QString, start);
+    QFETCH(QSize, pasted);
+    w->LoadStartPicture(StartOf(start));
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QImage image(pasted, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    QGuiApplication::clipboard()->setImage(image);
+    QTest::keyClick(w.get(), Qt::Key_P, Qt::AltModifier);
+    QCOMPARE(Picture().size(), pasted);
+    // Past the moment a bar lets go of an item its key lit.
+    QTest::qWait(300);
+    QTest::mouseClick(platform::MenuBarRows(w->MainMenu1).first(), Qt::LeftButton, {},
+                      QPoint(5, 5));
+    QVERIFY(!w->isVisible()); // Return, at the bar's left end
+}
+
+// Open and Options share the O, Return and Random move the R: each press
+// lights the next of them and runs nothing, and Enter chooses the lit one,
+// whether the two are on one row or on two.
+void TestMenuRows::sharedAccessKeysOnlyChoose() {
+    w->LoadStartPicture(StartPicture::Circles);
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QSignalSpy open(w->Open1, &QAction::triggered);
+    const auto lit = [this]() -> QAction* {
+        for (QMenuBar* row : platform::MenuBarRows(w->MainMenu1))
+            if (row->activeAction()) return row->activeAction();
+        return nullptr;
+    };
+    QStringList reached;
+    for (int press = 0; press < 3; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+        QVERIFY(lit());
+        reached << lit()->objectName();
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    }
+    QCOMPARE(reached, (QStringList{"Open1", "Options", "Open1"}));
+    QCOMPARE(open.count(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(QApplication::activePopupWidget(), w->Options->menu());
+    w->Options->menu()->close();
+    QCOMPARE(open.count(), 0);
+    // A key of one item alone still runs it at once.
+    QSignalSpy newGame(w->NewGame1, &QAction::triggered);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTest::keyClick(w.get(), Qt::Key_N, Qt::AltModifier);
+    QCOMPARE(newGame.count(), 1);
+
+    Tfmagiccube cube;
+    cube.ShowForm();
+    QVERIFY(QTest::qWaitForWindowActive(&cube));
+    QSignalSpy random(cube.movebyrandom1, &QAction::triggered);
+    for (int press = 0; press < 4; ++press)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+    QCOMPARE(random.count(), 0);
+    QVERIFY(cube.isVisible());
+    QCOMPARE(cube.menuBar()->activeAction(), cube.Return1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(random.count(), 1);
+    QVERIFY(cube.isVisible());
+}
+
+// The cube's window goes no narrower than its widest item, nor so low that
+// no cube is left between the rows; narrowed and widened again, every item
+// is still there to a screen reader.
+void TestMenuRows::cubeKeepsItsMenuAndACube() {
+    Tfmagiccube cube;
+    cube.ShowForm();
+    QVERIFY(QTest::qWaitForWindowExposed(&cube));
+    cube.resize(60, 60);
+    QApplication::processEvents();
+    const QList<QMenuBar*> rows = platform::MenuBarRows(cube.menuBar());
+    QCOMPARE(rows.size(), 5);
+    CheckRows(cube);
+    QVERIFY2(cube.Client()->width() >= 60 && cube.Client()->height() >= 60,
+             QByteArray::number(cube.Client()->width()) + "x" +
+                 QByteArray::number(cube.Client()->height()));
+    cube.resize(600, 400);
+    QTRY_COMPARE(platform::MenuBarRows(cube.menuBar()).size(), 1);
+    CheckRows(cube);
+    QStringList captions;
+    for (QAction* a : cube.menuBar()->actions())
+        captions << a->text().remove('&');
+    QCOMPARE(SpokenRows(cube), QList<QStringList>{captions});
 }
 
 QTEST_MAIN(TestMenuRows)
