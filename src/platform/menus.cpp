@@ -1,8 +1,13 @@
 #include "platform/menus.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QActionEvent>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QActionGroup>
+#include <QHash>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
@@ -60,11 +65,21 @@ protected:
     }
 };
 
+// The access key an ampersand gives a caption, as Alt and the letter.
+QKeySequence AccessKey(const QAction* action) {
+    return QKeySequence::mnemonic(action->text());
+}
+
 // Keeps a menu bar's items in rows that fit its width. The bar itself is
 // the first row and is made tall enough for all of them, so the window's
 // layout leaves the client area below the last; the other rows lie over the
 // bar's lower part. They are the window's children, not the bar's, as a
 // screen reader finds a window's controls but not a menu bar's.
+//
+// A row no longer needed is hidden and kept, never freed: the change of
+// width that empties it may come from one of its own items (an access key
+// whose picture widens the window), and Qt's bar still works on itself
+// after the item has run.
 class MenuRows final : public QObject {
 public:
     explicit MenuRows(QMenuBar* bar)
@@ -81,19 +96,26 @@ public:
     int Fit(int width) {
         width_ = width;
         const QList<QList<QAction*>> split = Split(width);
+        QHash<QAction*, QMenuBar*> before;
+        for (QMenuBar* bar : Bars())
+            for (QAction* action : bar->actions())
+                before.insert(action, bar);
         moving_ = true;
         Assign(bar_, split.first());
-        while (rows_.size() < split.size() - 1)
-            rows_ << NewRow(rows_.size() + 2);
-        while (rows_.size() > split.size() - 1)
-            delete rows_.takeLast().data();
-        for (int k = 1; k < split.size(); ++k)
-            Assign(rows_[k - 1], split[k]);
+        used_ = int(split.size()) - 1;
+        while (rows_.size() < used_)
+            rows_ << NewRow(int(rows_.size()) + 2);
+        for (int k = 0; k < rows_.size(); ++k)
+            if (rows_[k]) Assign(rows_[k], k < used_ ? split[k + 1] : QList<QAction*>());
         moving_ = false;
+        for (QMenuBar* bar : Bars())
+            for (QAction* action : bar->actions())
+                if (before.value(action, bar) != bar) Reintroduce(bar, action);
 
         rowHeight_ = bar_->heightForWidth(width);
         if (rowHeight_ < 0) rowHeight_ = bar_->sizeHint().height();
-        if (rows_.isEmpty()) {
+        Place();
+        if (used_ == 0) {
             if (wrapped_) {
                 bar_->setMinimumHeight(0);
                 bar_->setMaximumHeight(QWIDGETSIZE_MAX);
@@ -103,7 +125,6 @@ public:
         }
         wrapped_ = true;
         bar_->setFixedHeight(rowHeight_ * int(split.size()));
-        Place();
         return bar_->maximumHeight();
     }
 
@@ -114,10 +135,14 @@ public:
         return widest == 0 ? 0 : widest + Overhead();
     }
 
+    // How many rows the items take at this width, without laying them out.
+    int RowsAt(int width) const { return int(Split(width).size()); }
+    int RowHeight() const { return rowHeight_; }
+
     QList<QMenuBar*> Bars() const {
         QList<QMenuBar*> bars{bar_};
-        for (const QPointer<MenuRow>& row : rows_)
-            if (row) bars << row.data();
+        for (int k = 0; k < used_ && k < rows_.size(); ++k)
+            if (rows_[k]) bars << rows_[k].data();
         return bars;
     }
 
@@ -129,6 +154,18 @@ protected:
             return false;
         }
         switch (event->type()) {
+        case QEvent::Shortcut:
+            return ChooseAmong(static_cast<QShortcutEvent*>(event)->key());
+        case QEvent::KeyPress:
+            if (watched == litBar_) return LitKey(static_cast<QKeyEvent*>(event));
+            break;
+        case QEvent::FocusOut:
+            // Qt's bar puts its light out itself.
+            if (watched == litBar_ && !moving_) {
+                litBar_ = nullptr;
+                focusBefore_ = nullptr;
+            }
+            break;
         case QEvent::ActionAdded:
             if (!moving_ && watched == bar_) {
                 auto* e = static_cast<QActionEvent*>(event);
@@ -170,6 +207,158 @@ protected:
     }
 
 private:
+    // Where two items share an access key, as "&Open" and "&Options" do,
+    // each press lights the next of them and runs none: choosing one is
+    // Enter's, so that a key meant for one item never ends a game through
+    // the other. A key of one item alone is left to Qt, which runs it.
+    bool ChooseAmong(const QKeySequence& key) {
+        QList<QAction*> sharing;
+        int shown = 0;
+        for (QAction* action : std::as_const(order_)) {
+            if (!action->isVisible() || action->isSeparator() || AccessKey(action) != key)
+                continue;
+            ++shown;
+            if (action->isEnabled()) sharing << action;
+        }
+        if (shown < 2) return false;
+        if (sharing.isEmpty()) return true;
+        // (A menu open under a bar keeps the keyboard: no key reaches here.)
+        QMenuBar* litBar = litBar_ && litBar_->activeAction() ? litBar_.data() : nullptr;
+        const qsizetype at = litBar ? sharing.indexOf(litBar->activeAction()) : -1;
+        Light(sharing[(at + 1) % sharing.size()], litBar);
+        return true;
+    }
+
+    // The bar lights an item without opening it only as the pointer
+    // passes over it; it is told that the pointer did, and given the
+    // keyboard for Enter, Esc and the arrows, which are answered here.
+    void Light(QAction* action, QMenuBar* litBar) {
+        QMenuBar* bar = BarOf(action);
+        if (!bar) return;
+        if (litBar && litBar != bar) Hover(litBar, QPoint(-1, -1));
+        if (!litBar_) {
+            QWidget* focus = QApplication::focusWidget();
+            focusBefore_ = focus && !Bars().contains(focus) ? focus : nullptr;
+        }
+        moving_ = true; // the focus leaving one row for another ends nothing
+        bar->setFocus(Qt::ShortcutFocusReason);
+        moving_ = false;
+        litBar_ = bar;
+        Hover(bar, bar->actionGeometry(action).center());
+    }
+
+    void Unlight() {
+        QMenuBar* bar = litBar_;
+        const QPointer<QWidget> back = focusBefore_;
+        litBar_ = nullptr;
+        focusBefore_ = nullptr;
+        if (!bar) return;
+        Hover(bar, QPoint(-1, -1));
+        if (back)
+            back->setFocus(Qt::ShortcutFocusReason);
+        else
+            bar->clearFocus();
+    }
+
+    // Enter or the item's own key chooses it: a menu opens, a command runs.
+    void Choose(QAction* action) {
+        Unlight();
+        if (!action || !action->isEnabled()) return;
+        if (action->menu()) {
+            if (QMenuBar* bar = BarOf(action)) bar->setActiveAction(action);
+        } else {
+            action->trigger();
+        }
+    }
+
+    bool LitKey(QKeyEvent* key) {
+        QAction* lit = litBar_ ? litBar_->activeAction() : nullptr;
+        if (!lit) {
+            Unlight();
+            return false;
+        }
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            Choose(lit);
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            if (lit->menu()) Choose(lit);
+            return true;
+        case Qt::Key_Escape:
+            Unlight();
+            return true;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: {
+            // Along every row, as along one bar.
+            const int step = key->key() == Qt::Key_Left || key->key() == Qt::Key_Backtab ? -1 : 1;
+            const qsizetype n = order_.size();
+            qsizetype at = order_.indexOf(lit);
+            for (qsizetype k = 0; k < n; ++k) {
+                at = (at + step + n) % n;
+                QAction* next = order_[at];
+                if (next->isVisible() && next->isEnabled() && !next->isSeparator()) {
+                    Light(next, litBar_);
+                    break;
+                }
+            }
+            return true;
+        }
+        default:
+            break;
+        }
+        if (key->modifiers() & ~(Qt::AltModifier | Qt::ShiftModifier | Qt::KeypadModifier))
+            return true;
+        if (key->key() < Qt::Key_A || key->key() > Qt::Key_Z) return true;
+        // A letter while an item is lit is its access key.
+        const QKeySequence access(Qt::ALT | Qt::Key(key->key()));
+        if (ChooseAmong(access)) return true;
+        for (QAction* action : std::as_const(order_))
+            if (action->isVisible() && AccessKey(action) == access) {
+                Choose(action);
+                break;
+            }
+        return true;
+    }
+
+    QMenuBar* BarOf(QAction* action) const {
+        for (QMenuBar* bar : Bars())
+            if (bar->actions().contains(action)) return bar;
+        return nullptr;
+    }
+
+    static void Hover(QMenuBar* bar, QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, at, bar->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &move);
+    }
+
+    // A screen reader's picture of an item that moved to another row. Qt
+    // keeps one for each item, made by the bar that first showed it and
+    // answering for that bar ever after: for a row that no longer holds the
+    // item it tells no place, for a hidden row it is not shown at all. It
+    // goes, and the new row makes its own.
+    void Reintroduce(QMenuBar* bar, QAction* action) {
+        if (QAccessibleInterface* old = QAccessible::queryAccessibleInterface(action)) {
+            if (QAccessible::isActive()) {
+                QAccessibleEvent gone(old, QAccessible::ObjectDestroyed);
+                QAccessible::updateAccessibility(&gone);
+            }
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
+        }
+        if (!QAccessible::isActive()) return;
+        QAccessibleInterface* row = QAccessible::queryAccessibleInterface(bar);
+        const qsizetype at = bar->actions().indexOf(action);
+        if (QAccessibleInterface* item = row ? row->child(int(at)) : nullptr) {
+            QAccessibleEvent made(item, QAccessible::ObjectCreated);
+            QAccessible::updateAccessibility(&made);
+        }
+    }
+
     // What a row takes besides its items: its frame, and a margin each side.
     int Overhead() const {
         QStyle* style = bar_->style();
@@ -235,6 +424,10 @@ private:
     void Place() {
         for (int k = 0; k < rows_.size(); ++k) {
             if (!rows_[k]) continue;
+            if (k >= used_) {
+                rows_[k]->hide();
+                continue;
+            }
             rows_[k]->setGeometry(bar_->x(), bar_->y() + (k + 1) * rowHeight_, bar_->width(),
                                   rowHeight_);
             rows_[k]->setVisible(!bar_->isHidden());
@@ -259,12 +452,18 @@ private:
     QMenuBar* bar_;
     QWidget* window_;
     QList<QAction*> order_;
+    // Every row made so far; the first used_ of them hold items.
     QList<QPointer<MenuRow>> rows_;
+    int used_ = 0;
     int width_ = -1;
     int rowHeight_ = 0;
     bool wrapped_ = false;
     bool moving_ = false;
     bool refitPending_ = false;
+    // The row whose item a shared access key lit, and whose the keyboard
+    // was before.
+    QPointer<QMenuBar> litBar_;
+    QPointer<QWidget> focusBefore_;
 };
 
 MenuRows* RowsOf(QMenuBar* bar) {

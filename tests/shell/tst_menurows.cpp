@@ -204,8 +204,8 @@ void TestMenuRows::picturesOfEveryWidth() {
 }
 
 // On the built-in picture every item is in a row of its own but Return and
-// Open: Alt with each access key still reaches it, and Options opens under
-// its own row. Open and Options share the O: each press takes the next.
+// Open: Alt with each access key still reaches it, and Options, chosen
+// through the O it shares with Open, opens under its own row.
 void TestMenuRows::accessKeysReachEveryRow() {
     w->LoadStartPicture(StartPicture::Glyph);
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
@@ -222,22 +222,15 @@ void TestMenuRows::accessKeysReachEveryRow() {
 
     QMenu* options = w->Options->menu();
     QMenuBar* optionsRow = platform::MenuBarRows(w->MainMenu1).last();
-    QStringList reached;
-    for (int press = 0; press < 2; ++press) {
-        const int opened = int(open.count());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
-        if (open.count() > opened) {
-            reached << "Open1";
-            continue;
-        }
-        QTRY_COMPARE(QApplication::activePopupWidget(), options);
-        reached << "Options";
-        const QRect item = optionsRow->actionGeometry(w->Options);
-        QCOMPARE(options->geometry().top(), optionsRow->mapToGlobal(item.bottomLeft()).y() + 1);
-        options->close();
-    }
-    reached.sort();
-    QCOMPARE(reached, (QStringList{"Open1", "Options"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+    QCOMPARE(optionsRow->activeAction(), w->Options);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(QApplication::activePopupWidget(), options);
+    const QRect item = optionsRow->actionGeometry(w->Options);
+    QCOMPARE(options->geometry().top(), optionsRow->mapToGlobal(item.bottomLeft()).y() + 1);
+    options->close();
+    QCOMPARE(open.count(), 0);
     QCOMPARE(paste.count(), 1);
     QCOMPARE(newGame.count(), 1);
 
@@ -367,9 +360,9 @@ void TestMenuRows::accessKeyThatRefitsItsOwnRow() {
     QCOMPARE(Picture().size(), pasted);
     // Past the moment a bar lets go of an item its key lit.
     QTest::qWait(300);
-    QTest::mouseClick(platform::MenuBarRows(w->MainMenu1).first(), Qt::LeftButton, {},
-                      QPoint(5, 5));
-    QVERIFY(!w->isVisible()); // Return, at the bar's left end
+    QTest::mouseClick(w->MainMenu1, Qt::LeftButton, {},
+                      w->MainMenu1->actionGeometry(w->Return1).center());
+    QVERIFY(!w->isVisible());
 }
 
 // Open and Options share the O, Return and Random move the R: each press
@@ -400,7 +393,8 @@ void TestMenuRows::sharedAccessKeysOnlyChoose() {
     QCOMPARE(open.count(), 0);
     // A key of one item alone still runs it at once.
     QSignalSpy newGame(w->NewGame1, &QAction::triggered);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    // The keyboard is back on the picture.
+    QCOMPARE(QApplication::focusWidget(), w->PuzzleImage);
     QTest::keyClick(w.get(), Qt::Key_N, Qt::AltModifier);
     QCOMPARE(newGame.count(), 1);
 
@@ -412,8 +406,7 @@ void TestMenuRows::sharedAccessKeysOnlyChoose() {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
     QCOMPARE(random.count(), 0);
     QVERIFY(cube.isVisible());
-    QCOMPARE(cube.menuBar()->activeAction(), cube.Return1);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+    QCOMPARE(cube.menuBar()->activeAction(), cube.movebyrandom1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(random.count(), 1);
     QVERIFY(cube.isVisible());
