@@ -170,6 +170,8 @@ Tfmagiccube::Tfmagiccube(QWidget* parent) : platform::TForm(parent) {
     Hint1 = keys.Hint;
 
     SetBorderStyle(platform::BorderStyle::Sizeable);
+    // Cells of 12 pixels, on which a drag is still told from a click.
+    SetMinimumClientSize(96, 96);
     SetClientSize(320, 320);
     move(335, 137);
 }

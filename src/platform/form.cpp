@@ -45,6 +45,19 @@ void TForm::SetClientSize(int width, int height) {
     fixSize();
 }
 
+void TForm::SetMinimumClientSize(int width, int height) {
+    minimumClient_ = QSize(qMax(0, width), qMax(0, height));
+    if (clientSize_.isValid()) fixSize();
+}
+
+void TForm::limitSize() {
+    if (border_ != BorderStyle::Sizeable) return;
+    const bool menu = menuWidget() && MenuShown();
+    const int width = qMax(minimumClient_.width(), menu ? MenuBarMinimumWidth(menuBar()) : 0);
+    const int height = minimumClient_.height() + (menu ? MenuBarHeightAt(menuBar(), width) : 0);
+    setMinimumSize(qMax(1, width), qMax(1, height));
+}
+
 void TForm::fixSize() {
     if (!clientSize_.isValid()) return;
     // Sizing the window around its menu bar measures the menu's texts,
@@ -90,7 +103,7 @@ void TForm::layOut() {
                               QPoint(frame.left(), frame.top());
         if (border_ == BorderStyle::Sizeable) {
             // In one step.
-            setMinimumSize(0, 0);
+            limitSize();
             setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
             setGeometry(QRect(inside, windowSize));
         } else {
@@ -111,7 +124,7 @@ void TForm::layOut() {
         return;
     }
     if (border_ == BorderStyle::Sizeable) {
-        setMinimumSize(0, 0);
+        limitSize();
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         resize(windowSize);
     } else {

@@ -28,6 +28,11 @@ public:
     // Keeps the window's top-left corner where it is.
     void SetClientSize(int width, int height);
 
+    // The least client area a window the player sizes keeps: it never gets
+    // narrower than its widest menu item either, nor lower than its menu at
+    // that width with this client area below it.
+    void SetMinimumClientSize(int width, int height);
+
     BorderStyle Border() const { return border_; }
     void SetBorderStyle(BorderStyle style);
     FormStyle Style() const { return style_; }
@@ -98,6 +103,7 @@ private:
     void applyFlags();
     void fixSize();
     void layOut();
+    void limitSize();
     void publishEmptyTitle();
 
     QWidget* client_;
@@ -107,6 +113,7 @@ private:
     bool shownOnce_ = false;
     bool prepared_ = false;
     QSize clientSize_;
+    QSize minimumClient_{0, 0};
     // The window's own size waits for its first show (see fixSize).
     bool sizePending_ = false;
     // Shown, and not yet seen framed by the window manager: the frame may

@@ -124,8 +124,14 @@ public:
             return rowHeight_;
         }
         wrapped_ = true;
-        bar_->setFixedHeight(rowHeight_ * int(split.size()));
-        return bar_->maximumHeight();
+        const int height = rowHeight_ * int(split.size());
+        // The bar's new height resizes it at its old width, which lags the
+        // window's while the window is being laid out: that resize is this
+        // fit's own.
+        fitting_ = true;
+        bar_->setFixedHeight(height);
+        fitting_ = false;
+        return height;
     }
 
     int MinimumWidth() {
@@ -185,7 +191,11 @@ protected:
             if (!moving_) Refit();
             break;
         case QEvent::Resize:
-            if (watched == bar_) FitIfChanged(bar_->width());
+            // A bar laid out anew at its window's width; at any other width
+            // it is on its way there.
+            if (watched == bar_ && !fitting_ &&
+                (!window_ || bar_->width() == window_->contentsRect().width()))
+                FitIfChanged(bar_->width());
             break;
         case QEvent::Move:
         case QEvent::ShowToParent:
@@ -459,6 +469,7 @@ private:
     int rowHeight_ = 0;
     bool wrapped_ = false;
     bool moving_ = false;
+    bool fitting_ = false;
     bool refitPending_ = false;
     // The row whose item a shared access key lit, and whose the keyboard
     // was before.
@@ -480,6 +491,12 @@ int FitMenuBar(QMenuBar* bar, int width) {
 
 int MenuBarMinimumWidth(QMenuBar* bar) {
     return RowsOf(bar)->MinimumWidth();
+}
+
+int MenuBarHeightAt(QMenuBar* bar, int width) {
+    MenuRows* rows = RowsOf(bar);
+    const int row = rows->RowHeight() > 0 ? rows->RowHeight() : bar->heightForWidth(width);
+    return row * rows->RowsAt(width);
 }
 
 QList<QMenuBar*> MenuBarRows(QMenuBar* bar) {

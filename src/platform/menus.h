@@ -51,6 +51,8 @@ void AddMenuItems(QWidget* menu, const std::vector<MenuItem>& items);
 int FitMenuBar(QMenuBar* bar, int width);
 // The narrowest bar that shows every item whole: one row per item.
 int MenuBarMinimumWidth(QMenuBar* bar);
+// The height of the bar laid out at this width, without laying it out.
+int MenuBarHeightAt(QMenuBar* bar, int width);
 // The bars the items are shown in, top row first (the bar itself first).
 QList<QMenuBar*> MenuBarRows(QMenuBar* bar);
 

@@ -83,7 +83,7 @@ private slots:
     void turnPresses_data();
     void turnPresses();
     void doubleClickBesideTurnsTwice();
-    void tinyClientIgnoresPresses();
+    void tinyClientKeepsACube();
     void menu();
     void randomPlay();
     void delays();
@@ -525,18 +525,16 @@ void TestMagicCube::doubleClickBesideTurnsTwice() {
              QString("YYYYYYYYY WWWWWWWWW FFFFFFFFF RRRRRRRRR BBBBBBBBB LLLLLLLLL"));
 }
 
-void TestMagicCube::tinyClientIgnoresPresses() {
+// Asked for a client too small for a cube (the core's hit tests of such a
+// client find nothing), the window keeps its least client area, where a
+// drag still moves a row.
+void TestMagicCube::tinyClientKeepsACube() {
     w->SetClientSize(7, 7);
-    QTRY_COMPARE(w->PaintBox1->size(), QSize(7, 7));
-    QCOMPARE(w->Layout.CellSize, 0);
-    const CubeModel before = w->Game.Cube;
-    for (int x = 0; x < 7; ++x)
-        for (int y = 0; y < 7; ++y) {
-            QTest::mousePress(w->PaintBox1, Qt::LeftButton, {}, QPoint(x, y));
-            QVERIFY(!w->Dragging());
-            QTest::mouseRelease(w->PaintBox1, Qt::LeftButton, {}, QPoint(x, y));
-        }
-    QVERIFY(SameFaces(w->Game.Cube, before));
+    QTRY_COMPARE(w->PaintBox1->size(), QSize(96, 96));
+    QCOMPARE(w->Layout.CellSize, 12);
+    w->resize(20, 20);
+    QTRY_COMPARE(w->PaintBox1->width(), 96);
+    QVERIFY(w->PaintBox1->height() >= 96);
 }
 
 void TestMagicCube::menu() {

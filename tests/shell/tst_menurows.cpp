@@ -421,10 +421,11 @@ void TestMenuRows::cubeKeepsItsMenuAndACube() {
     QVERIFY(QTest::qWaitForWindowExposed(&cube));
     cube.resize(60, 60);
     QApplication::processEvents();
-    const QList<QMenuBar*> rows = platform::MenuBarRows(cube.menuBar());
-    QCOMPARE(rows.size(), 5);
+    // As narrow as the cube's least client area, which is wider than any item.
+    QCOMPARE(cube.width(), 96);
+    QVERIFY(platform::MenuBarRows(cube.menuBar()).size() > 1);
     CheckRows(cube);
-    QVERIFY2(cube.Client()->width() >= 60 && cube.Client()->height() >= 60,
+    QVERIFY2(cube.Client()->width() >= 96 && cube.Client()->height() >= 96,
              QByteArray::number(cube.Client()->width()) + "x" +
                  QByteArray::number(cube.Client()->height()));
     cube.resize(600, 400);
