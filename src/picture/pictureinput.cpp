@@ -56,7 +56,8 @@ ChipKey ReadKey(const ChipBoard& board, QSize picture, int key, Qt::KeyboardModi
         key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
     ChipKey result{.used = true, .cursor = board.Cursor};
     if (board.ChipSizeMode && modifiers == Qt::NoModifier) {
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)
+        // Esc is the popup menu's in every mode.
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
             return {.used = true, .cursor = board.Cursor, .input = {PictureInput::EndChipSize}};
         if (!arrow) return {.cursor = board.Cursor};
         const bool rows = key == Qt::Key_Up || key == Qt::Key_Down;

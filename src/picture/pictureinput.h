@@ -57,7 +57,8 @@ ChipPress ReadMove(const ChipBoard& board, int L);
 // Ctrl, Alt or Meta are not the game's.
 // In the chip-size mode the arrows size the chips one step at a time by the
 // drag's rule (Right and Down make them wider and taller, so fewer fit), and
-// Enter or Esc end the mode; no other key is the game's there.
+// Enter ends the mode; no other key is the game's there (Esc opens the popup
+// menu, as it does everywhere).
 struct ChipKey {
     bool used = false;       // one of the game's keys; any other goes on
     ChipCursor cursor;       // the cursor after the key

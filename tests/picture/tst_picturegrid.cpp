@@ -557,6 +557,12 @@ void TestPictureGrid::keysSizeTheChips() {
     QTest::keyClick(w.get(), Qt::Key_Right); // back to 3, and 3 is the least
     QCOMPARE(fpicture->Board.GridCols, 3);
     QCOMPARE(Picture(), Inverted(plain, FirstChipOutline(40, 21)));
+    // Esc opens the popup here as everywhere, and the mode goes on.
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    QCOMPARE(QApplication::activePopupWidget(), w->Popupmenu1);
+    w->Popupmenu1->close();
+    QCOMPARE(fpicture->Board.ChipSizeMode, true);
+    QCOMPARE(Picture(), Inverted(plain, FirstChipOutline(40, 21)));
     QTest::keyClick(w.get(), Qt::Key_Return);
     QCOMPARE(fpicture->Board.ChipSizeMode, false);
     QCOMPARE(Picture(), Inverted(plain, GridLines(3, 4, 40, 21)));

@@ -167,7 +167,8 @@ void TestPictureInput::chipSizeModeKeys_data() {
     QTest::newRow("3 is the least") << 3 << 3 << QKeyCombination(Qt::Key_Right) << size(false, 3);
     QTest::newRow("10 is the most") << 10 << 10 << QKeyCombination(Qt::Key_Up) << size(true, 10);
     QTest::newRow("Enter ends") << 4 << 4 << QKeyCombination(Qt::Key_Return) << end;
-    QTest::newRow("Esc ends") << 4 << 4 << QKeyCombination(Qt::Key_Escape) << end;
+    QTest::newRow("Esc is the popup's, not the mode's")
+        << 4 << 4 << QKeyCombination(Qt::Key_Escape) << none;
     QTest::newRow("Space is not the mode's") << 4 << 4 << QKeyCombination(Qt::Key_Space) << none;
     QTest::newRow("Shift+Right is not the mode's")
         << 4 << 4 << QKeyCombination(Qt::ShiftModifier | Qt::Key_Right) << none;
