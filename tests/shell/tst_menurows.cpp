@@ -327,6 +327,13 @@ void TestMenuRows::pictureAfterPicture() {
                      QByteArray::number(w->height()));
         QVERIFY2(w->Client()->size() == Picture().size(), step);
         CheckRows(*w);
+        // Esc's popup at the window's corner and half the picture.
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+        QCOMPARE(QApplication::activePopupWidget(), w->Popupmenu1);
+        QCOMPARE(w->Popupmenu1->pos(),
+                 w->frameGeometry().topLeft() +
+                     QPoint(Picture().width() / 2, Picture().height() / 2));
+        w->Popupmenu1->close();
         QList<QStringList> spoken;
         for (const QStringList& row : RowNames(w->MainMenu1)) {
             QStringList captions;
