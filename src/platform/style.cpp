@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QStyleOptionMenuItem>
 
 namespace platform {
 
@@ -69,6 +70,25 @@ QIcon DeferredIconStyle::standardIcon(StandardPixmap which, const QStyleOption* 
     if (which == SP_ToolBarHorizontalExtensionButton && !option)
         return QIcon(new DeferredStyleIconEngine(baseStyle(), which));
     return QProxyStyle::standardIcon(which, option, widget);
+}
+
+// Fusion, the style of most Linux desktops for Qt, draws a menu-bar item
+// lit only while its menu is open; one lit from the keyboard (an access key
+// two items share, the bar holding the keyboard until Enter) would look
+// like the rest. It is drawn as an open item is. Guarded by the menu rows'
+// test of shared access keys.
+void DeferredIconStyle::drawControl(ControlElement element, const QStyleOption* option,
+                                    QPainter* painter, const QWidget* widget) const {
+    if (element == CE_MenuBarItem && widget && widget->hasFocus() &&
+        (option->state & State_Selected) && !(option->state & State_Sunken)) {
+        if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+            QStyleOptionMenuItem lit(*item);
+            lit.state |= State_Sunken;
+            QProxyStyle::drawControl(element, &lit, painter, widget);
+            return;
+        }
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
 }
 
 void UseDeferredIconStyle() {

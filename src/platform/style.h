@@ -17,6 +17,9 @@ public:
 
     QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
                        const QWidget* widget = nullptr) const override;
+    // A menu-bar item lit from the keyboard is drawn as lit (see the .cpp).
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
 };
 
 // Puts DeferredIconStyle over the application's current style.

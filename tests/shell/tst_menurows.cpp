@@ -4,6 +4,7 @@
 #include "cube/umagiccube.h"
 #include "picturesupport.h"
 #include "platform/menus.h"
+#include "platform/style.h"
 #include "testsupport.h"
 #include "word/uword.h"
 
@@ -97,6 +98,7 @@ QList<QStringList> SpokenRows(QWidget& w) {
 class TestMenuRows : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void picturesOfEveryWidth_data();
@@ -116,6 +118,10 @@ private:
     std::unique_ptr<PictureWindow> w;
     QTemporaryDir dir;
 };
+
+void TestMenuRows::initTestCase() {
+    platform::UseDeferredIconStyle(); // the program's style, as at start-up
+}
 
 void TestMenuRows::init() {
     messages = std::make_unique<MessageRecorder>();
@@ -392,6 +398,18 @@ void TestMenuRows::sharedAccessKeysOnlyChoose() {
         QCOMPARE(QApplication::activePopupWidget(), nullptr);
     }
     QCOMPARE(reached, (QStringList{"Open1", "Options", "Open1"}));
+    // Lit where a sighted player sees it: in the highlight's colour.
+    const auto highlighted = [](QMenuBar* bar, QAction* item) {
+        const QImage shot = bar->grab(bar->actionGeometry(item)).toImage();
+        const QRgb colour = bar->palette().color(QPalette::Highlight).rgb();
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                n += shot.pixel(x, y) == colour;
+        return n > 0;
+    };
+    QVERIFY(highlighted(w->MainMenu1, w->Open1));
+    QVERIFY(!highlighted(w->MainMenu1, w->Paste1));
     QCOMPARE(open.count(), 0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
