@@ -407,7 +407,9 @@ private:
     }
 
     static void Assign(QMenuBar* bar, const QList<QAction*>& actions) {
-        if (bar->actions() == actions) return;
+        // (Not QList's ==, which hands an empty list's null data to memcmp.)
+        const QList<QAction*> now = bar->actions();
+        if (std::equal(now.cbegin(), now.cend(), actions.cbegin(), actions.cend())) return;
         for (QAction* action : bar->actions())
             bar->removeAction(action);
         bar->addActions(actions);
