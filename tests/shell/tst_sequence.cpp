@@ -28,7 +28,7 @@ void TestSequence::walk_data() {
         QTest::addRow("seed %u", seed) << seed << steps;
         return;
     }
-    for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u})
+    for (unsigned seed : {1u, 13u, 31u, 58u, 2u, 20u})
         QTest::addRow("seed %u", seed) << seed << 150;
 }
 

@@ -37,12 +37,14 @@
 #include "word/wordsolver.h"
 
 #include <QAccessible>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -158,12 +160,16 @@ public:
     QString Step() {
         ++steps_;
         log_ << QString();
+        current_.clear();
         if (keep_ > 0 && log_.size() > keep_) log_.removeFirst();
         clock_ = rng_() % 86400000u;
         messages_.clear();
         chosenFile_.reset();
         act();
         settle();
+        // The open dialog may have come up from a key or a click: what was
+        // chosen in it is what Quirlo shows now.
+        if (chosenFile_ && chosenFile_->size.isValid()) expected_ = onScreen(chosenFile_->size);
         traceStep();
         QString broken = check();
         // A window's new size and its layout reach it through the event
@@ -235,6 +241,7 @@ private:
         QString& line = log_.last();
         if (!line.isEmpty()) line += QStringLiteral("; ");
         line += what;
+        current_ = line.toStdString();
     }
 
     static void settle() {
@@ -340,8 +347,13 @@ private:
         const Picture& file = files_[pick(int(files_.size()))];
         note("dialog chose " + file.name);
         chosenFile_ = file;
-        dialog->selectFile(file.path);
-        static_cast<QDialog*>(dialog)->accept();
+        // Typed into the name box as a whole path: what the list had
+        // selected before must not be taken instead.
+        if (auto* list = dialog->findChild<QAbstractItemView*>("listView")) list->clearSelection();
+        if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) name->setText(file.path);
+        // Past QFileDialog's own accept, which walks into a folder rather
+        // than choose it: Open is to be handed what the player typed.
+        dialog->QDialog::accept();
     }
 
     void setClipboard(const Picture& p) {
@@ -443,7 +455,6 @@ private:
             } else {
                 key(w, Qt::Key_O, Qt::AltModifier, "Alt+O");
             }
-            if (chosenFile_ && chosenFile_->size.isValid()) expected_ = onScreen(chosenFile_->size);
         } else if (what < 22) {
             const Picture& p = pastes_[pick(int(pastes_.size()))];
             setClipboard(p);
@@ -703,16 +714,18 @@ private:
 
     // ---- The rules ----
 
+    // The sizes first: a window laid out wrongly says little about what a
+    // screen reader is told of it.
     QString check() {
         if (!undoBroken_.isEmpty()) return std::exchange(undoBroken_, QString());
-        for (platform::TForm* w : shown()) {
-            QString broken = checkLayout(w);
-            if (broken.isEmpty()) broken = checkSpoken(w);
-            if (!broken.isEmpty()) return w->objectName() + ": " + broken;
-        }
-        QString broken = checkPicture();
-        if (broken.isEmpty()) broken = checkScores();
-        return broken;
+        for (platform::TForm* w : shown())
+            if (const QString broken = checkLayout(w); !broken.isEmpty())
+                return w->objectName() + ": " + broken;
+        if (const QString broken = checkPicture(); !broken.isEmpty()) return broken;
+        for (platform::TForm* w : shown())
+            if (const QString broken = checkSpoken(w); !broken.isEmpty())
+                return w->objectName() + ": " + broken;
+        return checkScores();
     }
 
     // The window is its menu's rows, one under the other, and the client
@@ -743,19 +756,25 @@ private:
                         .arg(k + 1)
                         .arg(Describe(at), row->isVisible() ? "" : " (hidden)", Describe(expected));
                 if (row->actions().isEmpty()) return QStringLiteral("row %1 is empty").arg(k + 1);
+                // A window the player sized narrower than the menu's
+                // narrowest form cannot show every item whole.
+                const bool cramped = w->width() < platform::MenuBarMinimumWidth(bar);
                 const auto* overflow = row->findChild<QToolButton*>("qt_menubar_ext_button");
-                if (overflow && overflow->isVisible())
+                if (!cramped && overflow && overflow->isVisible())
                     return QStringLiteral("row %1 hides items behind its overflow button").arg(k + 1);
                 const QRect inside(0, 0, row->width(), rowHeight);
                 const QList<QAction*> actions = row->actions();
                 for (int i = 0; i < actions.size(); ++i) {
+                    // An item without a caption (the cube's score during
+                    // random play) is drawn nowhere.
+                    if (actions[i]->text().isEmpty()) continue;
                     const QRect r = row->actionGeometry(actions[i]);
-                    if (!inside.contains(r))
+                    if (!cramped && !inside.contains(r))
                         return QStringLiteral("%1 drawn at %2, outside row %3")
                             .arg(actions[i]->objectName(), Describe(r))
                             .arg(k + 1);
                     for (int j = 0; j < i; ++j)
-                        if (r.intersects(row->actionGeometry(actions[j])))
+                        if (!actions[j]->text().isEmpty() && r.intersects(row->actionGeometry(actions[j])))
                             return QStringLiteral("%1 and %2 overlap in row %3")
                                 .arg(actions[j]->objectName(), actions[i]->objectName())
                                 .arg(k + 1);
@@ -814,7 +833,7 @@ private:
                     return QStringLiteral("%1 is named \"%2\", not \"%3\"")
                         .arg(name, item->text(QAccessible::Name), Spoken(action));
                 const QRect drawn = row->actionGeometry(action).translated(row->mapToGlobal(QPoint(0, 0)));
-                if (item->rect() != drawn)
+                if (!action->text().isEmpty() && item->rect() != drawn)
                     return QStringLiteral("%1 is told at %2 but drawn at %3 in %4")
                         .arg(name, Describe(item->rect()), Describe(drawn), row->objectName());
                 QAccessibleInterface* parent = item->parent();
@@ -923,7 +942,8 @@ private:
         [[maybe_unused]] auto a = ::write(2, head, sizeof head - 1);
         [[maybe_unused]] auto b = ::write(2, w->crashText_.data(), w->crashText_.size());
         const std::string next = "seed " + std::to_string(w->seed_) + " step " +
-                                 std::to_string(w->Steps()) + " was under way\n";
+                                 std::to_string(w->Steps()) + " was under way: " + w->current_ +
+                                 "\n";
         [[maybe_unused]] auto c = ::write(2, next.data(), next.size());
     }
 
@@ -965,6 +985,7 @@ private:
     QSize expected_;
     QString undoBroken_;
     std::string crashText_;
+    std::string current_;
     std::map<int, void (*)(int)> previousHandlers_;
     QtMessageHandler previousLog_ = nullptr;
     TimerGate gate_;
