@@ -953,12 +953,15 @@ private:
         std::raise(sig);
     }
 
+    // Under AddressSanitizer its own report of a bad access comes first;
+    // the steps follow it.
     void installCrashReport() {
 #if defined(__SANITIZE_ADDRESS__)
         __sanitizer_set_death_callback(&Walker::tellSteps);
-#endif
+#else
         for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
             previousHandlers_[sig] = std::signal(sig, &Walker::onFatalSignal);
+#endif
     }
 
     void removeCrashReport() {
