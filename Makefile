@@ -58,9 +58,12 @@ test-sanitize: deps
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-# Minutes of random clicks, drags, keys, pastes and file choices across
-# every window, printing the resident memory every few seconds; after the
-# first minute it should stay flat. Not part of `make test`.
+# The walk of tst_sequence (tests/support/sequencewalker.h) for minutes:
+# seeded random play across every window, every rule checked after every
+# step, the resident memory printed every few seconds; after the first
+# minute it should stay flat. A broken rule stops it with the seed and the
+# step, which tst_sequence replays (BRIMZEL_SEQ_SEED, BRIMZEL_SEQ_STEPS).
+# Not part of `make test`.
 SOAK_SECONDS ?= 300
 SOAK_SEED    ?= 1
 soak: build
