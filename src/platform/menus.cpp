@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QSet>
 #include <QStyle>
 #include <QTimer>
 
@@ -154,6 +155,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // While an item is lit, every press of the mouse passes here first:
+        // the mouse takes over from the keyboard.
+        if (watched != bar_ && watched != window_ &&
+            std::none_of(rows_.cbegin(), rows_.cend(),
+                         [watched](const QPointer<MenuRow>& row) { return row == watched; })) {
+            if (event->type() == QEvent::MouseButtonPress) Unlight();
+            return false;
+        }
         if (watched == window_) {
             // Before the window's layout reads the bar's height.
             if (event->type() == QEvent::Resize) FitIfChanged(window_->contentsRect().width());
@@ -170,6 +179,7 @@ protected:
             if (watched == litBar_ && !moving_) {
                 litBar_ = nullptr;
                 focusBefore_ = nullptr;
+                qApp->removeEventFilter(this);
             }
             break;
         case QEvent::ActionAdded:
@@ -249,6 +259,8 @@ private:
         if (!litBar_) {
             QWidget* focus = QApplication::focusWidget();
             focusBefore_ = focus && !Bars().contains(focus) ? focus : nullptr;
+            qApp->installEventFilter(this);
+            WatchChoices();
         }
         moving_ = true; // the focus leaving one row for another ends nothing
         bar->setFocus(Qt::ShortcutFocusReason);
@@ -262,6 +274,7 @@ private:
         const QPointer<QWidget> back = focusBefore_;
         litBar_ = nullptr;
         focusBefore_ = nullptr;
+        qApp->removeEventFilter(this);
         if (!bar) return;
         Hover(bar, QPoint(-1, -1));
         if (back)
@@ -333,6 +346,18 @@ private:
                 break;
             }
         return true;
+    }
+
+    // Whatever the player chooses, by the mouse or by another key, ends
+    // the light as a choice from the keyboard does.
+    void WatchChoices() {
+        for (QAction* action : std::as_const(order_)) {
+            if (watched_.contains(action)) continue;
+            watched_.insert(action);
+            connect(action, &QAction::triggered, this, [this] { Unlight(); });
+            if (QMenu* menu = action->menu())
+                connect(menu, &QMenu::triggered, this, [this] { Unlight(); });
+        }
     }
 
     QMenuBar* BarOf(QAction* action) const {
@@ -477,6 +502,7 @@ private:
     // was before.
     QPointer<QMenuBar> litBar_;
     QPointer<QWidget> focusBefore_;
+    QSet<QAction*> watched_;
 };
 
 MenuRows* RowsOf(QMenuBar* bar) {

@@ -126,6 +126,10 @@ public:
         fmagiccube->Timer1->installEventFilter(&gate_);
         qApp->installEventFilter(&dialogs_);
         dialogs_.walker = this;
+        // However Paste was chosen (its item, its key, a key on an item lit
+        // by a shared access key), the picture is then what is on the
+        // clipboard.
+        QObject::connect(fpicture->Paste1, &QAction::triggered, [this] { pasted_ = true; });
         fstart->ShowForm();
         settle();
         installCrashReport();
@@ -165,8 +169,10 @@ public:
         clock_ = rng_() % 86400000u;
         messages_.clear();
         chosenFile_.reset();
+        pasted_ = false;
         act();
         settle();
+        if (pasted_ && onClipboard_.isValid()) expected_ = onScreen(onClipboard_);
         // The open dialog may have come up from a key or a click: what was
         // chosen in it is what Quirlo shows now.
         if (chosenFile_ && chosenFile_->size.isValid()) expected_ = onScreen(chosenFile_->size);
@@ -360,6 +366,7 @@ private:
         auto* mime = new QMimeData;
         mime->setData("image/png", p.png);
         QGuiApplication::clipboard()->setMimeData(mime);
+        onClipboard_ = p.size;
     }
 
     // ---- The steps ----
@@ -460,8 +467,6 @@ private:
             setClipboard(p);
             note("clipboard: " + p.name);
             const int how = pick(3);
-            // Full view has no menu, and so no menu's access key.
-            const bool reached = how == 0 || w->MenuShown();
             if (how == 0) {
                 note("fpicture: Paste");
                 w->Paste1->trigger();
@@ -470,7 +475,6 @@ private:
             } else {
                 key(w, Qt::Key_P, Qt::AltModifier, "Alt+P");
             }
-            if (reached) expected_ = onScreen(p.size);
         } else if (what < 42) {
             // Play by mouse: on a chip's centre, or anywhere.
             if (!w->PuzzleImage) return;
@@ -628,6 +632,7 @@ private:
             QTest::mouseClick(fabout->Okbtn, Qt::LeftButton);
         } else {
             note("fabout: Copy URL");
+            onClipboard_ = QSize(); // text, which Paste leaves alone
             QTest::mouseClick(fabout->btncopy, Qt::LeftButton);
         }
     }
@@ -984,6 +989,9 @@ private:
     QStringList log_;
     QStringList messages_;
     std::optional<Picture> chosenFile_;
+    bool pasted_ = false;
+    // The picture on the clipboard; none while it holds text.
+    QSize onClipboard_;
     // The size Quirlo's picture must have, once the walk has loaded one.
     QSize expected_;
     QString undoBroken_;
