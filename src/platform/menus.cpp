@@ -90,8 +90,12 @@ public:
         if (window_) window_->installEventFilter(this);
     }
     ~MenuRows() override {
-        for (const QPointer<MenuRow>& row : rows_)
+        qApp->removeEventFilter(this);
+        for (const QPointer<MenuRow>& row : rows_) {
+            if (!row) continue;
+            row->removeEventFilter(this);
             delete row.data();
+        }
     }
 
     int Fit(int width) {
@@ -157,9 +161,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         // While an item is lit, every press of the mouse passes here first:
         // the mouse takes over from the keyboard.
-        if (watched != bar_ && watched != window_ &&
-            std::none_of(rows_.cbegin(), rows_.cend(),
-                         [watched](const QPointer<MenuRow>& row) { return row == watched; })) {
+        if (watched != bar_ && watched != window_ && !rowObjects_.contains(watched)) {
             if (event->type() == QEvent::MouseButtonPress) Unlight();
             return false;
         }
@@ -455,6 +457,7 @@ private:
         CopyLook(row);
         row->installEventFilter(this);
         row->setVisible(!bar_->isHidden());
+        rowObjects_ << row;
         return row;
     }
 
@@ -491,6 +494,9 @@ private:
     QList<QAction*> order_;
     // Every row made so far; the first used_ of them hold items.
     QList<QPointer<MenuRow>> rows_;
+    // The same, to tell a row's events from others' (a QPointer's cast would
+    // read a row being destroyed as a row).
+    QList<const QObject*> rowObjects_;
     int used_ = 0;
     int width_ = -1;
     int rowHeight_ = 0;

@@ -761,11 +761,13 @@ private:
                         .arg(k + 1)
                         .arg(Describe(at), row->isVisible() ? "" : " (hidden)", Describe(expected));
                 if (row->actions().isEmpty()) return QStringLiteral("row %1 is empty").arg(k + 1);
-                // A window the player sized narrower than the menu's
-                // narrowest form cannot show every item whole.
-                const bool cramped = w->width() < platform::MenuBarMinimumWidth(bar);
+                // No window gets narrower than its widest item, the one
+                // the player sizes included.
+                if (w->width() < platform::MenuBarMinimumWidth(bar))
+                    return QStringLiteral("%1 wide, narrower than its widest menu item")
+                        .arg(w->width());
                 const auto* overflow = row->findChild<QToolButton*>("qt_menubar_ext_button");
-                if (!cramped && overflow && overflow->isVisible())
+                if (overflow && overflow->isVisible())
                     return QStringLiteral("row %1 hides items behind its overflow button").arg(k + 1);
                 const QRect inside(0, 0, row->width(), rowHeight);
                 const QList<QAction*> actions = row->actions();
@@ -774,7 +776,7 @@ private:
                     // random play) is drawn nowhere.
                     if (actions[i]->text().isEmpty()) continue;
                     const QRect r = row->actionGeometry(actions[i]);
-                    if (!cramped && !inside.contains(r))
+                    if (!inside.contains(r))
                         return QStringLiteral("%1 drawn at %2, outside row %3")
                             .arg(actions[i]->objectName(), Describe(r))
                             .arg(k + 1);
