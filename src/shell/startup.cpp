@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QList>
+#include <QPalette>
 #include <cstdio>
 #include <cstdlib>
 
@@ -168,6 +169,27 @@ QString DisplayFailed(const Display& d) {
              QLatin1String(HowToRun));
 }
 
+// Qt's own faces for a desktop without a theme: light grey windows and
+// buttons, white fields, black text.
+static QPalette LightFaces() {
+    const QColor face(239, 239, 239);
+    QPalette p(Qt::black, face, face.lighter(150), face.darker(150), face.darker(130), Qt::black,
+               Qt::white);
+    p.setColor(QPalette::Button, face);
+    p.setColor(QPalette::Midlight, face.darker(130).lighter(110));
+    p.setColor(QPalette::Shadow, face.darker(150).darker(135));
+    p.setColor(QPalette::Highlight, QColor(48, 140, 198));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::ToolTipBase, QColor(255, 255, 220));
+    p.setColor(QPalette::ToolTipText, Qt::black);
+    p.setColor(QPalette::Link, QColor(48, 140, 198));
+    p.setColor(QPalette::AlternateBase, QColor(247, 247, 247));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, QColor(190, 190, 190));
+    p.setColor(QPalette::Disabled, QPalette::Base, face);
+    return p;
+}
+
 QApplication* CreateApplication(int& argc, char** argv, int* exitCode) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
@@ -223,6 +245,14 @@ QApplication* CreateApplication(int& argc, char** argv, int* exitCode) {
     }
 
     platform::UseDeferredIconStyle();
+    // The windows' fixed text colours (the launcher's blue, About's black)
+    // were chosen for a light face; a dark desktop theme would leave them
+    // at 1.5 to 1 on its grey. Under such a theme every window gets the
+    // light faces Qt shows where the desktop sets no theme; a light theme,
+    // or none, is left as it is. Guarded by tst_darktheme_x11.
+    if (const QPalette given = QGuiApplication::palette();
+        given.color(QPalette::Window).lightness() < given.color(QPalette::WindowText).lightness())
+        QApplication::setPalette(LightFaces());
     QApplication::setApplicationName(QStringLiteral("brimzel"));
     QApplication::setApplicationVersion(QStringLiteral(BRIMZEL_VERSION));
     // Lets the desktop match the windows to the installed entry and icon.
