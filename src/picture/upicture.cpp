@@ -519,6 +519,9 @@ void Tfpicture::Hint1Click() {
             // Made as a press on that chip would be, by the same rules.
             if (ReadMove(Board, press->Location) != *press) return;
             play(*press);
+        },
+        [this](platform::TaskFailure failure) {
+            platform::ShowMessage(platform::HintFailureText(failure), this);
         });
 }
 
