@@ -235,8 +235,10 @@ struct CaseRun {
     QString failure;    // empty when it ended with 0 as it should
 };
 
-// Runs case `name` in a child; `env` is added to the child's environment.
-inline CaseRun RunCase(const QByteArray& name, const QStringList& env = {}, int timeoutMs = 180000) {
+// Runs case `name` in a child, which should end with `exitCode`; `env` is
+// added to the child's environment.
+inline CaseRun RunCase(const QByteArray& name, const QStringList& env = {}, int timeoutMs = 180000,
+                       int exitCode = 0) {
     CaseRun run;
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -255,8 +257,10 @@ inline CaseRun RunCase(const QByteArray& name, const QStringList& env = {}, int 
     run.lines = out.split('\n', Qt::SkipEmptyParts);
     if (run.failure.isEmpty() && child.exitStatus() != QProcess::NormalExit)
         run.failure = "the child was ended by a signal";
-    else if (run.failure.isEmpty() && child.exitCode() != 0)
+    else if (run.failure.isEmpty() && child.exitCode() != exitCode)
         run.failure = "the child ended with " + QString::number(child.exitCode());
+    else if (run.failure.isEmpty() && err.contains("Sanitizer"))
+        run.failure = "the sanitizer found a fault";
     if (!run.failure.isEmpty())
         run.failure += "\nsaid: " + run.lines.join(" | ") + "\nerrors: " + err.right(3000);
     return run;
