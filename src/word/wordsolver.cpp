@@ -84,8 +84,11 @@ inline std::uint16_t Flood(std::uint32_t seed, std::uint32_t free) {
 
 // For every set of free cells, the smallest cell of each cell's region
 // (four bits per cell): where a step leaves the gap, found by one lookup.
+// Made once and never freed: the builders read it to their last step, and
+// a program ended by exit() (Qt's answer to an X server that went away)
+// destroys its statics while they still run (tst_exitduringhint).
 const std::vector<std::uint64_t>& RegionLabels() {
-    static const std::vector<std::uint64_t> labels = [] {
+    static const std::vector<std::uint64_t>* const labels = new std::vector<std::uint64_t>([] {
         std::vector<std::uint64_t> out(1u << Cells);
         for (std::uint32_t free = 0; free < (1u << Cells); ++free) {
             std::uint64_t label = 0;
@@ -99,8 +102,8 @@ const std::vector<std::uint64_t>& RegionLabels() {
             out[free] = label;
         }
         return out;
-    }();
-    return labels;
+    }());
+    return *labels;
 }
 
 } // namespace
