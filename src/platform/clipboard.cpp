@@ -1,6 +1,7 @@
 #include "platform/clipboard.h"
 
 #include "platform/picturefile.h"
+#include "platform/resources.h"
 #include "platform/waitcursor.h"
 
 #include <QBuffer>
@@ -362,6 +363,10 @@ ClipboardPicture readClipboardPicture(QImage& out, QSize maxSize) {
 } // namespace
 
 ClipboardPicture ReadClipboardPicture(QImage& out, QSize maxSize) {
+    // Without descriptors to spare, the threads Qt starts to convert a
+    // large picture end the program, and under X the window the picture
+    // grows waits for good: a paste then is one that failed (tst_fewfiles).
+    if (!DescriptorsToSpare(kDescriptorsForDialogOrPaste)) return ClipboardPicture::Unreadable;
     const WaitCursor wait;
     // Memory the transfer or the decoding cannot have is a picture that
     // cannot be read, like any other: what was taken for it is freed on
