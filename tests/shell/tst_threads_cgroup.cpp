@@ -7,11 +7,51 @@
 // test ends with 77, which CTest shows as skipped.
 #include "hintgames.h"
 
+#include <QBuffer>
+#include <QClipboard>
+#include <QMimeData>
+
 #include <optional>
 
 namespace {
 
+// A PNG in grey of more pixels than Qt converts on one thread.
+QByteArray LargePng() {
+    QImage picture(600, 500, QImage::Format_Grayscale8);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.scanLine(y)[x] = uchar((x + y) & 255);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Quirlo pastes a picture it must convert, with no thread to spare.
+int PlayPaste() {
+    SaidMessages said;
+    Tfpicture w;
+    fpicture = &w;
+    w.ShowForm();
+    if (!QTest::qWaitForWindowExposed(&w)) return 4;
+    w.LoadStartPicture(StartPicture::Circles);
+    auto* offered = new QMimeData;
+    offered->setData("image/png", LargePng());
+    QGuiApplication::clipboard()->setMimeData(offered);
+    {
+        ThreadLimit limit(0);
+        if (!limit.On()) return 1;
+        w.Paste1->trigger();
+    }
+    const QImage now = w.PuzzleImage->Picture();
+    Say(QString("pasted: %1 | %2x%3").arg(said.Take()).arg(now.width()).arg(now.height()));
+    fpicture = nullptr;
+    return 0;
+}
+
 int PlayCase(const QByteArray& name) {
+    if (name == "paste") return PlayPaste();
     const QList<QByteArray> words = name.split(' ');
     const int room = words.value(1).toInt();
     std::optional<ThreadLimit> limit;
@@ -31,6 +71,7 @@ class TestThreadsCgroup : public QObject {
 private slots:
     void hintWithoutThreads_data();
     void hintWithoutThreads();
+    void pasteWithoutThreads();
 };
 
 void TestThreadsCgroup::hintWithoutThreads_data() {
@@ -54,6 +95,17 @@ void TestThreadsCgroup::hintWithoutThreads() {
     const CaseRun run = RunCase(game, {cgroup.Env()});
     QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
     QCOMPARE(run.lines, (QStringList{limited, "lifted: - | one move made | no wait cursor"}));
+}
+
+// Qt converts a large picture in pieces on threads of its own and waits
+// for them; with no thread to be had the pieces never ran and the paste
+// waited for good.
+void TestThreadsCgroup::pasteWithoutThreads() {
+    const ChildCgroup cgroup;
+    QVERIFY2(!cgroup.Env().isEmpty(), "no pids cgroup could be made");
+    const CaseRun run = RunCase("paste", {cgroup.Env()}, 30000);
+    QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
+    QCOMPARE(run.lines, QStringList{"pasted: - | 600x500"});
 }
 
 int main(int argc, char** argv) {
