@@ -1,3 +1,4 @@
+#include "platform/resources.h"
 #include "platform/screen.h"
 #include "shell/forms.h"
 #include "shell/startup.h"
@@ -7,6 +8,9 @@
 #include <memory>
 
 int main(int argc, char** argv) {
+    // Before Qt opens anything: the dialog and a paste need descriptors to
+    // spare (tst_commandline, tst_fewfiles_x11).
+    platform::RaiseOpenFilesLimit();
     // The command line, the display check and the platform choice all come
     // before the window system is touched: --help and --version work
     // without a display, and a missing display is one plain line.

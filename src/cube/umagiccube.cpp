@@ -3,6 +3,7 @@
 #include "cube/cubeinput.h"
 #include "platform/artwork.h"
 #include "platform/menus.h"
+#include "platform/messages.h"
 #include "platform/pixelops.h"
 #include "platform/random.h"
 
@@ -263,6 +264,9 @@ void Tfmagiccube::Hint1Click() {
         [this, cube = *position](std::optional<CubeMove> move) {
             if (move && SameFaces(Game.Cube, cube))
                 ShowChange(Game.Apply(CubeGameMove::ByPlayer(*move)));
+        },
+        [this](platform::TaskFailure failure) {
+            platform::ShowMessage(platform::HintFailureText(failure), this);
         });
 }
 

@@ -10,6 +10,7 @@
 #include "platform/imagecontrol.h"
 #include "platform/menus.h"
 #include "platform/messages.h"
+#include "platform/resources.h"
 #include "platform/picturefile.h"
 #include "platform/pixelops.h"
 #include "platform/random.h"
@@ -34,6 +35,7 @@ namespace {
 
 const QString TooSmall = QStringLiteral("The picture is too small for the puzzle");
 const QString WrongFormat = QStringLiteral("Error: wrong format");
+const QString TooManyFiles = QStringLiteral("Too many files are open to choose a picture.");
 
 QRect ToQRect(const platform::TRect& r) {
     return QRect(r.Left, r.Top, r.Width(), r.Height());
@@ -299,6 +301,12 @@ void Tfpicture::ClampToScreen() {
 }
 
 QString Tfpicture::ChooseOpenFile() {
+    // Without descriptors to spare the dialog would end the program or
+    // freeze it; the player is told instead (tst_fewfiles).
+    if (!platform::DescriptorsToSpare(platform::kDescriptorsForDialogOrPaste)) {
+        platform::ShowMessage(TooManyFiles, this);
+        return QString();
+    }
     QFileDialog* dialog = Op1();
     // The dialog comes first, so that the preview, which belongs to it,
     // comes above it.
@@ -519,6 +527,9 @@ void Tfpicture::Hint1Click() {
             // Made as a press on that chip would be, by the same rules.
             if (ReadMove(Board, press->Location) != *press) return;
             play(*press);
+        },
+        [this](platform::TaskFailure failure) {
+            platform::ShowMessage(platform::HintFailureText(failure), this);
         });
 }
 

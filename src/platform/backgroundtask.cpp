@@ -2,11 +2,19 @@
 
 namespace platform {
 
+QString HintFailureText(TaskFailure failure)
+{
+    switch (failure) {
+    case TaskFailure::OutOfMemory:
+        return QStringLiteral("Not enough memory for a hint.");
+    case TaskFailure::NoThread:
+        return QStringLiteral("The system has no thread to spare for a hint.");
+    }
+    return QString();
+}
+
 BackgroundTask::BackgroundTask(QObject* parent) : QObject(parent)
 {
-    // One worker: a newer search waits for the older one to notice its
-    // cancel flag rather than racing it for the tables.
-    pool_.setMaxThreadCount(1);
     waitDelay_.setSingleShot(true);
     waitDelay_.setInterval(WaitCursorDelayMs);
     connect(&waitDelay_, &QTimer::timeout, this, [this] {
@@ -19,8 +27,66 @@ BackgroundTask::~BackgroundTask()
 {
     if (cancel_)
         cancel_->store(true);
-    pool_.clear();
-    pool_.waitForDone();
+    {
+        const std::lock_guard lock(lock_);
+        jobs_.clear();
+        quitting_ = true;
+    }
+    wake_.notify_all();
+    if (worker_.joinable())
+        worker_.join();
+}
+
+bool BackgroundTask::post(std::function<void()> job)
+{
+    {
+        const std::lock_guard lock(lock_);
+        jobs_.push_back(std::move(job));
+    }
+    if (worker_.joinable()) {
+        wake_.notify_one();
+        return true;
+    }
+    try {
+        worker_ = std::thread([this] { runJobs(); });
+        return true;
+    } catch (const std::system_error&) {
+    }
+    const std::lock_guard lock(lock_);
+    jobs_.clear();
+    return false;
+}
+
+void BackgroundTask::runJobs()
+{
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(lock_);
+            wake_.wait(lock, [this] { return quitting_ || !jobs_.empty(); });
+            if (quitting_)
+                return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        // What the job did not catch itself (it catches the machine's
+        // limits) must not end the program from this thread.
+        try {
+            job();
+        } catch (...) {
+        }
+    }
+}
+
+void BackgroundTask::fail(std::uint64_t ticket, TaskFailure failure, Failed failed)
+{
+    QTimer::singleShot(0, this, [this, ticket, failure, failed = std::move(failed)] {
+        if (ticket != ticket_)
+            return;
+        end();
+        if (failed)
+            failed(failure);
+    });
 }
 
 std::shared_ptr<std::atomic<bool>> BackgroundTask::begin()

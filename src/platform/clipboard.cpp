@@ -1,6 +1,7 @@
 #include "platform/clipboard.h"
 
 #include "platform/picturefile.h"
+#include "platform/resources.h"
 #include "platform/waitcursor.h"
 
 #include <QBuffer>
@@ -12,6 +13,7 @@
 #include <QMimeData>
 
 #include <algorithm>
+#include <new>
 #include <optional>
 #include <unordered_set>
 #include <vector>
@@ -175,7 +177,7 @@ public:
         const xcb_atom_t type = head->type;
         const qint64 size = head->bytes_after;
         free(head);
-        if (type == incr) return receiveIncrementally(property, most);
+        if (type == incr) return receiveIncrementally(property, announced(property), most);
         if (size > most) return std::nullopt;
         QByteArray data;
         data.reserve(size);
@@ -241,15 +243,30 @@ private:
         }
     }
 
+    // What an incremental transfer says it will hand over at least: the
+    // 32-bit value of its INCR property (0 when it says nothing).
+    qint64 announced(xcb_atom_t property) {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, window_, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1),
+            nullptr);
+        qint64 size = 0;
+        if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+            size = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        free(reply);
+        return size;
+    }
+
     // The owner hands the data over in pieces, each once we have taken the
-    // one before (by deleting it); an empty piece ends it.
-    std::optional<QByteArray> receiveIncrementally(xcb_atom_t property, qint64 most) {
+    // one before (by deleting it); an empty piece ends it. Room is taken
+    // for what the owner announced, never more than `most`, and grows as
+    // the pieces come: reserving `most` itself took 256 MB of address
+    // space for every paste, and failed under a limit (tst_clipboardflood_x11).
+    std::optional<QByteArray> receiveIncrementally(xcb_atom_t property, qint64 announced,
+                                                   qint64 most) {
         xcb_delete_property(c_, window_, property);
         xcb_flush(c_);
-        // Room for the most it may grow to, once: memory is only taken as
-        // the pieces fill it, and growing never copies what came before.
         QByteArray data;
-        data.reserve(most);
+        data.reserve(std::clamp<qint64>(announced, 0, most));
         for (;;) {
             const bool arrived = waitFor([&](xcb_generic_event_t* e) {
                 if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
@@ -317,8 +334,9 @@ std::optional<ClipboardPicture> readXClipboard(QImage& out, QSize maxSize) {
 
 } // namespace
 
-ClipboardPicture ReadClipboardPicture(QImage& out, QSize maxSize) {
-    const WaitCursor wait;
+namespace {
+
+ClipboardPicture readClipboardPicture(QImage& out, QSize maxSize) {
     // What this program itself put on the clipboard stays with Qt, which
     // holds it in memory.
     if (QGuiApplication::platformName() == QLatin1String("xcb") &&
@@ -340,6 +358,24 @@ ClipboardPicture ReadClipboardPicture(QImage& out, QSize maxSize) {
     if (picture.isNull()) return ClipboardPicture::Unreadable;
     out = picture;
     return ClipboardPicture::Read;
+}
+
+} // namespace
+
+ClipboardPicture ReadClipboardPicture(QImage& out, QSize maxSize) {
+    // Without descriptors to spare, the threads Qt starts to convert a
+    // large picture end the program, and under X the window the picture
+    // grows waits for good: a paste then is one that failed (tst_fewfiles).
+    if (!DescriptorsToSpare(kDescriptorsForDialogOrPaste)) return ClipboardPicture::Unreadable;
+    const WaitCursor wait;
+    // Memory the transfer or the decoding cannot have is a picture that
+    // cannot be read, like any other: what was taken for it is freed on
+    // the way out.
+    try {
+        return readClipboardPicture(out, maxSize);
+    } catch (const std::bad_alloc&) {
+        return ClipboardPicture::Unreadable;
+    }
 }
 
 } // namespace platform

@@ -6,7 +6,8 @@ namespace platform {
 
 enum class ClipboardPicture {
     None,       // nothing on the clipboard that is a picture
-    Unreadable, // a picture is offered, but it could not be read or is too large
+    Unreadable, // a picture is offered, but it could not be read or is too large, or the
+                // machine has not the memory or the file descriptors to read it
     Read,
 };
 

@@ -1,5 +1,7 @@
 #include "platform/picturefile.h"
 
+#include "platform/pixelops.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -558,8 +560,8 @@ qint64 rleStreamEnd(QIODevice& dev, const BmpLayout& layout) {
 QImage toOpaqueRgb32(QImage image) {
     if (image.isNull()) return image;
     if (image.format() == QImage::Format_RGB32) return image;
-    if (!image.hasAlphaChannel()) return image.convertToFormat(QImage::Format_RGB32);
-    image.convertTo(QImage::Format_ARGB32);
+    if (!image.hasAlphaChannel()) return ConvertedHere(image, QImage::Format_RGB32);
+    image = ConvertedHere(image, QImage::Format_ARGB32);
     if (image.isNull()) return image;
     for (int y = 0; y < image.height(); ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));

@@ -1,13 +1,37 @@
 #include "platform/pixelops.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 namespace platform {
 
 QImage ToWorkFormat(const QImage& image) {
-    if (image.format() == QImage::Format_RGB32) return image;
-    return image.convertToFormat(QImage::Format_RGB32);
+    return ConvertedHere(image, QImage::Format_RGB32);
+}
+
+// Qt converts an image of more than 2^16 pixels in pieces on its global
+// thread pool and waits for them. Where no thread can be started the pieces
+// never run and the program waits for good, and each new thread takes a
+// file descriptor, without which GLib ends the program (tst_threads_cgroup).
+// Bands below that size Qt converts on the calling thread.
+QImage ConvertedHere(const QImage& image, QImage::Format format) {
+    if (image.isNull() || image.format() == format) return image;
+    QImage out(image.size(), format);
+    if (out.isNull()) return out;
+    const int rows = std::max(1, 0xFFFF / std::max(1, image.width()));
+    const QList<QRgb> colours = image.colorTable();
+    for (int y = 0; y < image.height(); y += rows) {
+        const int h = std::min(rows, image.height() - y);
+        QImage band(image.constScanLine(y), image.width(), h, image.bytesPerLine(), image.format());
+        if (!colours.isEmpty()) band.setColorTable(colours);
+        const QImage converted = band.convertToFormat(format);
+        if (converted.isNull()) return QImage();
+        const std::size_t bytes = std::size_t(std::min(out.bytesPerLine(), converted.bytesPerLine()));
+        for (int r = 0; r < h; ++r)
+            std::memcpy(out.scanLine(y + r), converted.constScanLine(r), bytes);
+    }
+    return out;
 }
 
 namespace {

@@ -32,6 +32,10 @@ inline quint32 ToColour(QRgb rgb) {
 // The image in the 32-bit layout every pixel operation here works on.
 QImage ToWorkFormat(const QImage& image);
 
+// The image converted to format on the calling thread alone (a null image
+// when there is no memory for it).
+QImage ConvertedHere(const QImage& image, QImage::Format format);
+
 // Copies source's rectangle src onto dest's rectangle dst, pixel for pixel
 // (both of the same size; source and dest may be the same image, and the
 // rectangles may overlap). Parts outside either image are left out.

@@ -303,6 +303,9 @@ void Tfword::HintKeyDown() {
             if (!cell || Board.Position() != from || Board.SloganGoal() != goal) return;
             if (const std::optional<TileSlide> move = Board.PressMove(*cell))
                 Repaint(Board.Apply(*move));
+        },
+        [this](platform::TaskFailure failure) {
+            platform::ShowMessage(platform::HintFailureText(failure), this);
         });
 }
 

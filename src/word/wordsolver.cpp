@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <exception>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -82,8 +84,11 @@ inline std::uint16_t Flood(std::uint32_t seed, std::uint32_t free) {
 
 // For every set of free cells, the smallest cell of each cell's region
 // (four bits per cell): where a step leaves the gap, found by one lookup.
+// Made once and never freed: the builders read it to their last step, and
+// a program ended by exit() (Qt's answer to an X server that went away)
+// destroys its statics while they still run (tst_exitduringhint).
 const std::vector<std::uint64_t>& RegionLabels() {
-    static const std::vector<std::uint64_t> labels = [] {
+    static const std::vector<std::uint64_t>* const labels = new std::vector<std::uint64_t>([] {
         std::vector<std::uint64_t> out(1u << Cells);
         for (std::uint32_t free = 0; free < (1u << Cells); ++free) {
             std::uint64_t label = 0;
@@ -97,8 +102,8 @@ const std::vector<std::uint64_t>& RegionLabels() {
             out[free] = label;
         }
         return out;
-    }();
-    return labels;
+    }());
+    return *labels;
 }
 
 } // namespace
@@ -291,7 +296,10 @@ std::vector<std::vector<int>> ChooseGroups(const Tables& t, bool transposed) {
 // them home, whatever the other tiles do: a breadth-first search from the
 // goal over the group's cells and the region the gap can roam without
 // moving a group tile (all gap cells in one region are one state).
-bool Build(Group& group, const Tables& t, const std::atomic<bool>* cancel) {
+// `cancel` is the caller's; `abandon` is raised by Prepare when the other
+// builder failed and this one's work is of no use.
+bool Build(Group& group, const Tables& t, const std::atomic<bool>* cancel,
+           const std::atomic<bool>& abandon) {
     // Per entry, bit r once the entry has been reached with the gap in the
     // region whose smallest cell is r. The distance goes into the table the
     // first time any bit is set.
@@ -345,7 +353,9 @@ bool Build(Group& group, const Tables& t, const std::atomic<bool>* cancel) {
     for (int depth = 0; !level.empty(); ++depth) {
         next.clear();
         for (std::size_t first = 0; first < level.size(); first += Batch) {
-            if (cancel && cancel->load(std::memory_order_relaxed)) return false;
+            if ((cancel && cancel->load(std::memory_order_relaxed)) ||
+                abandon.load(std::memory_order_relaxed))
+                return false;
             steps.clear();
             const std::size_t last = std::min(level.size(), first + Batch);
             for (std::size_t i = first; i < last; ++i) {
@@ -636,15 +646,44 @@ bool WordSolver::Prepare(const SlidePosition& goal, const std::atomic<bool>* can
         share[side].push_back(g);
         load[side] += g->space;
     }
+    //
+    // The machine may refuse either: with no thread to spare this thread
+    // builds both shares itself; a build that runs out of memory stops the
+    // other, and once both have stopped the failure goes on to the caller,
+    // the tables freed, so that the next Prepare tries again
+    // (tst_shortmemory, tst_threads_cgroup).
+    std::atomic<bool> abandon = false;
     auto buildAll = [&](const std::vector<Group*>& list) {
         for (Group* g : list)
-            if (!Build(*g, *t, cancel)) return false;
+            if (!Build(*g, *t, cancel, abandon)) return false;
         return true;
     };
     bool helperBuilt = false;
-    std::thread helper([&] { helperBuilt = buildAll(share[1]); });
-    const bool built = buildAll(share[0]);
-    helper.join();
+    std::exception_ptr helperFailure;
+    std::thread helper;
+    try {
+        helper = std::thread([&] {
+            try {
+                helperBuilt = buildAll(share[1]);
+            } catch (...) {
+                helperFailure = std::current_exception();
+                abandon = true;
+            }
+        });
+    } catch (const std::system_error&) {
+        share[0].insert(share[0].end(), share[1].begin(), share[1].end());
+        helperBuilt = true;
+    }
+    bool built = false;
+    try {
+        built = buildAll(share[0]);
+    } catch (...) {
+        abandon = true;
+        if (helper.joinable()) helper.join();
+        throw;
+    }
+    if (helper.joinable()) helper.join();
+    if (helperFailure) std::rethrow_exception(helperFailure);
     if (!built || !helperBuilt) return false;
     tables_ = std::move(t);
     return true;

@@ -20,7 +20,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -158,15 +161,41 @@ int runPaste() {
         longestGap = qMax(longestGap, sinceTick.restart());
     });
     tick.start(10);
+    // Under BRIMZEL_PASTE_ROOM_MB, the paste has no more address space
+    // than the paster has mapped and that much; under AddressSanitizer,
+    // which maps terabytes before main and so takes no such limit, the
+    // parent caps each allocation instead (ASAN_OPTIONS), for the child's
+    // whole life. With the limit lifted, the paste is made once more.
+    const QByteArray room = qgetenv("BRIMZEL_PASTE_ROOM_MB");
+    rlimit saved{};
+    getrlimit(RLIMIT_AS, &saved);
+    if (!room.isEmpty() && !kSanitized) {
+        long pages = 0;
+        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+            std::fclose(f);
+        }
+        rlimit tight = saved;
+        tight.rlim_cur = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(room.toInt()) << 20);
+        if (pages <= 0 || setrlimit(RLIMIT_AS, &tight) != 0) return 5;
+    }
     held.start();
     sinceTick.start();
     w.Paste1->trigger();
     longestGap = qMax(longestGap, sinceTick.elapsed());
     const qint64 ms = held.elapsed();
     const bool kept = w.PuzzleImage->Picture() == before && w.Board.PlayState == playState;
-    const QSize size = w.PuzzleImage->Picture().size();
-    std::printf("%s|%s|%dx%d\t%lld\t%lld\t%ld\n", qPrintable(messages.texts.join(';')),
-                kept ? "kept" : "new", size.width(), size.height(), static_cast<long long>(ms),
+    QSize size = w.PuzzleImage->Picture().size();
+    QString result = QString("%1|%2|%3x%4").arg(messages.texts.join(';'), kept ? "kept" : "new")
+                         .arg(size.width()).arg(size.height());
+    if (!room.isEmpty() && !kSanitized && qEnvironmentVariableIsSet("BRIMZEL_PASTE_AGAIN")) {
+        setrlimit(RLIMIT_AS, &saved);
+        messages.texts.clear();
+        w.Paste1->trigger();
+        size = w.PuzzleImage->Picture().size();
+        result += QString(" then %1|%2x%3").arg(messages.texts.join(';')).arg(size.width()).arg(size.height());
+    }
+    std::printf("%s\t%lld\t%lld\t%ld\n", qPrintable(result), static_cast<long long>(ms),
                 static_cast<long long>(longestGap), PeakRssMb());
     std::fflush(stdout);
     return 0;
@@ -180,7 +209,7 @@ struct Pasted {
     QString failure;
 };
 
-Pasted pasteFrom(const QStringList& ownerArgs) {
+Pasted pasteFrom(const QStringList& ownerArgs, const QStringList& pasterEnv = {}) {
     Pasted pasted;
     QProcess owner;
     owner.start(QCoreApplication::applicationFilePath(), QStringList{"--owner"} + ownerArgs);
@@ -193,6 +222,10 @@ Pasted pasteFrom(const QStringList& ownerArgs) {
         return pasted;
     }
     QProcess paster;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& entry : pasterEnv)
+        environment.insert(entry.section('=', 0, 0), entry.section('=', 1));
+    paster.setProcessEnvironment(environment);
     paster.start(QCoreApplication::applicationFilePath(), {"--paste"});
     if (!paster.waitForFinished(120000)) {
         paster.kill();
@@ -225,6 +258,8 @@ private slots:
     void initTestCase();
     void hostileOwners_data();
     void hostileOwners();
+    void pasteUnderAnAddressSpaceLimit_data();
+    void pasteUnderAnAddressSpaceLimit();
 
 private:
     QTemporaryDir dir_;
@@ -282,6 +317,46 @@ void TestClipboardFlood::hostileOwners() {
     const long mbBound = sane_.peakMb + 256 + (kSanitized ? 400 : 100);
     QVERIFY2(pasted.peakMb < mbBound,
              qPrintable(QString("%1 MB, bound %2 MB").arg(pasted.peakMb).arg(mbBound)));
+}
+
+// An incremental transfer under a limit of the address space: one that
+// fits takes only what it announces, and one that does not is a Paste
+// Error that keeps the game, after which, the limit lifted, the same paste
+// works. The sanitizer build caps each allocation for the paster's life
+// instead (see runPaste), so the paste after the lift is not tried there.
+void TestClipboardFlood::pasteUnderAnAddressSpaceLimit_data() {
+    QTest::addColumn<QStringList>("owner");
+    QTest::addColumn<int>("roomMb");
+    QTest::addColumn<QString>("result");
+    QVERIFY(dir_.isValid());
+    QTest::newRow("a PNG of 300 KB in pieces, 64 MB to spare")
+        << QStringList{"image/png", dir_.filePath("noise.png"), "0", "incr"} << 64
+        << (kSanitized ? "|new|300x200" : "|new|300x200 then |300x200");
+    QImage noise(1000, 700, QImage::Format_RGB32);
+    quint32 seed = 99;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) {
+            seed = seed * 1103515245u + 12345u;
+            noise.setPixel(x, y, qRgb(int(seed >> 8) & 255, int(seed >> 16) & 255, int(seed >> 24)));
+        }
+    const QString big = WriteFile(dir_, "big.png", ImageBytes(noise, "PNG"));
+    QVERIFY(QFileInfo(big).size() > 2 << 20);
+    QTest::newRow("a PNG of 2 MB in pieces, 1 MB to spare")
+        << QStringList{"image/png", big, "0", "incr"} << 1
+        << (kSanitized ? "Paste Error|kept|200x200" : "Paste Error|kept|200x200 then |1000x700");
+}
+
+void TestClipboardFlood::pasteUnderAnAddressSpaceLimit() {
+    QFETCH(QStringList, owner);
+    QFETCH(int, roomMb);
+    QFETCH(QString, result);
+    const QString asan = qEnvironmentVariable("ASAN_OPTIONS");
+    const Pasted pasted = pasteFrom(
+        owner, {"BRIMZEL_PASTE_ROOM_MB=" + QString::number(roomMb), "BRIMZEL_PASTE_AGAIN=1",
+                "ASAN_OPTIONS=" + asan + ":allocator_may_return_null=1:max_allocation_size_mb=" +
+                    QString::number(roomMb)});
+    QVERIFY2(pasted.failure.isEmpty(), qPrintable(pasted.failure));
+    QCOMPARE(pasted.result, result);
 }
 
 int main(int argc, char** argv) {

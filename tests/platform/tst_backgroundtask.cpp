@@ -5,6 +5,9 @@
 #include <QThread>
 #include <QtTest>
 
+#include <new>
+#include <system_error>
+
 using platform::BackgroundTask;
 
 // Work that holds until the test lets it go or it is told to stop.
@@ -33,6 +36,8 @@ private slots:
     void newerStartOrCancelDropsTheOlderAnswer();
     void waitCursorOnlyWhileASlowAnswerIsAwaited();
     void endingWhileWorkingStopsTheWork();
+    void workThatRunsOutComesBackAsAFailure_data();
+    void workThatRunsOutComesBackAsAFailure();
 };
 
 void TestBackgroundTask::answerComesBackOnTheUiThread()
@@ -115,6 +120,43 @@ void TestBackgroundTask::endingWhileWorkingStopsTheWork()
     QCoreApplication::processEvents();
     QVERIFY(!finished);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// Work that finds no memory or no thread for itself: the failure comes
+// back instead of an answer, the task is free again with the cursor
+// restored, and the next work runs as ever.
+void TestBackgroundTask::workThatRunsOutComesBackAsAFailure_data()
+{
+    QTest::addColumn<bool>("memory");
+    QTest::addColumn<int>("failure");
+    QTest::newRow("no memory") << true << int(platform::TaskFailure::OutOfMemory);
+    QTest::newRow("no thread") << false << int(platform::TaskFailure::NoThread);
+}
+
+void TestBackgroundTask::workThatRunsOutComesBackAsAFailure()
+{
+    QFETCH(bool, memory);
+    QFETCH(int, failure);
+    BackgroundTask task;
+    QList<int> failures;
+    bool answered = false;
+    task.Start<int>(
+        [memory](const std::atomic<bool>&) -> int {
+            QThread::msleep(2 * BackgroundTask::WaitCursorDelayMs);
+            if (memory)
+                throw std::bad_alloc();
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        },
+        [&](int) { answered = true; }, [&](platform::TaskFailure f) { failures << int(f); });
+    QTRY_VERIFY(QGuiApplication::overrideCursor() != nullptr);
+    QTRY_COMPARE(failures, QList<int>{failure});
+    QVERIFY(!answered);
+    QVERIFY(!task.Busy());
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    int got = 0;
+    task.Start<int>([](const std::atomic<bool>&) { return 7; }, [&](int a) { got = a; });
+    QTRY_COMPARE(got, 7);
+    QCOMPARE(failures.size(), 1);
 }
 
 QTEST_MAIN(TestBackgroundTask)

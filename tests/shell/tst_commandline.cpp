@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -55,6 +56,7 @@ private slots:
     void choosePlatform();
     void applicationIdentity();
     void startsWithoutImagePlugins();
+    void raisesItsOpenFilesLimit();
 };
 
 void TestCommandLine::withoutDisplay_data() {
@@ -196,6 +198,45 @@ void TestCommandLine::startsWithoutImagePlugins() {
     QVERIFY(mapped.contains("libQt6Widgets"));
     QVERIFY2(!mapped.contains("/imageformats/"), qPrintable(mapped));
     DestroyForms();
+}
+
+// Started with a soft limit of 64 open files, the program runs with the
+// hard limit it was given (its soft limit raised as far as it may go), so
+// that the open dialog and a paste have the descriptors they need.
+void TestCommandLine::raisesItsOpenFilesLimit() {
+    rlimit ours{};
+    QVERIFY(getrlimit(RLIMIT_NOFILE, &ours) == 0);
+    if (ours.rlim_max <= 64) QSKIP("the hard limit on open files is already 64 or less");
+    QProcess p;
+    QProcessEnvironment env;
+    env.insert("PATH", qEnvironmentVariable("PATH"));
+    env.insert("HOME", QDir::tempPath());
+    env.insert("XDG_RUNTIME_DIR", QDir::tempPath());
+    p.setProcessEnvironment(env);
+    p.setChildProcessModifier([] {
+        rlimit low{};
+        getrlimit(RLIMIT_NOFILE, &low);
+        low.rlim_cur = 64;
+        setrlimit(RLIMIT_NOFILE, &low);
+    });
+    p.start(QStringLiteral(BRIMZEL_BINARY), {"-platform", "offscreen"});
+    QVERIFY(p.waitForStarted());
+    const auto stop = qScopeGuard([&] {
+        p.kill();
+        p.waitForFinished();
+    });
+    // "Max open files   <soft>   <hard>   files"
+    const auto limits = [&] {
+        QFile f(QString("/proc/%1/limits").arg(p.processId()));
+        if (!f.open(QIODevice::ReadOnly)) return QString();
+        for (const QString& line : QString::fromLatin1(f.readAll()).split('\n'))
+            if (line.startsWith("Max open files")) return line.simplified();
+        return QString();
+    };
+    const QString expected = QString("Max open files %1 %1 files").arg(ours.rlim_max);
+    // The launcher on the screen: start-up is long past.
+    QTRY_VERIFY_WITH_TIMEOUT(p.state() != QProcess::Running || limits() == expected, 5000);
+    QCOMPARE(limits(), expected);
 }
 
 int main(int argc, char** argv) {

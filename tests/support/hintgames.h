@@ -1,0 +1,135 @@
+#pragma once
+// Hints asked for in each game under a limit of the machine and again once
+// it is lifted, in a child of a test built on machinelimits.h. Each H is
+// told as one line: the messages shown, what became of the game ("game
+// kept", "one move made") and whether the wait cursor is gone.
+#include "cube/umagiccube.h"
+#include "machinelimits.h"
+#include "picture/upicture.h"
+#include "platform/imagecontrol.h"
+#include "word/uword.h"
+
+#include <QAction>
+
+// The game in play: its score, everything it shows of its position, and
+// the hint key.
+struct Game {
+    std::function<int()> score;
+    std::function<QString()> position;
+    std::function<void()> hint;
+};
+
+inline QString WaitCursorState() {
+    return QGuiApplication::overrideCursor() ? QStringLiteral("wait cursor")
+                                             : QStringLiteral("no wait cursor");
+}
+
+// H under the limit, then H with the limit lifted, each told as the
+// messages shown, what became of the game and whether the wait cursor is
+// gone.
+inline int PlayHints(const Game& game, SaidMessages& said, const std::function<bool()>& limit,
+              const std::function<void()>& lift) {
+    const int score = game.score();
+    const QString position = game.position();
+    const auto outcome = [&](int score, const QString& position) {
+        if (game.position() == position && game.score() == score) return QStringLiteral("game kept");
+        if (game.score() == score + 1) return QStringLiteral("one move made");
+        return QStringLiteral("game changed");
+    };
+    said.Take();
+    {
+        if (!limit()) {
+            Say("no limit could be set");
+            return 1;
+        }
+        game.hint();
+        WaitUntil([&] { return !said.texts.isEmpty() || game.score() != score; }, 30000);
+        // Time for a wait cursor that would stay to show.
+        WaitUntil([] { return false; }, 300);
+        lift();
+        Say("limited: " + said.Take() + " | " + outcome(score, position) + " | " + WaitCursorState());
+    }
+    const int liftedScore = game.score();
+    const QString liftedPosition = game.position();
+    game.hint();
+    WaitUntil([&] { return !said.texts.isEmpty() || game.score() != liftedScore; }, 90000);
+    WaitUntil([] { return !QGuiApplication::overrideCursor(); }, 1000);
+    Say("lifted: " + said.Take() + " | " + outcome(liftedScore, liftedPosition) + " | " + WaitCursorState());
+    return 0;
+}
+
+inline int ScoreOf(const QAction* score) {
+    return score->text().section(' ', 1).toInt();
+}
+
+// Plays hints in game `name` ("cube", "wendlo", "quirlo": 3 by 3 at level
+// 2) under the limit that limit() sets and lift() lifts; 2 for an unknown
+// game, 3 and 4 when the game could not be set up.
+inline int PlayHintCase(const QByteArray& name, const std::function<bool()>& limit,
+                        const std::function<void()>& lift) {
+    SaidMessages said;
+    if (name == "cube") {
+        Tfmagiccube w;
+        w.ShowForm();
+        if (!QTest::qWaitForWindowExposed(&w)) return 4;
+        QWidget* box = w.PaintBox1;
+        QTest::keyClick(box, Qt::Key_Down); // the keyboard's cursor, on a row
+        QTest::keyClick(box, Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(box, Qt::Key_Space); // on a column
+        QTest::keyClick(box, Qt::Key_Up, Qt::ShiftModifier);
+        if (ScoreOf(w.Score1) != 2) return 3;
+        return PlayHints({[&] { return ScoreOf(w.Score1); },
+                          [&] {
+                              const CubeModel& c = w.Game.Cube;
+                              QString faces;
+                              for (const TFace* face : {&c.Up, &c.Front, &c.Down, &c.Back, &c.Left, &c.Right})
+                                  for (Colour colour : *face) faces += QString::number(int(colour));
+                              return faces;
+                          },
+                          [&] { QTest::keyClick(box, Qt::Key_H); }},
+                         said, limit, lift);
+    }
+    if (name == "wendlo") {
+        Tfword w;
+        FixedClock noon(43200000u);
+        w.New1->trigger();
+        w.ShowForm();
+        if (!QTest::qWaitForWindowExposed(&w)) return 4;
+        QTest::keyClick(&w, Qt::Key_Right);
+        if (ScoreOf(w.Score1) != 1) return 3;
+        return PlayHints({[&] { return ScoreOf(w.Score1); },
+                          [&] {
+                              QString tiles;
+                              for (const Tmypanel* tile : w.Tiles) tiles += tile->accessibleDescription() + ';';
+                              return tiles;
+                          },
+                          [&] { QTest::keyClick(&w, Qt::Key_H); }},
+                         said, limit, lift);
+    }
+    if (name == "quirlo") {
+        Tfpicture w;
+        fpicture = &w;
+        w.ShowForm();
+        if (!QTest::qWaitForWindowExposed(&w)) return 4;
+        FixedClock fixed(43200001u);
+        w.LoadStartPicture(StartPicture::Glyph); // 3 by 3
+        w.Level2->trigger();
+        const auto press = [&] { QTest::mouseClick(w.PuzzleImage, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20)); };
+        press(); // the mess
+        press(); // the gap
+        if (!w.Board.Playing() || w.Board.Count() != 9) return 3;
+        const int result = PlayHints({[&] { return w.Board.Score(); },
+                                      [&] {
+                                          QString chips;
+                                          for (int L = 1; L <= w.Board.Count(); ++L)
+                                              chips += QString::number(w.Board.ChipAt(L)) + ' ';
+                                          return chips;
+                                      },
+                                      [&] { QTest::keyClick(&w, Qt::Key_H); }},
+                                     said, limit, lift);
+        fpicture = nullptr;
+        return result;
+    }
+    return 2;
+}
+
