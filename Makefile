@@ -4,11 +4,13 @@
 # desktop-file-utils, appstream, groff-base and file: the install check.
 # weston and qt6-wayland: the run under a Wayland compositor. openbox, xfwm4
 # and dbus-daemon (the session bus xfwm4's settings need): the tests that run
-# the program under real window managers. qt6-gtk-platformtheme: the run
-# under a dark GTK theme.
+# the program under real window managers; mutter, kwin-x11 (with its Breeze
+# title bars), metacity, fluxbox, i3-wm and icewm: what must hold under
+# every common manager. qt6-gtk-platformtheme: the run under a dark GTK theme.
 PACKAGES := build-essential cmake qt6-base-dev libjpeg62-turbo-dev fonts-liberation libxcb1-dev \
             xvfb xdotool x11-xkb-utils file desktop-file-utils appstream groff-base \
-            weston qt6-wayland openbox xfwm4 dbus-daemon qt6-gtk-platformtheme
+            weston qt6-wayland openbox xfwm4 dbus-daemon qt6-gtk-platformtheme \
+            mutter kwin-x11 breeze metacity fluxbox i3-wm icewm
 JOBS     ?= $(shell nproc)
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

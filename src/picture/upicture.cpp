@@ -754,7 +754,14 @@ void Tfpicture::FullviewClick() {
         // Without a frame the window is its client area: place that, as the
         // frame size Qt remembers from before may not be updated yet.
         setGeometry(QRect(topLeft, size()));
+        // A picture that fills the screen is to cover it, panels included;
+        // staying on top keeps it above windows but not above icewm's task
+        // bar, nor in place under i3: the manager is asked for the whole
+        // screen too. Guarded by the managers' test of full view.
+        if (screen == picture) setWindowState(windowState() | Qt::WindowFullScreen);
     } else {
+        if (windowState() & Qt::WindowFullScreen)
+            setWindowState(windowState() & ~Qt::WindowFullScreen);
         SetBorderStyle(platform::BorderStyle::Single);
         SetMenuShown(true);
         SetFormStyle(platform::FormStyle::Normal);

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QShowEvent>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 
 #include <cmath>
@@ -24,6 +25,9 @@ namespace platform {
 
 namespace {
 void waitForWindowManager(xcb_connection_t* c);
+xcb_get_property_cookie_t askCardinals(xcb_connection_t* c, xcb_window_t window,
+                                       xcb_atom_t property, xcb_atom_t type, uint32_t count);
+QList<quint32> cardinals(xcb_connection_t* c, xcb_get_property_cookie_t asked, xcb_atom_t type);
 } // namespace
 
 TForm::TForm(QWidget* parent) : QMainWindow(parent), client_(new QWidget(this)) {
@@ -197,6 +201,7 @@ void TForm::prepare() {
 
 void TForm::setVisible(bool visible) {
     if (visible) prepare();
+
     // Sized while still hidden, so that it is mapped at its size.
     if (visible && sizePending_) layOut();
     const bool showing = visible && !isVisible();
@@ -241,6 +246,56 @@ void TForm::retellOwner() {
                         XCB_ATOM_WINDOW, 32, 1, &owner);
     xcb_flush(c);
     raise();
+    keepInSight();
+    // The manager may restack them once it has given the owner the keyboard.
+    for (int after : {250, 1000})
+        QTimer::singleShot(after, this, [this] { keepInSight(); });
+}
+
+// Most managers keep a window that belongs to another above it. One that
+// keeps the owner on top instead (i3 raises a focused dialog over what
+// belongs to it) would hide this window under it: it then goes beside the
+// owner, where the two do not overlap. Guarded by the managers' test of the
+// preview and the dialog.
+void TForm::keepInSight() {
+    if (!owner_ || !isVisible() || !owner_->isVisible()) return;
+    xcb_connection_t* c = X11Connection();
+    if (!c) return;
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!screen) return;
+    static const char name[] = "_NET_CLIENT_LIST_STACKING";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+    if (!atom) return;
+    const xcb_atom_t stackingAtom = atom->atom;
+    std::free(atom);
+    const QList<quint32> stacking =
+        cardinals(c, askCardinals(c, screen->root, stackingAtom, XCB_ATOM_WINDOW, 4096),
+                  XCB_ATOM_WINDOW);
+    const qsizetype mine = stacking.indexOf(quint32(windowHandle()->winId()));
+    const qsizetype theirs = stacking.indexOf(quint32(owner_->windowHandle()->winId()));
+    if (mine < 0 || theirs < 0 || mine > theirs) return;
+    const QMargins frame = frameExtents();
+    const QRect me = geometry().marginsAdded(frame);
+    const QRect owner = owner_->frameGeometry();
+    if (!me.intersects(owner)) return;
+    const QRect area = AvailableArea();
+    // Right of the owner, else left, below, above; where none fits, the
+    // side with the most room.
+    const QPoint tries[] = {
+        {owner.right() + 1, me.top()},
+        {owner.left() - me.width(), me.top()},
+        {me.left(), owner.bottom() + 1},
+        {me.left(), owner.top() - me.height()},
+    };
+    QPoint to = tries[0];
+    for (const QPoint& p : tries)
+        if (area.contains(QRect(p, me.size()))) {
+            to = p;
+            break;
+        }
+    to = fittedCorner(to, me.size());
+    setGeometry(QRect(to + QPoint(frame.left(), frame.top()), size()));
 }
 
 void TForm::ShowForm() {
@@ -269,6 +324,16 @@ void TForm::ShowForm() {
 }
 
 bool TForm::event(QEvent* event) {
+    // Scaled by a factor other than 1, Qt tells the window manager that the
+    // window grows in steps of a scaled pixel from a base size of minus one
+    // scaled pixel (its native window's base size is unset, -1 by -1);
+    // fluxbox reads that base as 65534 and grows a window it may size (the
+    // cube) without end. The base is no size at all, told as the native
+    // window is made, before it is mapped. Guarded by the managers' test of
+    // the cube's size.
+    if (event->type() == QEvent::WinIdChange)
+        if (QWindow* handle = windowHandle(); handle && handle->baseSize() != QSize(0, 0))
+            handle->setBaseSize(QSize(0, 0));
     const bool result = QMainWindow::event(event);
     // Qt has just written the title to a new native window, or a new
     // caption to the one there is.
@@ -405,6 +470,41 @@ void waitForWindowManager(xcb_connection_t* c) {
     requestFrameExtents(c, probe, managerSupports(c));
 }
 
+// Left, right, top and bottom of the root's child that holds the window,
+// beyond the window; empty while nothing holds it.
+QList<quint32> frameFromTree(xcb_connection_t* c, xcb_window_t id) {
+    xcb_window_t top = id;
+    xcb_window_t root = XCB_WINDOW_NONE;
+    for (;;) {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr);
+        if (!tree) return {};
+        root = tree->root;
+        const xcb_window_t parent = tree->parent;
+        std::free(tree);
+        if (parent == root || parent == XCB_WINDOW_NONE) break;
+        top = parent;
+    }
+    if (top == id) return {};
+    const auto frameAsked = xcb_get_geometry(c, top);
+    const auto windowAsked = xcb_get_geometry(c, id);
+    const auto placeAsked = xcb_translate_coordinates(c, id, root, 0, 0);
+    xcb_get_geometry_reply_t* frame = xcb_get_geometry_reply(c, frameAsked, nullptr);
+    xcb_get_geometry_reply_t* window = xcb_get_geometry_reply(c, windowAsked, nullptr);
+    xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(c, placeAsked, nullptr);
+    QList<quint32> extents;
+    if (frame && window && place) {
+        const int left = place->dst_x - frame->x, top = place->dst_y - frame->y;
+        const int right = frame->width + 2 * frame->border_width - left - window->width;
+        const int bottom = frame->height + 2 * frame->border_width - top - window->height;
+        if (left >= 0 && top >= 0 && right >= 0 && bottom >= 0)
+            extents = {quint32(left), quint32(right), quint32(top), quint32(bottom)};
+    }
+    std::free(frame);
+    std::free(window);
+    std::free(place);
+    return extents;
+}
+
 } // namespace
 
 QMargins TForm::frameExtents() {
@@ -431,6 +531,9 @@ QMargins TForm::frameExtents() {
     const QList<quint32> supported =
         mayAsk ? cardinals(c, askedSupported, XCB_ATOM_ATOM) : QList<quint32>();
     if (extents.size() != 4 && mayAsk) extents = requestFrameExtents(c, id, supported);
+    // A manager that tells no frame (i3) still frames a shown window in one
+    // of its own: the frame is what that window adds around this one.
+    if (extents.size() != 4 && isVisible()) extents = frameFromTree(c, id);
     if (extents.size() != 4) return {};
     // The server counts device pixels; a part of a pixel counts whole, so
     // that a window fitted by these margins never sticks out.
@@ -489,6 +592,9 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
     if (owner_ && watched == owner_->windowHandle() && event->type() == QEvent::Expose &&
         owner_->windowHandle()->isExposed())
         retellOwner();
+    // A manager restacks the owner as it gives it the keyboard.
+    if (owner_ && watched == owner_->windowHandle() && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(100, this, [this] { keepInSight(); });
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -98,6 +98,7 @@ private:
     // go to lie on the available area.
     QPoint fittedCorner(const QPoint& corner, const QSize& outer) const;
     void retellOwner();
+    void keepInSight();
     // Runs FormPrepare the first time only.
     void prepare();
     void applyFlags();

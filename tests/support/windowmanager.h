@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -106,10 +107,80 @@ public:
         std::free(g);
         return r;
     }
+    // What a person sees of the window and its frame: the window grown by
+    // the frame the manager tells (_NET_FRAME_EXTENTS); where it tells none
+    // (i3), the window it framed ours in. A frame window may be larger than
+    // what is drawn (mutter's and metacity's invisible borders).
+    QRect SeenFrame(xcb_window_t w) const {
+        const QList<quint32> e = Property(w, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
+        if (e.size() != 4) return Frame(w);
+        auto* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr);
+        auto* t = xcb_translate_coordinates_reply(
+            c_, xcb_translate_coordinates(c_, w, root_, 0, 0), nullptr);
+        QRect r;
+        if (g && t)
+            r = QRect(t->dst_x - int(e[0]), t->dst_y - int(e[2]), g->width + int(e[0] + e[1]),
+                      g->height + int(e[2] + e[3]));
+        std::free(g);
+        std::free(t);
+        return r;
+    }
+    // The window's outer rectangle, frame or none: where it stands among
+    // the root's children.
+    QRect Outer(xcb_window_t w) const {
+        const xcb_window_t frame = FrameWindow(w);
+        const xcb_window_t top = frame == XCB_WINDOW_NONE ? w : frame;
+        auto* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, top), nullptr);
+        if (!g) return {};
+        const QRect r(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
+        std::free(g);
+        return r;
+    }
+    // The shown windows stacked above w that overlap it, as the server
+    // stacks the root's children: what a person sees over it.
+    QStringList CoveredBy(xcb_window_t w) const {
+        const xcb_window_t frame = FrameWindow(w);
+        const xcb_window_t top = frame == XCB_WINDOW_NONE ? w : frame;
+        const QRect outer = Outer(w);
+        QStringList over;
+        auto* t = xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr);
+        if (!t) return {"no tree"};
+        const xcb_window_t* children = xcb_query_tree_children(t);
+        const int n = xcb_query_tree_children_length(t);
+        bool above = false;
+        for (int i = 0; i < n; ++i) {
+            if (children[i] == top) {
+                above = true;
+                continue;
+            }
+            if (!above || !Viewable(children[i])) continue;
+            auto* a = xcb_get_window_attributes_reply(
+                c_, xcb_get_window_attributes(c_, children[i]), nullptr);
+            const bool drawn = a && a->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
+            std::free(a);
+            auto* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, children[i]), nullptr);
+            if (!g) continue;
+            const QRect r(g->x, g->y, g->width, g->height);
+            std::free(g);
+            if (drawn && r.intersects(outer))
+                over << QString("%1 at %2,%3 %4x%5")
+                            .arg(children[i], 0, 16)
+                            .arg(r.x())
+                            .arg(r.y())
+                            .arg(r.width())
+                            .arg(r.height());
+        }
+        std::free(t);
+        return over;
+    }
     // True once the manager has answered a question asked now. It deals
     // with what it is told in turn, so all that reached it before, from any
     // client, has been dealt with too.
     bool ManagerCaughtUp() {
+        // A manager that does not answer that question (kwin, i3) is taken
+        // to have caught up once no frame has moved for a moment.
+        const QList<quint32> supported = Property(root_, "_NET_SUPPORTED", XCB_ATOM_ATOM);
+        if (!supported.contains(Atom("_NET_REQUEST_FRAME_EXTENTS"))) return FramesSettled();
         if (probe_ == XCB_WINDOW_NONE) {
             // A window of the test's own that is never shown.
             probe_ = xcb_generate_id(c_);
@@ -128,9 +199,26 @@ public:
                        reinterpret_cast<const char*>(&ask));
         QElapsedTimer waited;
         waited.start();
-        while (waited.elapsed() < 20000) {
+        while (waited.elapsed() < 2000) {
             if (Property(probe_, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL).size() == 4) return true;
             QThread::msleep(2);
+        }
+        // fluxbox says it answers, but not for a window it never saw mapped.
+        return FramesSettled();
+    }
+    bool FramesSettled() {
+        QList<QRect> last;
+        int still = 0;
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 20000) {
+            QList<QRect> now;
+            for (quint32 w : Property(root_, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW))
+                now << Frame(w);
+            still = now == last ? still + 1 : 0;
+            if (still >= 10) return true;
+            last = now;
+            QThread::msleep(20);
         }
         return false;
     }
@@ -200,15 +288,22 @@ public:
 
     // 0 once the manager named runs on DISPLAY, else the exit code for the test.
     int Start(const QByteArray& name) {
-        if (name != "openbox" && name != "xfwm4") {
+        // Debian's packages for each, and the name of its program.
+        static const QHash<QByteArray, std::pair<const char*, const char*>> known{
+            {"openbox", {"openbox", "openbox"}},   {"xfwm4", {"xfwm4", "xfwm4"}},
+            {"mutter", {"mutter", "mutter"}},      {"kwin", {"kwin-x11", "kwin_x11"}},
+            {"metacity", {"metacity", "metacity"}}, {"fluxbox", {"fluxbox", "fluxbox"}},
+            {"i3", {"i3-wm", "i3"}},               {"icewm", {"icewm", "icewm"}}};
+        if (!known.contains(name)) {
             std::fprintf(stderr, "FAIL: BRIMZEL_WM names no manager this test knows: '%s'\n",
                          name.constData());
             return 1;
         }
-        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        const auto [package, program] = known.value(name);
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(program));
         if (path.isEmpty()) {
             std::fprintf(stderr, "SKIP: %s is not installed (Debian package %s)\n",
-                         name.constData(), name.constData());
+                         name.constData(), package);
             return kSkipX11;
         }
         if (!home_.isValid()) return 1;
@@ -228,6 +323,17 @@ public:
         QList<QByteArray> args{QFile::encodeName(path)};
         if (name == "openbox") args << "--sm-disable";
         if (name == "xfwm4") args << "--compositor=off";
+        if (name == "mutter") args << "--x11" << "--replace" << "--sm-disable";
+        if (name == "kwin" || name == "metacity") args << "--replace";
+        if (name == "i3") {
+            // Without a file of its own, i3 asks the player to write one.
+            const QString config = home_.filePath("i3.conf");
+            QFile f(config);
+            if (!f.open(QIODevice::WriteOnly) || f.write("font pango:DejaVu Sans 8\n") < 0)
+                return 1;
+            f.close();
+            args << "-c" << QFile::encodeName(config);
+        }
         manager_ = spawn(args, -1);
         if (manager_ <= 0) return 1;
         // Up once it names itself on the root window.
