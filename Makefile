@@ -4,10 +4,12 @@
 # desktop-file-utils, appstream, groff-base and file: the install check.
 # weston and qt6-wayland: the run under a Wayland compositor. openbox, xfwm4
 # and dbus-daemon (the session bus xfwm4's settings need): the tests that run
-# the program under real window managers.
+# the program under real window managers. orca and at-spi2-core (the
+# accessibility bus it listens on): the test that hears the games through
+# Debian's own screen reader.
 PACKAGES := build-essential cmake qt6-base-dev libjpeg62-turbo-dev fonts-liberation libxcb1-dev \
             xvfb xdotool x11-xkb-utils file desktop-file-utils appstream groff-base \
-            weston qt6-wayland openbox xfwm4 dbus-daemon
+            weston qt6-wayland openbox xfwm4 dbus-daemon orca at-spi2-core
 JOBS     ?= $(shell nproc)
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
