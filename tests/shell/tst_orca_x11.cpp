@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <atomic>
@@ -217,26 +218,20 @@ public:
         orca_.setProcessEnvironment(orcaEnv);
         orca_.setProcessChannelMode(QProcess::MergedChannels);
         orca_.setStandardOutputFile(dir_.filePath("orca.out"));
-        // Not --replace: that ends every Orca of this user, and those that
-        // are not ours are not ours to end.
-        orca_.start("orca", {"--disable", "braille", "--user-prefs", dir_.filePath("orca"),
-                             "--debug-file", log});
-        const QDeadlineTimer up(60000);
-        int from = 0;
-        while (
-            !speech_.WaitFor(QRegularExpression("^Screen reader on\\.$"), &from, 500).hasMatch()) {
-            if (orca_.state() != QProcess::NotRunning && !up.hasExpired()) continue;
-            QFile out(dir_.filePath("orca.out"));
-            out.open(QIODevice::ReadOnly);
-            const QByteArray said = out.readAll();
-            if (said.contains("Another Orca process is already running")) {
+        // Orca will not start beside another Orca of this user's, another
+        // run of this test say; --replace would end that one, which is not
+        // ours to end. So while one runs this tries again, until it has gone.
+        const QDeadlineTimer patience(180000);
+        for (;;) {
+            const Started started = startOrca(log);
+            if (started == Started::Listening) return 0;
+            if (started == Started::Failed) return 1;
+            if (patience.hasExpired()) {
                 std::fprintf(stderr, "SKIP: another Orca of this user is running\n");
                 return kSkipX11;
             }
-            std::fprintf(stderr, "FAIL: Orca did not start: %s\n", said.constData());
-            return 1;
+            QThread::msleep(500);
         }
-        return 0;
     }
 
     QProcessEnvironment Environment() const { return env_; }
@@ -244,6 +239,31 @@ public:
     SpeechLog& Speech() { return speech_; }
 
 private:
+    enum class Started { Listening, Refused, Failed };
+    Started startOrca(const QString& log) {
+        orca_.start("orca", {"--disable", "braille", "--user-prefs", dir_.filePath("orca"),
+                             "--debug-file", log});
+        static const QRegularExpression on("^Screen reader on\\.$");
+        int from = speech_.Count();
+        const QDeadlineTimer up(60000);
+        while (!speech_.WaitFor(on, &from, 200).hasMatch()) {
+            if (orca_.waitForFinished(1)) {
+                QFile out(dir_.filePath("orca.out"));
+                out.open(QIODevice::ReadOnly);
+                const QByteArray said = out.readAll();
+                if (said.contains("Another screen reader process is already running"))
+                    return Started::Refused;
+                std::fprintf(stderr, "FAIL: Orca ended: %s\n", said.constData());
+                return Started::Failed;
+            }
+            if (up.hasExpired()) {
+                std::fprintf(stderr, "FAIL: Orca said nothing in a minute\n");
+                return Started::Failed;
+            }
+        }
+        return Started::Listening;
+    }
+
     QTemporaryDir dir_;
     QProcessEnvironment env_;
     QProcess bus_;
@@ -418,10 +438,10 @@ void TestOrca::game() {
 int main(int argc, char** argv) {
     PrivateXServer server;
     if (const int rc = server.Start()) return rc;
+    QCoreApplication app(argc, argv);
     OrcaSession orca;
     if (const int rc = orca.Start()) return rc;
     session = &orca;
-    QCoreApplication app(argc, argv);
     TestOrca test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
