@@ -7,10 +7,12 @@
 # the program under real window managers; mutter, kwin-x11 (with its Breeze
 # title bars), metacity, fluxbox, i3-wm and icewm: what must hold under
 # every common manager. qt6-gtk-platformtheme: the run under a dark GTK theme.
+# orca and at-spi2-core (the accessibility bus it listens on): the test that
+# hears the games through Debian's own screen reader.
 PACKAGES := build-essential cmake qt6-base-dev libjpeg62-turbo-dev fonts-liberation libxcb1-dev \
             xvfb xdotool x11-xkb-utils file desktop-file-utils appstream groff-base \
             weston qt6-wayland openbox xfwm4 dbus-daemon qt6-gtk-platformtheme \
-            mutter kwin-x11 breeze metacity fluxbox i3-wm icewm
+            mutter kwin-x11 breeze metacity fluxbox i3-wm icewm orca at-spi2-core
 JOBS     ?= $(shell nproc)
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

@@ -9,6 +9,7 @@ CubeChange CubeGame::NewGame(const RandomSource& random) {
     MoveCount = 0;
     RandomPlay = false;
     history_.Clear();
+    LastMove.reset();
     return {.Faces = true, .Score = true};
 }
 
@@ -22,6 +23,7 @@ CubeChange CubeGame::Apply(const CubeGameMove& move) {
     const bool begins = move.kind == CubeGameMove::DragStart || move.kind == CubeGameMove::Player ||
                         move.kind == CubeGameMove::CursorTo || move.kind == CubeGameMove::Undo ||
                         move.kind == CubeGameMove::Redo;
+    LastMove.reset();
     if (RandomPlay && begins) return {};
     switch (move.kind) {
     case CubeGameMove::DragStart:
@@ -34,10 +36,12 @@ CubeChange CubeGame::Apply(const CubeGameMove& move) {
         return {.Cursor = true};
     case CubeGameMove::Timer:
         Cube.Apply(move.move);
+        LastMove = move.move;
         return {.Faces = true};
     case CubeGameMove::Player:
     case CubeGameMove::Drop:
         Cube.Apply(move.move);
+        LastMove = move.move;
         // A drag that lands during random play is not the player's game.
         if (!RandomPlay) history_.Record(move.move);
         return {.Faces = true, .Score = !move.move.TurnsWholeCube() && CountMove()};
@@ -52,7 +56,8 @@ CubeChange CubeGame::Apply(const CubeGameMove& move) {
 CubeChange CubeGame::TakeBack() {
     const std::optional<CubeMove> last = history_.TakeUndo();
     if (!last) return {};
-    Cube.Apply(last->Reversed());
+    LastMove = last->Reversed();
+    Cube.Apply(*LastMove);
     if (last->TurnsWholeCube()) return {.Faces = true};
     MoveCount = MoveCount - 1;
     return {.Faces = true, .Score = true};
@@ -61,6 +66,7 @@ CubeChange CubeGame::TakeBack() {
 CubeChange CubeGame::MakeAgain() {
     const std::optional<CubeMove> next = history_.TakeRedo();
     if (!next) return {};
+    LastMove = next;
     Cube.Apply(*next);
     return {.Faces = true, .Score = !next->TurnsWholeCube() && CountMove()};
 }

@@ -64,6 +64,10 @@ struct CubeGame {
     int MoveCount = 0; // moves counted since the last new game
     bool RandomPlay = false;
     CubeCursor Cursor;
+    // The move the last Apply made on the faces, as it was made: a move
+    // taken back is the reverse it made. None when that Apply moved no
+    // face, and after a new game. The window tells a screen reader of it.
+    std::optional<CubeMove> LastMove;
 
     // The solved cube scrambled by ScrambleLength random layer moves, score
     // 0, random play over, nothing to undo. The caller re-seeds the

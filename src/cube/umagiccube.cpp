@@ -1,6 +1,7 @@
 #include "cube/umagiccube.h"
 
 #include "cube/cubeinput.h"
+#include "platform/announcer.h"
 #include "platform/artwork.h"
 #include "platform/menus.h"
 #include "platform/messages.h"
@@ -18,6 +19,10 @@
 Tfmagiccube* fmagiccube = nullptr;
 
 namespace {
+
+// Front's rows and columns as the player hears them, by index.
+const char* const RowNames[] = {"top row", "middle row", "bottom row"};
+const char* const ColumnNames[] = {"left column", "middle column", "right column"};
 
 constexpr Colour clGray = 0x00808080;
 constexpr Colour clBlack = 0x00000000;
@@ -95,6 +100,8 @@ Tfmagiccube::Tfmagiccube(QWidget* parent) : platform::TForm(parent) {
     Client()->setAutoFillBackground(true);
 
     PaintBox1 = new platform::TPaintBox(Client());
+    // Before anything asks the paint box what it is to a screen reader.
+    spoken_ = new platform::Announcer(PaintBox1, QAccessible::Client);
     PaintBox1->setObjectName("PaintBox1");
     auto* fill = new QVBoxLayout(Client());
     fill->setContentsMargins(0, 0, 0, 0);
@@ -240,10 +247,12 @@ void Tfmagiccube::Timer1Timer() {
 
 void Tfmagiccube::Undo1Click() {
     ShowChange(Game.Apply(CubeGameMove::TakeBack()));
+    TellMove(QStringLiteral("Undo: "));
 }
 
 void Tfmagiccube::Redo1Click() {
     ShowChange(Game.Apply(CubeGameMove::MakeAgain()));
+    TellMove(QStringLiteral("Redo: "));
 }
 
 // The search runs on the worker; its move is made as the player's own when
@@ -262,8 +271,10 @@ void Tfmagiccube::Hint1Click() {
             return solver_.NextMove(cube, &cancel);
         },
         [this, cube = *position](std::optional<CubeMove> move) {
-            if (move && SameFaces(Game.Cube, cube))
+            if (move && SameFaces(Game.Cube, cube)) {
                 ShowChange(Game.Apply(CubeGameMove::ByPlayer(*move)));
+                TellMove(QStringLiteral("Hint: "));
+            }
         },
         [this](platform::TaskFailure failure) {
             platform::ShowMessage(platform::HintFailureText(failure), this);
@@ -365,9 +376,14 @@ void Tfmagiccube::keyPressEvent(QKeyEvent* event) {
     }
     event->accept();
     CubeChange changed = Game.Apply(CubeGameMove::Cursor(read.cursor));
-    for (CubeMove move : read.moves)
-        changed |= Game.Apply(CubeGameMove::ByPlayer(move));
-    ShowChange(changed);
+    if (changed.Cursor) {
+        ShowChange(changed);
+        spoken_->Say(PaintBox1->accessibleName());
+    }
+    for (CubeMove move : read.moves) {
+        ShowChange(Game.Apply(CubeGameMove::ByPlayer(move)));
+        TellMove();
+    }
 }
 
 // A window closed in the middle of a drag never sees the release; a hint
@@ -378,11 +394,34 @@ void Tfmagiccube::hideEvent(QHideEvent* event) {
     platform::TForm::hideEvent(event);
 }
 
+// What a move did, in the words of the cursor's layers: "Middle row turned
+// left", "Cube turned up".
+void Tfmagiccube::TellMove(const QString& cause) {
+    if (!Game.LastMove) return;
+    static const char* const layers[] = {"front layer", "middle layer", "back layer"};
+    struct Words {
+        const char* const* layer; // none: the whole cube
+        const char* way;
+    };
+    // In the order of CubeMove::Kind.
+    static const Words words[] = {
+        {ColumnNames, "up"},   {ColumnNames, "down"},     {RowNames, "left"}, {RowNames, "right"},
+        {layers, "clockwise"}, {layers, "anticlockwise"}, {nullptr, "up"},    {nullptr, "down"},
+        {nullptr, "left"},     {nullptr, "right"},
+    };
+    static_assert(std::size(words) == CubeMove::TurnCubeRight + 1);
+    const CubeMove move = *Game.LastMove;
+    const Words& w = words[move.kind];
+    QString said = QStringLiteral("%1 turned %2")
+                       .arg(QLatin1String(w.layer ? w.layer[qBound(0, move.index, 2)] : "cube"),
+                            QLatin1String(w.way));
+    if (cause.isEmpty()) said[0] = said[0].toUpper();
+    spoken_->Say(cause + said);
+}
+
 // The paint box's accessible name is the layer under the cursor.
 void Tfmagiccube::TellCursor() {
-    static const char* const rows[] = {"top row", "middle row", "bottom row"};
-    static const char* const columns[] = {"left column", "middle column", "right column"};
     const CubeCursor& c = Game.Cursor;
     PaintBox1->setAccessibleName(QString("Front, ") +
-                                 (c.Columns ? columns[c.Index] : rows[c.Index]));
+                                 (c.Columns ? ColumnNames[c.Index] : RowNames[c.Index]));
 }

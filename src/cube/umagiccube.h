@@ -11,6 +11,9 @@
 
 class QAction;
 class QKeyEvent;
+namespace platform {
+class Announcer;
+}
 class QMenu;
 class QPainter;
 class QTimer;
@@ -91,7 +94,13 @@ private:
     void ShowChange(const CubeChange& change);
     void ChooseDelay(QAction* item, int interval);
     void TellCursor();
+    // Tells a screen reader the move the game just made, if it made one;
+    // cause comes first ("Undo: "), empty for a move of the player's.
+    void TellMove(const QString& cause = QString());
     void EndDrag();
+
+    // Tells a screen reader of each step of the cursor and each move.
+    platform::Announcer* spoken_;
 
     bool dragging_ = false;
     // The hint's tables, made on the worker the first time a hint is asked

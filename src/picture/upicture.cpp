@@ -4,6 +4,7 @@
 #include "picture/pictureinput.h"
 #include "picture/quirloglyph.h"
 #include "picture/upreview.h"
+#include "platform/announcer.h"
 #include "platform/artwork.h"
 #include "platform/backgroundtask.h"
 #include "platform/clipboard.h"
@@ -204,6 +205,7 @@ void Tfpicture::freePicture() {
     if (!PuzzleImage) return;
     // Deleted later: a modal message box may still have its press on the stack.
     PuzzleImage->disconnect(this);
+    spoken_ = nullptr;
     PuzzleImage->hide();
     PuzzleImage->deleteLater();
     PuzzleImage = nullptr;
@@ -211,6 +213,8 @@ void Tfpicture::freePicture() {
 
 void Tfpicture::CreatePuzzleImage() {
     auto* image = new TPuzzlePicture(Board, Client());
+    // Before anything asks the picture what it is to a screen reader.
+    spoken_ = new platform::Announcer(image, QAccessible::Graphic);
     image->setObjectName("PuzzleImage");
     // It takes the keyboard, so that a screen reader names the chip the
     // cursor is on; it draws no focus frame.
@@ -472,9 +476,10 @@ void Tfpicture::perform(const PictureInput& input) {
     }
 }
 
-void Tfpicture::play(const ChipPress& press) {
+void Tfpicture::play(const ChipPress& press, const QString& cause) {
     // Only the mess draws from the generator, seeded afresh for each game.
     if (press.kind == ChipPress::Mess) platform::Randomize();
+    const int gapBefore = Board.Playing() ? Board.GapLocation() : 0;
     const ChipChange change = Board.Apply(PuzzleImage->Picture(), press, platform::Random);
     if (change.Result == PressResult::Ignored) return;
     // A hint under way was meant for the board as it was.
@@ -491,6 +496,7 @@ void Tfpicture::play(const ChipPress& press) {
         for (int location : change.Chips)
             repaintChip(location);
     tellCursor();
+    tellPlay(change.Result, gapBefore, cause);
     if (change.Result == PressResult::Solved)
         platform::ShowMessage("Game over - Score: " + QString::number(change.Score), this);
     Options->setEnabled(!Board.OptionsLocked());
@@ -498,12 +504,12 @@ void Tfpicture::play(const ChipPress& press) {
 
 void Tfpicture::Undo1Click() {
     if (!PuzzleImage || sizing_) return;
-    play({ChipPress::Undo});
+    play({ChipPress::Undo}, QStringLiteral("Undo: "));
 }
 
 void Tfpicture::Redo1Click() {
     if (!PuzzleImage || sizing_) return;
-    play({ChipPress::Redo});
+    play({ChipPress::Redo}, QStringLiteral("Redo: "));
 }
 
 void Tfpicture::Hint1Click() {
@@ -526,7 +532,7 @@ void Tfpicture::Hint1Click() {
             if (!press || !PuzzleImage || ChipArrangement::FromBoard(Board) != asked) return;
             // Made as a press on that chip would be, by the same rules.
             if (ReadMove(Board, press->Location) != *press) return;
-            play(*press);
+            play(*press, QStringLiteral("Hint: "));
         },
         [this](platform::TaskFailure failure) {
             platform::ShowMessage(platform::HintFailureText(failure), this);
@@ -555,6 +561,7 @@ void Tfpicture::moveCursor(const ChipCursor& cursor) {
     if (before.Shown) repaintChip(before.Location);
     if (cursor.Shown) repaintChip(cursor.Location);
     tellCursor();
+    if (cursor.Shown && Board.Playing() && spoken_) spoken_->Say(PuzzleImage->accessibleName());
 }
 
 // The picture control's accessible name says what it is (the puzzle board,
@@ -568,12 +575,44 @@ void Tfpicture::tellCursor() {
         const QString what = L == Board.GapLocation()
                                  ? QStringLiteral("Gap")
                                  : QStringLiteral("Chip %1").arg(Board.ChipAt(L));
-        name = QStringLiteral("%1, row %2, column %3")
-                   .arg(what)
-                   .arg((L - 1) / Board.GridCols + 1)
-                   .arg((L - 1) % Board.GridCols + 1);
+        name = what + QStringLiteral(", ") + cellText(L);
     }
     if (PuzzleImage->accessibleName() != name) PuzzleImage->setAccessibleName(name);
+}
+
+// "row 2, column 3" for location 6 of a 4-column grid.
+QString Tfpicture::cellText(int location) const {
+    return QStringLiteral("row %1, column %2")
+        .arg((location - 1) / Board.GridCols + 1)
+        .arg((location - 1) % Board.GridCols + 1);
+}
+
+// What a screen reader hears of a move, however it was made: which chip
+// went where. A move, one taken back and one made again each move one chip
+// between the gap before and the gap after; cause says which it was. The
+// end of a game says itself in its message box.
+void Tfpicture::tellPlay(PressResult result, int gapBefore, const QString& cause) {
+    if (!spoken_) return;
+    switch (result) {
+    case PressResult::Messed:
+        spoken_->Say(QStringLiteral("Chips messed up"));
+        return;
+    case PressResult::GapOpened:
+        spoken_->Say(QStringLiteral("Gap, ") + cellText(Board.GapLocation()));
+        return;
+    case PressResult::Moved:
+    case PressResult::Undone:
+    case PressResult::Redone: {
+        QString moved =
+            QStringLiteral("chip %1 to %2").arg(Board.ChipAt(gapBefore)).arg(cellText(gapBefore));
+        if (cause.isEmpty()) moved[0] = moved[0].toUpper();
+        spoken_->Say(cause + moved);
+        return;
+    }
+    case PressResult::Ignored:
+    case PressResult::Solved:
+        return;
+    }
 }
 
 void Tfpicture::Popup() {

@@ -14,6 +14,7 @@ class QMenu;
 class QMenuBar;
 class Tfpreview;
 namespace platform {
+class Announcer;
 class BackgroundTask;
 class TImage;
 } // namespace platform
@@ -135,13 +136,20 @@ private:
     // that it is gone (its work stopped and waited for) before the solver.
     std::unique_ptr<ChipSolver> solver_;
     std::unique_ptr<platform::BackgroundTask> hints_;
+    // Tells a screen reader of each step and move on the picture; it goes
+    // with the picture control.
+    platform::Announcer* spoken_ = nullptr;
 
     void freePicture();
     void installPicture(const QImage& picture);
     void resetWindow();
     void cancelHint();
     void perform(const PictureInput& input);
-    void play(const ChipPress& press);
+    // cause: what a screen reader hears first ("Undo: "), empty for a move
+    // of the player's.
+    void play(const ChipPress& press, const QString& cause = QString());
+    void tellPlay(PressResult result, int gapBefore, const QString& cause);
+    QString cellText(int location) const;
     void showScore(int score);
     void repaintChip(int location);
     void moveCursor(const ChipCursor& cursor);

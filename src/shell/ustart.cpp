@@ -74,6 +74,13 @@ Tfstart::Tfstart(QWidget* parent) : platform::TForm(parent) {
     btnquirlo->SetSpokenName("Picture puzzle, built-in picture");
     btncircles->SetSpokenName("Picture puzzle, circles");
     btnstop99->SetSpokenName("Start or stop the clock");
+    // The buttons take no focus, so a screen reader never reaches them by
+    // Tab: the window itself tells its keys, which Orca reads out after the
+    // title whenever the launcher gets the keyboard.
+    setAccessibleDescription(
+        "Keys: Q, picture puzzle; C, picture puzzle with circles; W, word puzzle; M, magic "
+        "cube; S, start or stop the clock; R, reset the clock; F1 or question mark, about; "
+        "Control+Q, exit.");
 
     btnquirlo->SetGlyph(QuirloGlyph());
     btncircles->SetGlyph(CirclesGlyph());

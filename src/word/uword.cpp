@@ -1,5 +1,6 @@
 #include "word/uword.h"
 
+#include "platform/announcer.h"
 #include "platform/artwork.h"
 #include "platform/backgroundtask.h"
 #include "platform/fonts.h"
@@ -9,7 +10,6 @@
 #include "platform/random.h"
 #include "word/wordsolver.h"
 
-#include <QAccessibleWidget>
 #include <QAction>
 #include <QCoreApplication>
 #include <QInputMethodEvent>
@@ -74,28 +74,12 @@ private:
     QWidget* window_;
 };
 
-// The board is a group of tiles to a screen reader, not the unnamed filler
-// Qt makes of a plain panel, which it passes over when the board takes the
-// keyboard.
-QAccessibleInterface* accessibleBoard(const QString& className, QObject* object) {
-    if (className != QLatin1String("platform::TPanel") || !object ||
-        object->objectName() != QLatin1String("Panel") ||
-        !qobject_cast<Tfword*>(object->parent() ? object->parent()->parent() : nullptr))
-        return nullptr;
-    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);
-}
-
 } // namespace
 
 Tfword::Tfword(QWidget* parent) : platform::TForm(parent) {
     setObjectName("fword");
     setWindowTitle("WENDLO - A Word puzzle");
     setWindowIcon(platform::IconFromArtwork(QStringLiteral(":/word/icon")));
-    static const bool boardRole = [] {
-        QAccessible::installFactory(accessibleBoard);
-        return true;
-    }();
-    Q_UNUSED(boardRole);
 
     using platform::OnClick;
     platform::AddMenuItems(
@@ -110,6 +94,10 @@ Tfword::Tfword(QWidget* parent) : platform::TForm(parent) {
     move(311, 175);
 
     Panel = new platform::TPanel(Client());
+    // The board is a group of tiles to a screen reader, not the unnamed
+    // filler Qt makes of a plain panel, which it passes over when the board
+    // takes the keyboard. Made before anything asks the board what it is.
+    Spoken = new platform::Announcer(Panel, QAccessible::Grouping);
     Panel->setObjectName("Panel");
     Panel->setGeometry(0, 0, 380, 380);
     Panel->SetBevelOuter(platform::Bevel::Lowered);
@@ -140,8 +128,8 @@ Tfword::Tfword(QWidget* parent) : platform::TForm(parent) {
 
     // Keys without a menu item: the menu bar stays as the game has always
     // had it.
-    const MoveKeys keys = AddMoveKeys([this] { Repaint(Board.Apply(UndoSlide{})); },
-                                      [this] { Repaint(Board.Apply(RedoSlide{})); },
+    const MoveKeys keys = AddMoveKeys([this] { Slide(UndoSlide{}, QStringLiteral("Undo: ")); },
+                                      [this] { Slide(RedoSlide{}, QStringLiteral("Redo: ")); },
                                       [this] { HintKeyDown(); });
     UndoAction = keys.Undo;
     RedoAction = keys.Redo;
@@ -230,6 +218,25 @@ void Tfword::Repaint(const WordChange& change) {
             action->setEnabled(!Board.SloganEntry);
 }
 
+// One slide moves one tile, from the gap after it into the gap before it:
+// "N moved right; gap in row 4, column 3".
+void Tfword::Slide(const WordMove& move, const QString& cause) {
+    const int gapBefore = Board.GapCell;
+    const WordChange change = Board.Apply(move);
+    Repaint(change);
+    if (change.Moved.size() != 1 || Board.GapCell == gapBefore) return;
+    const int gap = Board.GapCell;
+    const int across = gapBefore % BoardSide - gap % BoardSide;
+    const int down = gapBefore / BoardSide - gap / BoardSide;
+    const char* const way = across > 0 ? "right" : across < 0 ? "left" : down > 0 ? "down" : "up";
+    QString letter = CaptionOf(Board.Letter[change.Moved.front()]).trimmed();
+    if (letter.isEmpty())
+        letter = cause.isEmpty() ? QStringLiteral("Blank") : QStringLiteral("blank");
+    Spoken->Say(
+        QStringLiteral("%1%2 moved %3; %4")
+            .arg(cause, letter, QLatin1String(way), CellText(QStringLiteral("gap in row"), gap)));
+}
+
 void Tfword::EnableArrows() {
     for (int i = 0; i < 4; ++i)
         Arrows[i]->setEnabled(Board.KeyMove(ArrowKeys[i], {}).has_value());
@@ -246,8 +253,7 @@ void Tfword::New1Click() {
 }
 
 void Tfword::PanelMouseDown(int Tile) {
-    if (const std::optional<TileSlide> move = Board.PressMove(Board.Tag[Tile]))
-        Repaint(Board.Apply(*move));
+    if (const std::optional<TileSlide> move = Board.PressMove(Board.Tag[Tile])) Slide(*move);
 }
 
 void Tfword::changettextclick() {
@@ -261,7 +267,7 @@ void Tfword::FormKeyPress(char32_t Key) {
 
 bool Tfword::ArrowKeyDown(int Key, Qt::KeyboardModifiers Shift) {
     const std::optional<TileSlide> move = Board.KeyMove(Key, Shift);
-    if (move) Repaint(Board.Apply(*move));
+    if (move) Slide(*move);
     return move.has_value();
 }
 
@@ -302,7 +308,7 @@ void Tfword::HintKeyDown() {
         [this, goal, from](std::optional<int> cell) {
             if (!cell || Board.Position() != from || Board.SloganGoal() != goal) return;
             if (const std::optional<TileSlide> move = Board.PressMove(*cell))
-                Repaint(Board.Apply(*move));
+                Slide(*move, QStringLiteral("Hint: "));
         },
         [this](platform::TaskFailure failure) {
             platform::ShowMessage(platform::HintFailureText(failure), this);

@@ -13,6 +13,7 @@ class QInputMethodEvent;
 class QKeyEvent;
 class WordSolver;
 namespace platform {
+class Announcer;
 class BackgroundTask;
 }
 
@@ -91,6 +92,11 @@ private:
     // Brings the tiles, the gap, the score and text input in line with the
     // board, as far as the change says.
     void Repaint(const WordChange& change);
+    // A slide, one taken back or made again: made, shown and told to a
+    // screen reader, cause first ("Undo: "), empty for the player's own.
+    void Slide(const WordMove& move, const QString& cause = QString());
+    // Tells a screen reader of each slide (the board keeps the keyboard).
+    platform::Announcer* Spoken = nullptr;
     // The arrows as shortcuts of the board, for when a control on it has the
     // focus; each is on while it has a tile to move.
     QAction* Arrows[4] = {};

@@ -146,6 +146,9 @@ void TestCubeGame::undoRedo_data() {
     QTest::addColumn<QList<CubeMove>>("standing");
     QTest::addColumn<int>("score");
     QTest::addColumn<CubeChange>("lastChange");
+    // What the last step made on the faces, as a screen reader is told it:
+    // a move taken back as its reverse; none, or the move.
+    QTest::addColumn<QList<CubeMove>>("lastMove");
     using G = CubeGameMove;
     const CubeMove a{CubeMove::ColumnUp, 0}, b{CubeMove::RowLeft, 1}, turn{CubeMove::TurnCubeUp},
         c{CubeMove::LayerClockwise, 2}, d{CubeMove::RowRight, 2};
@@ -153,45 +156,51 @@ void TestCubeGame::undoRedo_data() {
     const CubeChange faces{.Faces = true}, counted{.Faces = true, .Score = true}, none{};
 
     QTest::newRow("a layer move taken back takes its point")
-        << QList<G>{G::ByPlayer(a), undo} << QList<CubeMove>{} << 0 << counted;
+        << QList<G>{G::ByPlayer(a), undo} << QList<CubeMove>{} << 0 << counted
+        << QList<CubeMove>{{CubeMove::ColumnDown, 0}};
     QTest::newRow("a turn taken back leaves the score")
-        << QList<G>{G::ByPlayer(a), G::ByPlayer(turn), undo} << QList<CubeMove>{a} << 1 << faces;
+        << QList<G>{G::ByPlayer(a), G::ByPlayer(turn), undo} << QList<CubeMove>{a} << 1 << faces
+        << QList<CubeMove>{{CubeMove::TurnCubeDown}};
     QTest::newRow("back to the start, drops and keys alike")
         << QList<G>{G::ByPlayer(a), G::Dropped(b), G::ByPlayer(turn), G::Dropped(c), undo, undo,
                     undo,           undo}
-        << QList<CubeMove>{} << 0 << counted;
+        << QList<CubeMove>{} << 0 << counted << QList<CubeMove>{{CubeMove::ColumnDown, 0}};
     QTest::newRow("all taken back and made again")
         << QList<G>{G::ByPlayer(a), G::Dropped(b), G::ByPlayer(turn),
                     G::Dropped(c),  undo,          undo,
                     undo,           undo,          redo,
                     redo,           redo,          redo}
-        << QList<CubeMove>{a, b, turn, c} << 3 << counted;
+        << QList<CubeMove>{a, b, turn, c} << 3 << counted << QList<CubeMove>{c};
     QTest::newRow("a turn made again counts nothing")
         << QList<G>{G::ByPlayer(a), G::ByPlayer(turn), undo, undo, redo, redo}
-        << QList<CubeMove>{a, turn} << 1 << faces;
+        << QList<CubeMove>{a, turn} << 1 << faces << QList<CubeMove>{turn};
     QTest::newRow("some back, fewer again")
         << QList<G>{G::ByPlayer(a), G::Dropped(b), G::Dropped(c), undo, undo, undo, redo}
-        << QList<CubeMove>{a} << 1 << counted;
+        << QList<CubeMove>{a} << 1 << counted << QList<CubeMove>{a};
     // Both moves of one drop count, and each is taken back on its own.
     QTest::newRow("a drop of two moves, one taken back")
-        << QList<G>{G::Dropped(d), G::Dropped(c), undo} << QList<CubeMove>{d} << 1 << counted;
+        << QList<G>{G::Dropped(d), G::Dropped(c), undo} << QList<CubeMove>{d} << 1 << counted
+        << QList<CubeMove>{{CubeMove::LayerAnticlockwise, 2}};
 
     // Nothing to take back or to make again.
-    QTest::newRow("undo at the start") << QList<G>{undo} << QList<CubeMove>{} << 0 << none;
+    QTest::newRow("undo at the start")
+        << QList<G>{undo} << QList<CubeMove>{} << 0 << none << QList<CubeMove>{};
     QTest::newRow("undo past the first move")
-        << QList<G>{G::ByPlayer(a), undo, undo} << QList<CubeMove>{} << 0 << none;
+        << QList<G>{G::ByPlayer(a), undo, undo} << QList<CubeMove>{} << 0 << none
+        << QList<CubeMove>{};
     QTest::newRow("redo with nothing taken back")
-        << QList<G>{G::ByPlayer(a), redo} << QList<CubeMove>{a} << 1 << none;
+        << QList<G>{G::ByPlayer(a), redo} << QList<CubeMove>{a} << 1 << none << QList<CubeMove>{};
     QTest::newRow("redo past the last move")
-        << QList<G>{G::ByPlayer(a), undo, redo, redo} << QList<CubeMove>{a} << 1 << none;
+        << QList<G>{G::ByPlayer(a), undo, redo, redo} << QList<CubeMove>{a} << 1 << none
+        << QList<CubeMove>{};
     QTest::newRow("a new move drops what was taken back")
         << QList<G>{G::ByPlayer(a), G::ByPlayer(b), undo, G::Dropped(c), redo}
-        << QList<CubeMove>{a, c} << 2 << none;
+        << QList<CubeMove>{a, c} << 2 << none << QList<CubeMove>{};
     // The cursor and a drag's start change no colour and are not moves.
     QTest::newRow("cursor and drag start are not taken back")
         << QList<G>{G::ByPlayer(a), G::Cursor({.Shown = true, .Columns = true, .Index = 2}),
                     G::DragFrom(100, 140), undo, undo}
-        << QList<CubeMove>{} << 0 << none;
+        << QList<CubeMove>{} << 0 << none << QList<CubeMove>{};
 }
 
 void TestCubeGame::undoRedo() {
@@ -199,12 +208,14 @@ void TestCubeGame::undoRedo() {
     QFETCH(QList<CubeMove>, standing);
     QFETCH(int, score);
     QFETCH(CubeChange, lastChange);
+    QFETCH(QList<CubeMove>, lastMove);
     CubeGame game;
     game.Cube.SetStartColours();
     CubeChange changed;
     for (const CubeGameMove& m : moves)
         changed = game.Apply(m);
     QCOMPARE(changed, lastChange);
+    QCOMPARE(game.LastMove ? QList<CubeMove>{*game.LastMove} : QList<CubeMove>{}, lastMove);
     QCOMPARE(cubetest::Letters(game.Cube), AfterMoves(standing));
     QCOMPARE(game.MoveCount, score);
     QCOMPARE(game.ScoreCaption(), QString("Score: %1").arg(score));

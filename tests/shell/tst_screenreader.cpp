@@ -1,6 +1,7 @@
 // What a screen reader is told: WENDLO's board holds the keyboard and each
-// move changes what it says of itself (Qt tells a screen reader of every
-// change of a widget's description); Quirlo's picture is a picture.
+// move changes what it says of itself; Quirlo's picture is a picture. Each
+// move is heard as the focus stepping onto an object named for it
+// (platform/announcer.h); tst_orca_x11 hears it through Orca itself.
 #include "picturesupport.h"
 #include "testsupport.h"
 #include "word/uword.h"
@@ -8,6 +9,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
@@ -21,6 +23,20 @@ QString Letters(const Tfword& w) {
         s += k < 0 ? QChar('.') : QChar(char16_t(w.Board.Letter[k]));
     }
     return s;
+}
+
+// The name of the object a move put the focus on, or empty: the control
+// that keeps the keyboard lists it last among its children, focused, and it
+// knows the control as its parent (Orca passes over an object whose parent
+// does not list it, and finds the window through the parents).
+QString Spoken(QWidget* control) {
+    QAccessibleInterface* owner = QAccessible::queryAccessibleInterface(control);
+    const int n = owner->childCount();
+    QAccessibleInterface* last = n > 0 ? owner->child(n - 1) : nullptr;
+    if (!last || last->object() || !last->state().focused || last->parent() != owner ||
+        owner->indexOfChild(last) != n - 1)
+        return QString();
+    return last->text(QAccessible::Name);
 }
 
 } // namespace
@@ -74,22 +90,28 @@ void TestScreenReader::moveIsToldOnTheFocusedBoard_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("letters");
     QTest::addColumn<QString>("gap");
+    QTest::addColumn<QString>("spoken");
     QTest::newRow("right") << int(Qt::Key_Right) << "LESSRAINMORESU.N"
-                           << "Gap in row 4, column 3";
+                           << "Gap in row 4, column 3"
+                           << "N moved right; gap in row 4, column 3";
     QTest::newRow("down") << int(Qt::Key_Down) << "LESSRAINMOR.SUNE"
-                          << "Gap in row 3, column 4";
+                          << "Gap in row 3, column 4"
+                          << "E moved down; gap in row 3, column 4";
 }
 
 void TestScreenReader::moveIsToldOnTheFocusedBoard() {
     QFETCH(int, key);
     QFETCH(QString, letters);
     QFETCH(QString, gap);
+    QFETCH(QString, spoken);
+    QCOMPARE(Spoken(w->Panel), QString());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QCOMPARE(Letters(*w), letters);
     QCOMPARE(w->Score1->text(), QString("Score: 1"));
     QCOMPARE(QApplication::focusWidget(), w->Panel);
     QAccessibleInterface* board = QAccessible::queryAccessibleInterface(w->Panel);
     QCOMPARE(board->text(QAccessible::Description), gap);
+    QCOMPARE(Spoken(w->Panel), spoken);
 }
 
 // During slogan entry an input method talks to the focused board; what it
@@ -113,7 +135,7 @@ void TestScreenReader::composedTextReachesTheBoard() {
 }
 
 // Quirlo's picture is an image to a screen reader, named by what the
-// cursor is on, and it holds the keyboard.
+// cursor is on, and it holds the keyboard; what its keys do is heard.
 void TestScreenReader::pictureIsAnImage() {
     MessageRecorder messages;
     PictureWindow picture;
@@ -125,6 +147,13 @@ void TestScreenReader::pictureIsAnImage() {
     QCOMPARE(image->role(), QAccessible::Graphic);
     QCOMPARE(image->text(QAccessible::Name), QString("Puzzle board"));
     QVERIFY(image->state().focused);
+    QTest::keyClick(picture.PuzzleImage, Qt::Key_Space);
+    QCOMPARE(Spoken(picture.PuzzleImage), QString("Chips messed up"));
+    QTest::keyClick(picture.PuzzleImage, Qt::Key_Space);
+    QVERIFY2(QRegularExpression("^Gap, row \\d+, column \\d+$")
+                 .match(Spoken(picture.PuzzleImage))
+                 .hasMatch(),
+             qPrintable(Spoken(picture.PuzzleImage)));
     fpicture = nullptr;
 }
 
