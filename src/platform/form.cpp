@@ -274,11 +274,22 @@ void TForm::keepInSight() {
                   XCB_ATOM_WINDOW);
     const qsizetype mine = stacking.indexOf(quint32(windowHandle()->winId()));
     const qsizetype theirs = stacking.indexOf(quint32(owner_->windowHandle()->winId()));
-    if (mine < 0 || theirs < 0 || mine > theirs) return;
+    if (mine < 0 || theirs < 0 || mine > theirs) {
+        raisedForOwner_ = false;
+        return;
+    }
     const QMargins frame = frameExtents();
     const QRect me = geometry().marginsAdded(frame);
     const QRect owner = owner_->frameGeometry();
     if (!me.intersects(owner)) return;
+    // Raised first: most managers only restack late.
+    if (!raisedForOwner_) {
+        raisedForOwner_ = true;
+        raise();
+        QTimer::singleShot(150, this, [this] { keepInSight(); });
+        return;
+    }
+    raisedForOwner_ = false;
     const QRect area = AvailableArea();
     // Right of the owner, else left, below, above; where none fits, the
     // side with the most room.

@@ -124,6 +124,8 @@ private:
     std::optional<QMargins> knownFrame_;
     QPointer<QWindow> watchedHandle_;
     QPointer<QWidget> owner_;
+    // keepInSight raised the window and looks again before it moves it.
+    bool raisedForOwner_ = false;
 };
 
 } // namespace platform
