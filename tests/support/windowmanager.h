@@ -281,8 +281,18 @@ public:
         for (pid_t pid : {manager_, bus_}) {
             if (pid <= 0) continue;
             ::kill(-pid, SIGTERM);
+            // fluxbox may let its X server go first and then never end.
             int status = 0;
-            ::waitpid(pid, &status, 0);
+            QElapsedTimer waited;
+            waited.start();
+            while (::waitpid(pid, &status, WNOHANG) == 0) {
+                if (waited.elapsed() > 3000) {
+                    ::kill(-pid, SIGKILL);
+                    ::waitpid(pid, &status, 0);
+                    break;
+                }
+                QThread::msleep(10);
+            }
         }
     }
 
