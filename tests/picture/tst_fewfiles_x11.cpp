@@ -19,16 +19,6 @@
 
 namespace {
 
-// A PNG of a picture larger than Qt converts on one thread, in grey, which
-// is converted to be played.
-QByteArray LargePng() {
-    QImage picture(600, 500, QImage::Format_Grayscale8);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            picture.scanLine(y)[x] = uchar((x + y) & 255);
-    return ImageBytes(picture, "PNG");
-}
-
 QString Outcome(Tfpicture& w, const QImage& before, SaidMessages& said) {
     const QImage now = w.PuzzleImage->Picture();
     return said.Take() + " | " + (now == before ? QStringLiteral("game kept")
@@ -65,7 +55,7 @@ int PlayCase(const QByteArray& name) {
     const QImage before = w.PuzzleImage->Picture();
     if (words.value(0) == "paste") {
         auto* offered = new QMimeData;
-        offered->setData("image/png", LargePng());
+        offered->setData("image/png", LargeGreyPng());
         QGuiApplication::clipboard()->setMimeData(offered);
         WaitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 5000);
         QTest::qSleep(50);

@@ -2,6 +2,7 @@
 // it: which window is above which, where the frames stand, which window has
 // the keyboard. Everything is read from the X server, never from Qt.
 #include "imagesupport.h"
+#include "picturesupport.h"
 #include "windowmanager.h"
 
 #include "cube/umagiccube.h"
@@ -47,11 +48,9 @@ private slots:
     void everyWindowInsideTheScreen();
 
 private:
-    // Runs Quirlo's open dialog; drive() works in it while it runs, and the
-    // dialog is cancelled after it unless drive() ended it.
-    void RunOpenDialog(const QString& folder, const std::function<void(QFileDialog*)>& drive);
-    // Opens the file in Quirlo as a player types its name.
-    void OpenInQuirlo(const QString& path);
+    void RunOpenDialog(const QString& folder, const std::function<void(QFileDialog*)>& drive) {
+        ::RunOpenDialog(dir_.filePath(folder), drive);
+    }
     // Where the manager put the window's frame, once it has framed it.
     QRect FrameOf(const QWidget* w);
     // Returns once the window manager has done all that the program asked
@@ -73,13 +72,8 @@ private:
 };
 
 void TestDesktop::initTestCase() {
-    QVERIFY(x_.Ok());
     QVERIFY(dir_.isValid());
-    QApplication::setQuitOnLastWindowClosed(false);
-    CreateForms();
-    fstart->ShowForm();
-    scale_ = qRound(fstart->windowHandle()->devicePixelRatio());
-    QCOMPARE(x_.ScreenRect(), QRect(0, 0, 1280, 1024));
+    StartTheProgram(x_, &scale_);
 }
 
 void TestDesktop::cleanupTestCase() {
@@ -122,31 +116,6 @@ void TestDesktop::WaitForTheManager() {
                                         nullptr));
     // ...and so passed on to the manager what the manager decides.
     QVERIFY2(x_.ManagerCaughtUp(), "the window manager does not answer");
-}
-
-void TestDesktop::RunOpenDialog(const QString& folder,
-                                const std::function<void(QFileDialog*)>& drive) {
-    QFileDialog* dialog = fpicture->Op1();
-    dialog->setDirectory(dir_.filePath(folder));
-    bool ran = false;
-    QTimer::singleShot(0, this, [&] {
-        ran = true;
-        drive(dialog);
-        if (dialog->isVisible()) dialog->reject();
-    });
-    fpicture->Open1->trigger();
-    QVERIFY(ran);
-    QVERIFY(!dialog->isVisible());
-}
-
-void TestDesktop::OpenInQuirlo(const QString& path) {
-    RunOpenDialog(QFileInfo(path).dir().dirName(), [&](QFileDialog* dialog) {
-        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-        QVERIFY(name);
-        name->setText(path);
-        // As Open does; Return would also meet the name completer's list.
-        static_cast<QDialog*>(dialog)->accept();
-    });
 }
 
 // The preview comes up above the dialog and stays there whatever is

@@ -3,6 +3,7 @@
 // cube keeps the size it opens at, Quirlo's frame stays on the screen, the
 // preview is never hidden behind the open dialog, and full view covers the
 // whole screen, panels included.
+#include "picturesupport.h"
 #include "windowmanager.h"
 #include "cube/umagiccube.h"
 #include "picture/upicture.h"
@@ -66,26 +67,6 @@ private:
         img.fill(qRgb(40, 120, 200));
         return img.save(path, "BMP") ? path : QString();
     }
-    void RunOpenDialog(const QString& folder, const std::function<void(QFileDialog*)>& drive) {
-        QFileDialog* dialog = fpicture->Op1();
-        dialog->setDirectory(folder);
-        bool ran = false;
-        QTimer::singleShot(0, this, [&] {
-            ran = true;
-            drive(dialog);
-            if (dialog->isVisible()) dialog->reject();
-        });
-        fpicture->Open1->trigger();
-        QVERIFY(ran);
-    }
-    void OpenInQuirlo(const QString& path) {
-        RunOpenDialog(QFileInfo(path).path(), [&](QFileDialog* dialog) {
-            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-            QVERIFY(name);
-            name->setText(path);
-            static_cast<QDialog*>(dialog)->accept();
-        });
-    }
 
     XServerView x_;
     QTemporaryDir dir_;
@@ -93,13 +74,8 @@ private:
 };
 
 void TestManagers::initTestCase() {
-    QVERIFY(x_.Ok());
     QVERIFY(dir_.isValid());
-    QApplication::setQuitOnLastWindowClosed(false);
-    CreateForms();
-    fstart->ShowForm();
-    scale_ = qRound(fstart->windowHandle()->devicePixelRatio());
-    QCOMPARE(x_.ScreenRect(), QRect(0, 0, 1280, 1024));
+    StartTheProgram(x_, &scale_);
 }
 
 void TestManagers::cleanupTestCase() {

@@ -6,27 +6,14 @@
 // machine lets the test make none (no pids controller, not root) the whole
 // test ends with 77, which CTest shows as skipped.
 #include "hintgames.h"
+#include "imagesupport.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QMimeData>
 
 #include <optional>
 
 namespace {
-
-// A PNG in grey of more pixels than Qt converts on one thread.
-QByteArray LargePng() {
-    QImage picture(600, 500, QImage::Format_Grayscale8);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            picture.scanLine(y)[x] = uchar((x + y) & 255);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return bytes;
-}
 
 // Quirlo pastes a picture it must convert, with no thread to spare.
 int PlayPaste() {
@@ -37,7 +24,7 @@ int PlayPaste() {
     if (!QTest::qWaitForWindowExposed(&w)) return 4;
     w.LoadStartPicture(StartPicture::Circles);
     auto* offered = new QMimeData;
-    offered->setData("image/png", LargePng());
+    offered->setData("image/png", LargeGreyPng());
     QGuiApplication::clipboard()->setMimeData(offered);
     {
         ThreadLimit limit(0);

@@ -23,6 +23,16 @@ inline QByteArray ImageBytes(const QImage& img, const char* format, int quality 
     return out;
 }
 
+// A PNG in grey of more pixels than Qt converts on one thread, which a
+// paste converts to be played.
+inline QByteArray LargeGreyPng() {
+    QImage picture(600, 500, QImage::Format_Grayscale8);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.scanLine(y)[x] = uchar((x + y) & 255);
+    return ImageBytes(picture, "PNG");
+}
+
 // Writes the file and extends it by a hole of `hole` bytes, which a large
 // file for a bomb needs and which costs no disk. The path, or empty when
 // the file could not be written.

@@ -6,10 +6,15 @@
 #include "platform/imagecontrol.h"
 #include "testsupport.h"
 
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
+#include <QTimer>
 #include <QTest>
 
 #include <cstdint>
+#include <functional>
 
 // The window with the open dialog replaced by a chosen path; the real
 // dialog stays reachable for the tests of its own.
@@ -56,4 +61,31 @@ inline void StartGameOnCircles(Tfpicture& w, std::uint32_t clock, int moves = 0)
         const int G = w.Board.GapLocation();
         press(Centre(w.Board, G == 16 ? 1 : 16));
     }
+}
+
+// Runs Quirlo's open dialog on a folder: drive() works in it while it runs,
+// and the dialog is cancelled after it unless drive() ended it.
+inline void RunOpenDialog(const QString& folder, const std::function<void(QFileDialog*)>& drive) {
+    QFileDialog* dialog = fpicture->Op1();
+    dialog->setDirectory(folder);
+    bool ran = false;
+    QTimer::singleShot(0, fpicture, [&] {
+        ran = true;
+        drive(dialog);
+        if (dialog->isVisible()) dialog->reject();
+    });
+    fpicture->Open1->trigger();
+    QVERIFY(ran);
+    QVERIFY(!dialog->isVisible());
+}
+
+// Opens the file in Quirlo as a player types its name.
+inline void OpenInQuirlo(const QString& path) {
+    RunOpenDialog(QFileInfo(path).path(), [&](QFileDialog* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        QVERIFY(name);
+        name->setText(path);
+        // As Open does; Return would also meet the name completer's list.
+        static_cast<QDialog*>(dialog)->accept();
+    });
 }

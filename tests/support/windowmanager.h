@@ -11,6 +11,8 @@
 // manager, and the private session bus xfwm4 keeps its settings on, end with
 // the test.
 #include "xserver.h"
+#include "shell/forms.h"
+#include "shell/ustart.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -422,6 +424,18 @@ private:
     pid_t manager_ = -1;
     pid_t bus_ = -1;
 };
+
+// Every window made and the launcher shown, on the 1280 by 1024 screen of
+// xserver.h; *scale is then the device pixels to one of the program's.
+// The test's own file includes the shell's forms.
+inline void StartTheProgram(const XServerView& x, int* scale) {
+    QVERIFY(x.Ok());
+    QApplication::setQuitOnLastWindowClosed(false);
+    CreateForms();
+    fstart->ShowForm();
+    *scale = qRound(fstart->windowHandle()->devicePixelRatio());
+    QCOMPARE(x.ScreenRect(), QRect(0, 0, 1280, 1024));
+}
 
 #define BRIMZEL_WM_TEST_MAIN(TestClass)                                                            \
     int main(int argc, char** argv) {                                                              \
