@@ -328,6 +328,7 @@ void Tfmagiccube::PaintBox1MouseDown(Qt::MouseButton, Qt::MouseButtons, Qt::Keyb
         PaintBox1->setCursor(Qt::PointingHandCursor);
     }
     ShowChange(changed);
+    if (press.kind == CubePress::Turn && changed.Faces) TellMove();
 }
 
 // The pointer tells whether a release here would drop.
@@ -351,9 +352,19 @@ bool Tfmagiccube::PaintBox1DragOver(int X, int Y) const {
 
 void Tfmagiccube::PaintBox1DragDrop(int X, int Y) {
     CubeChange changed;
-    for (CubeMove move : ReadDrop(Layout, Game.DragStartX, Game.DragStartY, X, Y))
-        changed |= Game.Apply(CubeGameMove::Dropped(move));
+    // A drop may make two moves: a screen reader hears both, as keys' moves.
+    QStringList said;
+    for (CubeMove move : ReadDrop(Layout, Game.DragStartX, Game.DragStartY, X, Y)) {
+        const CubeChange step = Game.Apply(CubeGameMove::Dropped(move));
+        if (step.Faces) said << MoveWords();
+        changed |= step;
+    }
     ShowChange(changed);
+    if (!said.isEmpty()) {
+        QString words = said.join(QStringLiteral("; "));
+        words[0] = words[0].toUpper();
+        spoken_->Say(words);
+    }
 }
 
 void Tfmagiccube::EndDrag() {
@@ -397,7 +408,14 @@ void Tfmagiccube::hideEvent(QHideEvent* event) {
 // What a move did, in the words of the cursor's layers: "Middle row turned
 // left", "Cube turned up".
 void Tfmagiccube::TellMove(const QString& cause) {
-    if (!Game.LastMove) return;
+    QString said = MoveWords();
+    if (said.isEmpty()) return;
+    if (cause.isEmpty()) said[0] = said[0].toUpper();
+    spoken_->Say(cause + said);
+}
+
+QString Tfmagiccube::MoveWords() const {
+    if (!Game.LastMove) return QString();
     static const char* const layers[] = {"front layer", "middle layer", "back layer"};
     struct Words {
         const char* const* layer; // none: the whole cube
@@ -412,11 +430,9 @@ void Tfmagiccube::TellMove(const QString& cause) {
     static_assert(std::size(words) == CubeMove::TurnCubeRight + 1);
     const CubeMove move = *Game.LastMove;
     const Words& w = words[move.kind];
-    QString said = QStringLiteral("%1 turned %2")
-                       .arg(QLatin1String(w.layer ? w.layer[qBound(0, move.index, 2)] : "cube"),
-                            QLatin1String(w.way));
-    if (cause.isEmpty()) said[0] = said[0].toUpper();
-    spoken_->Say(cause + said);
+    return QStringLiteral("%1 turned %2")
+        .arg(QLatin1String(w.layer ? w.layer[qBound(0, move.index, 2)] : "cube"),
+             QLatin1String(w.way));
 }
 
 // The paint box's accessible name is the layer under the cursor.

@@ -97,6 +97,8 @@ private:
     // Tells a screen reader the move the game just made, if it made one;
     // cause comes first ("Undo: "), empty for a move of the player's.
     void TellMove(const QString& cause = QString());
+    // The game's last move in words ("left column turned up"); empty if none.
+    QString MoveWords() const;
     void EndDrag();
 
     // Tells a screen reader of each step of the cursor and each move.

@@ -2,6 +2,7 @@
 // move changes what it says of itself; Quirlo's picture is a picture. Each
 // move is heard as the focus stepping onto an object named for it
 // (platform/announcer.h); tst_orca_x11 hears it through Orca itself.
+#include "cube/umagiccube.h"
 #include "picturesupport.h"
 #include "testsupport.h"
 #include "word/uword.h"
@@ -51,6 +52,7 @@ private slots:
     void moveIsToldOnTheFocusedBoard();
     void composedTextReachesTheBoard();
     void pictureIsAnImage();
+    void cubeMovesByMouseAreHeard();
 
 private:
     std::unique_ptr<Tfword> w;
@@ -155,6 +157,22 @@ void TestScreenReader::pictureIsAnImage() {
                  .hasMatch(),
              qPrintable(Spoken(picture.PuzzleImage)));
     fpicture = nullptr;
+}
+
+// A turn by a click beside the cube and a column dragged up are heard as
+// the keys' moves are.
+void TestScreenReader::cubeMovesByMouseAreHeard() {
+    Tfmagiccube cube;
+    cube.ShowForm();
+    QVERIFY(QTest::qWaitForWindowExposed(&cube));
+    QCOMPARE(cube.PaintBox1->size(), QSize(320, 320));
+    QTest::mouseClick(cube.PaintBox1, Qt::LeftButton, {}, QPoint(40, 150));
+    QCOMPARE(Spoken(cube.PaintBox1), QString("Cube turned left"));
+    // The left column, from its bottom cell to its top one.
+    QTest::mousePress(cube.PaintBox1, Qt::LeftButton, {}, QPoint(100, 220));
+    QTest::mouseMove(cube.PaintBox1, QPoint(100, 180));
+    QTest::mouseRelease(cube.PaintBox1, Qt::LeftButton, {}, QPoint(100, 140));
+    QCOMPARE(Spoken(cube.PaintBox1), QString("Left column turned up"));
 }
 
 QTEST_MAIN(TestScreenReader)
