@@ -243,6 +243,7 @@ void Tfmagiccube::movebyrandomClick() {
 
 void Tfmagiccube::Timer1Timer() {
     ShowChange(Game.Apply(CubeGameMove::ByTimer(PickRandomMove(platform::Random))));
+    TellMove(QStringLiteral("Random move: "));
 }
 
 void Tfmagiccube::Undo1Click() {

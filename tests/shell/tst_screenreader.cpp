@@ -159,8 +159,8 @@ void TestScreenReader::pictureIsAnImage() {
     fpicture = nullptr;
 }
 
-// A turn by a click beside the cube and a column dragged up are heard as
-// the keys' moves are.
+// A turn by a click beside the cube, a column dragged up and the moves of
+// random play are heard as the keys' moves are.
 void TestScreenReader::cubeMovesByMouseAreHeard() {
     Tfmagiccube cube;
     cube.ShowForm();
@@ -173,6 +173,11 @@ void TestScreenReader::cubeMovesByMouseAreHeard() {
     QTest::mouseMove(cube.PaintBox1, QPoint(100, 180));
     QTest::mouseRelease(cube.PaintBox1, Qt::LeftButton, {}, QPoint(100, 140));
     QCOMPARE(Spoken(cube.PaintBox1), QString("Left column turned up"));
+    // Random play: each move the timer makes.
+    cube.movebyrandom1->trigger();
+    cube.Timer1Timer();
+    QVERIFY2(QRegularExpression("^Random move: .+ turned .+$").match(Spoken(cube.PaintBox1)).hasMatch(),
+             qPrintable(Spoken(cube.PaintBox1)));
 }
 
 QTEST_MAIN(TestScreenReader)
