@@ -300,11 +300,25 @@ void TForm::keepInSight() {
         {me.left(), owner.top() - me.height()},
     };
     QPoint to = tries[0];
+    bool fits = false;
     for (const QPoint& p : tries)
         if (area.contains(QRect(p, me.size()))) {
             to = p;
+            fits = true;
             break;
         }
+    if (!fits) {
+        // No room beside the owner: it gives up width for this window, down
+        // to the least it can be, and the two stand side by side.
+        const int ownerFrame = owner.width() - owner_->width();
+        const int width = area.width() - me.width() - ownerFrame;
+        if (width >= owner_->minimumSizeHint().width()) {
+            owner_->setGeometry(QRect(owner_->geometry().topLeft() - owner.topLeft() +
+                                          QPoint(area.left(), owner.top()),
+                                      QSize(width, owner_->height())));
+            to = QPoint(area.left() + width + ownerFrame, me.top());
+        }
+    }
     to = fittedCorner(to, me.size());
     setGeometry(QRect(to + QPoint(frame.left(), frame.top()), size()));
 }

@@ -140,22 +140,10 @@ void TestManagers::previewNotHiddenByTheDialog() {
             return s.indexOf(Id(fpreview)) > s.indexOf(Id(dialog)) ||
                    !x_.Frame(Id(fpreview)).intersects(x_.Frame(Id(dialog)));
         };
-        // At scale 2 the dialog leaves no room beside it on this screen: a
-        // manager that keeps it above what belongs to it (i3) then covers
-        // the preview, and nothing the program may do keeps both in view.
-        const QRect d = x_.Frame(Id(dialog)), p = x_.Frame(Id(fpreview)), screen = x_.ScreenRect();
-        const bool room = screen.width() - d.width() >= p.width() ||
-                          screen.height() - d.height() >= p.height();
-        if (room) {
-            QTRY_VERIFY2(seen(), qPrintable(Describe(x_.Frame(Id(fpreview))) + " under " +
-                                            Describe(x_.Frame(Id(dialog)))));
-            return;
-        }
-        QTest::qWait(1500); // past the program's last look at the stacking
-        if (!seen())
-            QEXPECT_FAIL("", "no room beside the dialog, and the manager keeps it on top", Abort);
-        QVERIFY2(seen(), qPrintable(Describe(x_.Frame(Id(fpreview))) + " under " +
-                                    Describe(x_.Frame(Id(dialog)))));
+        // At scale 2 the dialog leaves no room beside it on this screen:
+        // where the manager keeps it above the preview, it gives up width.
+        QTRY_VERIFY2(seen(), qPrintable(Describe(x_.Frame(Id(fpreview))) + " under " +
+                                        Describe(x_.Frame(Id(dialog)))));
     });
 }
 
