@@ -18,6 +18,7 @@
 #include <QListView>
 #include <QTemporaryDir>
 #include <QtGui/qguiapplication_platform.h>
+#include <QtMath>
 #include <QtTest>
 
 #include <cstdlib>
@@ -68,6 +69,15 @@ private:
         return img.save(path, "BMP") ? path : QString();
     }
 
+    // Device pixels to one of the program's: 1, 1.5 or 2.
+    qreal Ratio() const { return fstart->windowHandle()->devicePixelRatio(); }
+    // At 1.5 a place in the program's pixels lands on half a device pixel,
+    // which the server rounds: an edge may end one device pixel out.
+    bool OnScreen(const QRect& frame) const {
+        const int slack = qCeil(Ratio()) - qFloor(Ratio());
+        return x_.ScreenRect().adjusted(-slack, -slack, slack, slack).contains(frame);
+    }
+
     XServerView x_;
     QTemporaryDir dir_;
     int scale_ = 1;
@@ -114,12 +124,12 @@ void TestManagers::quirloFrameOnTheScreen() {
     QRect frame;
     FrameOf(fpicture);
     WaitForTheManager();
-    QTRY_VERIFY2(screen.contains(frame = x_.SeenFrame(Id(fpicture))), qPrintable(Describe(frame)));
-    const QSize big = screen.size() / scale_ * 7 / 10;
+    QTRY_VERIFY2(OnScreen(frame = x_.SeenFrame(Id(fpicture))), qPrintable(Describe(frame)));
+    const QSize big = (QSizeF(screen.size()) / Ratio() * 0.7).toSize();
     OpenInQuirlo(Bmp(big.width(), big.height()));
     QTRY_COMPARE(fpicture->Client()->size(), big);
     WaitForTheManager();
-    QTRY_VERIFY2(screen.contains(frame = x_.SeenFrame(Id(fpicture))), qPrintable(Describe(frame)));
+    QTRY_VERIFY2(OnScreen(frame = x_.SeenFrame(Id(fpicture))), qPrintable(Describe(frame)));
 }
 
 // The preview belongs to the open dialog: above it, or where the dialog
@@ -153,14 +163,20 @@ void TestManagers::fullViewCoversTheScreen() {
     const QRect screen = x_.ScreenRect();
     fstart->btnquirloClick(StartPicture::Glyph);
     FrameOf(fpicture);
-    const QSize logical = screen.size() / scale_;
+    // The screen in the program's pixels, as Qt rounds it.
+    const QSize logical = fstart->screen()->size();
     OpenInQuirlo(Bmp(logical.width(), logical.height()));
     QTRY_COMPARE(fpicture->PuzzleImage->Picture().size(), logical);
     fpicture->Fullview->trigger();
     QVERIFY(fpicture->Fullview->isChecked());
     WaitForTheManager();
-    QTRY_VERIFY2(x_.Outer(Id(fpicture)) == screen,
-                 qPrintable(Describe(x_.Outer(Id(fpicture)))));
+    // At 1.5 the picture, in whole pixels of the program's, may reach a
+    // device pixel past the screen's edge.
+    const auto covers = [&] {
+        const QRect outer = x_.Outer(Id(fpicture));
+        return outer.topLeft() == screen.topLeft() && outer.contains(screen);
+    };
+    QTRY_VERIFY2(covers(), qPrintable(Describe(x_.Outer(Id(fpicture)))));
     QTRY_VERIFY2(x_.CoveredBy(Id(fpicture)).isEmpty(),
                  qPrintable("covered by " + x_.CoveredBy(Id(fpicture)).join(", ")));
     fpicture->FullView1->trigger();
