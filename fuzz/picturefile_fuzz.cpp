@@ -5,6 +5,7 @@
 //
 //   clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined \
 //       -DPICTURE_FUZZ_JPEG -Isrc fuzz/picturefile_fuzz.cpp src/platform/picturefile.cpp \
+//       src/platform/pixelops.cpp \
 //       $(pkg-config --cflags --libs Qt6Gui) -ljpeg -o picturefile_fuzz_jpeg
 //   mkdir -p corpus && ./picturefile_fuzz_jpeg -rss_limit_mb=2048 -timeout=10 corpus SEEDS
 //
