@@ -28,6 +28,38 @@ void waitForWindowManager(xcb_connection_t* c);
 xcb_get_property_cookie_t askCardinals(xcb_connection_t* c, xcb_window_t window,
                                        xcb_atom_t property, xcb_atom_t type, uint32_t count);
 QList<quint32> cardinals(xcb_connection_t* c, xcb_get_property_cookie_t asked, xcb_atom_t type);
+
+// The atoms the windows speak of to the window manager. Each answer from
+// the X server is a round trip, so all are asked for at once, the first
+// time a window needs any of them.
+struct Atoms {
+    xcb_atom_t NetWmName;
+    xcb_atom_t Utf8String;
+    xcb_atom_t NetFrameExtents;
+    xcb_atom_t NetSupported;
+    xcb_atom_t NetRequestFrameExtents;
+    xcb_atom_t NetClientListStacking;
+};
+
+const Atoms& atoms(xcb_connection_t* c) {
+    static const Atoms known = [c] {
+        const char* const names[] = {"_NET_WM_NAME", "UTF8_STRING", "_NET_FRAME_EXTENTS",
+                                     "_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS",
+                                     "_NET_CLIENT_LIST_STACKING"};
+        constexpr int count = int(std::size(names));
+        xcb_intern_atom_cookie_t asked[count];
+        for (int i = 0; i < count; ++i)
+            asked[i] = xcb_intern_atom(c, 0, uint16_t(qstrlen(names[i])), names[i]);
+        xcb_atom_t found[count];
+        for (int i = 0; i < count; ++i) {
+            xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, asked[i], nullptr);
+            found[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+            std::free(reply);
+        }
+        return Atoms{found[0], found[1], found[2], found[3], found[4], found[5]};
+    }();
+    return known;
+}
 } // namespace
 
 TForm::TForm(QWidget* parent) : QMainWindow(parent), client_(new QWidget(this)) {
@@ -263,15 +295,9 @@ void TForm::keepInSight() {
     if (!c) return;
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     if (!screen) return;
-    static const char name[] = "_NET_CLIENT_LIST_STACKING";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
-    if (!atom) return;
-    const xcb_atom_t stackingAtom = atom->atom;
-    std::free(atom);
-    const QList<quint32> stacking =
-        cardinals(c, askCardinals(c, screen->root, stackingAtom, XCB_ATOM_WINDOW, 4096),
-                  XCB_ATOM_WINDOW);
+    const QList<quint32> stacking = cardinals(
+        c, askCardinals(c, screen->root, atoms(c).NetClientListStacking, XCB_ATOM_WINDOW, 4096),
+        XCB_ATOM_WINDOW);
     const qsizetype mine = stacking.indexOf(quint32(windowHandle()->winId()));
     const qsizetype theirs = stacking.indexOf(quint32(owner_->windowHandle()->winId()));
     if (mine < 0 || theirs < 0 || mine > theirs) {
@@ -367,40 +393,6 @@ bool TForm::event(QEvent* event) {
         publishEmptyTitle();
     return result;
 }
-
-namespace {
-
-// The atoms the windows speak of to the window manager. Each answer from
-// the X server is a round trip, so all are asked for at once, the first
-// time a window needs any of them.
-struct Atoms {
-    xcb_atom_t NetWmName;
-    xcb_atom_t Utf8String;
-    xcb_atom_t NetFrameExtents;
-    xcb_atom_t NetSupported;
-    xcb_atom_t NetRequestFrameExtents;
-};
-
-const Atoms& atoms(xcb_connection_t* c) {
-    static const Atoms known = [c] {
-        const char* const names[] = {"_NET_WM_NAME", "UTF8_STRING", "_NET_FRAME_EXTENTS",
-                                     "_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS"};
-        constexpr int count = int(std::size(names));
-        xcb_intern_atom_cookie_t asked[count];
-        for (int i = 0; i < count; ++i)
-            asked[i] = xcb_intern_atom(c, 0, uint16_t(qstrlen(names[i])), names[i]);
-        xcb_atom_t found[count];
-        for (int i = 0; i < count; ++i) {
-            xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, asked[i], nullptr);
-            found[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-            std::free(reply);
-        }
-        return Atoms{found[0], found[1], found[2], found[3], found[4]};
-    }();
-    return known;
-}
-
-} // namespace
 
 // A window whose caption is empty gets, from Qt's X11 plugin, the
 // application's name as its title, and a window manager shows that. The
