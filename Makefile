@@ -109,7 +109,7 @@ fuzz-smoke: deps
 	@for d in jpeg bmp; do \
 	  D=$$(echo $$d | tr a-z A-Z); \
 	  $(FUZZ_CXX) $(FUZZ_FLAGS) -DPICTURE_FUZZ_$$D fuzz/picturefile_fuzz.cpp \
-	    src/platform/picturefile.cpp src/platform/pixelops.cpp $$(pkg-config --cflags --libs Qt6Gui) -ljpeg \
+	    src/platform/core/picturefile.cpp src/platform/core/pixelops.cpp $$(pkg-config --cflags --libs Qt6Gui) -ljpeg \
 	    -o build-fuzz/picturefile_fuzz_$$d || exit 1; \
 	done
 	@for d in jpeg:jpeg bmp:bmpsuite; do \

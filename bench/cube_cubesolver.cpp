@@ -7,7 +7,7 @@
 //
 //   bench_cube_cubesolver [positions] [budget ms] [good-enough length]
 #include "cube/cubesolver.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
 
 #include <algorithm>
 #include <atomic>

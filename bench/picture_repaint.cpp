@@ -18,10 +18,10 @@
 #include "privatex.h"
 
 #include "picture/upicture.h"
-#include "platform/imagecontrol.h"
-#include "platform/messages.h"
-#include "platform/random.h"
-#include "platform/screen.h"
+#include "platform/widgets/imagecontrol.h"
+#include "platform/widgets/messages.h"
+#include "platform/core/random.h"
+#include "platform/system/screen.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -6,7 +6,7 @@
 // own, so its time includes starting up), by wall-clock and by CPU time.
 //
 //   bench_platform_jpeg [folder]   (default: a temporary folder)
-#include "platform/picturefile.h"
+#include "platform/core/picturefile.h"
 
 #include <QCoreApplication>
 #include <QDir>

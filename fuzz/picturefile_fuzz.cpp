@@ -4,8 +4,8 @@
 // from the repository's top folder:
 //
 //   clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined \
-//       -DPICTURE_FUZZ_JPEG -Isrc fuzz/picturefile_fuzz.cpp src/platform/picturefile.cpp \
-//       src/platform/pixelops.cpp \
+//       -DPICTURE_FUZZ_JPEG -Isrc fuzz/picturefile_fuzz.cpp src/platform/core/picturefile.cpp \
+//       src/platform/core/pixelops.cpp \
 //       $(pkg-config --cflags --libs Qt6Gui) -ljpeg -o picturefile_fuzz_jpeg
 //   mkdir -p corpus && ./picturefile_fuzz_jpeg -rss_limit_mb=2048 -timeout=10 corpus SEEDS
 //
@@ -18,7 +18,7 @@
 // that itself, a BMP is shrunk). Every input must either decode or fail: no
 // crash, no leak, no read of uninitialised pixels, no allocation above the
 // decoders' limits.
-#include "platform/picturefile.h"
+#include "platform/core/picturefile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include "platform/resources.h"
-#include "platform/screen.h"
+#include "platform/core/resources.h"
+#include "platform/system/screen.h"
 #include "shell/forms.h"
 #include "shell/startup.h"
 #include "shell/ustart.h"

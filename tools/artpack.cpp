@@ -2,7 +2,7 @@
 // reads at start-up (src/platform/artworkformat.h):
 //
 //   brimzel_artpack picture.png packed.art
-#include "platform/artworkformat.h"
+#include "platform/core/artworkformat.h"
 
 #include <QFile>
 #include <QImageReader>

@@ -1,7 +1,7 @@
 #pragma once
 #include "cube/cubelayout.h"
 #include "cube/cubemodel.h"
-#include "platform/history.h"
+#include "platform/core/history.h"
 
 #include <QString>
 #include <optional>

@@ -1,12 +1,12 @@
 #include "cube/umagiccube.h"
 
 #include "cube/cubeinput.h"
-#include "platform/announcer.h"
-#include "platform/artwork.h"
-#include "platform/menus.h"
-#include "platform/messages.h"
-#include "platform/pixelops.h"
-#include "platform/random.h"
+#include "platform/widgets/announcer.h"
+#include "platform/widgets/artwork.h"
+#include "platform/widgets/menus.h"
+#include "platform/widgets/messages.h"
+#include "platform/core/pixelops.h"
+#include "platform/core/random.h"
 
 #include <QAction>
 #include <QKeyEvent>

@@ -2,9 +2,9 @@
 #include "cube/cubegame.h"
 #include "cube/cubelayout.h"
 #include "cube/cubesolver.h"
-#include "platform/backgroundtask.h"
-#include "platform/control.h"
-#include "platform/form.h"
+#include "platform/core/backgroundtask.h"
+#include "platform/widgets/control.h"
+#include "platform/widgets/form.h"
 
 #include <QWidget>
 #include <atomic>

@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/history.h"
-#include "platform/pixelops.h"
-#include "platform/random.h"
+#include "platform/core/history.h"
+#include "platform/core/pixelops.h"
+#include "platform/core/random.h"
 
 #include <QImage>
 #include <QList>

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/random.h"
+#include "platform/core/random.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "picture/quirloglyph.h"
 
-#include "platform/pixelops.h"
+#include "platform/core/pixelops.h"
 
 using platform::FromColour;
 

@@ -2,7 +2,7 @@
 #include "picture/chipboard.h"
 #include "picture/circles.h"
 #include "picture/pictureinput.h"
-#include "platform/form.h"
+#include "platform/widgets/form.h"
 
 #include <QString>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "picture/upreview.h"
 
-#include "platform/imagecontrol.h"
-#include "platform/picturefile.h"
+#include "platform/widgets/imagecontrol.h"
+#include "platform/core/picturefile.h"
 
 #include <QFileInfo>
 #include <QTimer>

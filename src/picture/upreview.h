@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/form.h"
-#include "platform/picturefile.h"
+#include "platform/widgets/form.h"
+#include "platform/core/picturefile.h"
 
 #include <QString>
 #include <QThreadPool>

@@ -1,6 +1,6 @@
 #include "shell/artwork.h"
 
-#include "platform/artwork.h"
+#include "platform/widgets/artwork.h"
 
 const char* const ApplicationId = "org.example.brimzel";
 

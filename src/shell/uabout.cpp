@@ -2,7 +2,7 @@
 
 #include "shell/artwork.h"
 
-#include "platform/fonts.h"
+#include "platform/widgets/fonts.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/form.h"
+#include "platform/widgets/form.h"
 
 class QLabel;
 class QListWidget;

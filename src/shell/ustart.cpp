@@ -3,7 +3,7 @@
 #include "cube/umagiccube.h"
 #include "picture/quirloglyph.h"
 #include "picture/upicture.h"
-#include "platform/fonts.h"
+#include "platform/widgets/fonts.h"
 #include "shell/artwork.h"
 #include "shell/uabout.h"
 #include "word/uword.h"

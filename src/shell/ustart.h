@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/form.h"
-#include "platform/speedbutton.h"
+#include "platform/widgets/form.h"
+#include "platform/widgets/speedbutton.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,13 +1,13 @@
 #include "word/uword.h"
 
-#include "platform/announcer.h"
-#include "platform/artwork.h"
-#include "platform/backgroundtask.h"
-#include "platform/fonts.h"
-#include "platform/menus.h"
-#include "platform/messages.h"
-#include "platform/pixelops.h"
-#include "platform/random.h"
+#include "platform/widgets/announcer.h"
+#include "platform/widgets/artwork.h"
+#include "platform/core/backgroundtask.h"
+#include "platform/widgets/fonts.h"
+#include "platform/widgets/menus.h"
+#include "platform/widgets/messages.h"
+#include "platform/core/pixelops.h"
+#include "platform/core/random.h"
 #include "word/wordsolver.h"
 
 #include <QAction>

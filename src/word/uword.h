@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/bevelpanel.h"
-#include "platform/form.h"
+#include "platform/widgets/bevelpanel.h"
+#include "platform/widgets/form.h"
 #include "word/wordboard.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/history.h"
-#include "platform/random.h"
+#include "platform/core/history.h"
+#include "platform/core/random.h"
 #include "word/wordsolver.h"
 
 #include <QString>

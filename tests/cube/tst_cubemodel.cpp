@@ -1,6 +1,6 @@
 #include "cube/cubemodel.h"
 #include "cubesupport.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 #include "cube/umagiccube.h"
 #include "cubesupport.h"
-#include "platform/pixelops.h"
+#include "platform/core/pixelops.h"
 #include "testsupport.h"
 
 #include <QAccessible>

@@ -10,7 +10,7 @@
 #include "memorybounds.h"
 #include "picture/upicture.h"
 #include "picturesupport.h"
-#include "platform/imagecontrol.h"
+#include "platform/widgets/imagecontrol.h"
 #include "processlines.h"
 #include "testsupport.h"
 #include "xserver.h"

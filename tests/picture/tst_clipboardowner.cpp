@@ -6,7 +6,7 @@
 #include "imagesupport.h"
 #include "picture/upicture.h"
 #include "picturesupport.h"
-#include "platform/imagecontrol.h"
+#include "platform/widgets/imagecontrol.h"
 #include "processlines.h"
 #include "testsupport.h"
 

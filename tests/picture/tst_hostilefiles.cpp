@@ -11,8 +11,8 @@
 #include "picture/upicture.h"
 #include "picture/upreview.h"
 #include "picturesupport.h"
-#include "platform/imagecontrol.h"
-#include "platform/picturefile.h"
+#include "platform/widgets/imagecontrol.h"
+#include "platform/core/picturefile.h"
 #include "previewwait.h"
 #include "testsupport.h"
 

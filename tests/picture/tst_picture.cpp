@@ -2,9 +2,9 @@
 #include "picture/upicture.h"
 #include "picture/upreview.h"
 #include "picturesupport.h"
-#include "platform/imagecontrol.h"
-#include "platform/menus.h"
-#include "platform/pixelops.h"
+#include "platform/widgets/imagecontrol.h"
+#include "platform/widgets/menus.h"
+#include "platform/core/pixelops.h"
 #include "testsupport.h"
 
 #include <QAccessible>

@@ -3,7 +3,7 @@
 #include "picture/upicture.h"
 #include "picture/upreview.h"
 #include "picturesupport.h"
-#include "platform/imagecontrol.h"
+#include "platform/widgets/imagecontrol.h"
 #include "previewwait.h"
 #include "testsupport.h"
 #include "xserver.h"

@@ -1,7 +1,7 @@
 #include "picture/upicture.h"
 #include "picturesupport.h"
-#include "platform/imagecontrol.h"
-#include "platform/pixelops.h"
+#include "platform/widgets/imagecontrol.h"
+#include "platform/core/pixelops.h"
 #include "testsupport.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // Undo, redo and hints from the keyboard, driven on the real window.
 #include "picture/upicture.h"
 #include "picturesupport.h"
-#include "platform/imagecontrol.h"
+#include "platform/widgets/imagecontrol.h"
 #include "testsupport.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 #include "imagesupport.h"
 #include "jpegfixtures.h"
 #include "picture/upreview.h"
-#include "platform/imagecontrol.h"
+#include "platform/widgets/imagecontrol.h"
 #include "previewwait.h"
 #include "testsupport.h"
 

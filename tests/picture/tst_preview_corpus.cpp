@@ -3,7 +3,7 @@
 // it this test reports itself skipped to CTest instead of passing.
 #include "corpus.h"
 #include "picture/upreview.h"
-#include "platform/imagecontrol.h"
+#include "platform/widgets/imagecontrol.h"
 #include "previewwait.h"
 
 #include <QApplication>

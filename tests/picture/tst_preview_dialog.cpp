@@ -5,7 +5,7 @@
 #include "jpegfixtures.h"
 #include "picture/upicture.h"
 #include "picture/upreview.h"
-#include "platform/imagecontrol.h"
+#include "platform/widgets/imagecontrol.h"
 #include "previewwait.h"
 #include "testsupport.h"
 

@@ -1,4 +1,4 @@
-#include "platform/menus.h"
+#include "platform/widgets/menus.h"
 
 #include <QAction>
 #include <QMenu>

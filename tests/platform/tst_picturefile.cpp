@@ -1,7 +1,7 @@
 #include "bmpfixtures.h"
 #include "imagesupport.h"
 #include "jpegfixtures.h"
-#include "platform/picturefile.h"
+#include "platform/core/picturefile.h"
 
 #include <QtTest>
 

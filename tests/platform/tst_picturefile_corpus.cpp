@@ -4,7 +4,7 @@
 #include "corpus.h"
 #include "imagesupport.h"
 #include "memorybounds.h"
-#include "platform/picturefile.h"
+#include "platform/core/picturefile.h"
 
 #include <QDirIterator>
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 #include "cube/umagiccube.h"
 #include "picture/upicture.h"
 #include "picture/upreview.h"
-#include "platform/artwork.h"
+#include "platform/widgets/artwork.h"
 #include "shell/artwork.h"
 #include "shell/forms.h"
 #include "shell/uabout.h"

@@ -2,7 +2,7 @@
 // the tree a desktop reads: the program, its desktop entry, its AppStream
 // metainfo, its icons and its manual page, and the freedesktop validators'
 // verdict on the installed files.
-#include "platform/artwork.h"
+#include "platform/widgets/artwork.h"
 #include "shell/artwork.h"
 
 #include <QDirIterator>

@@ -8,7 +8,7 @@
 #include "cube/umagiccube.h"
 #include "picture/upicture.h"
 #include "picture/upreview.h"
-#include "platform/imagecontrol.h"
+#include "platform/widgets/imagecontrol.h"
 #include "shell/forms.h"
 #include "shell/ustart.h"
 

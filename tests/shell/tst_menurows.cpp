@@ -3,8 +3,8 @@
 // with the client area at its size below the last row.
 #include "cube/umagiccube.h"
 #include "picturesupport.h"
-#include "platform/menus.h"
-#include "platform/style.h"
+#include "platform/widgets/menus.h"
+#include "platform/widgets/style.h"
 #include "testsupport.h"
 #include "word/uword.h"
 

@@ -23,7 +23,7 @@
 #include <QWindow>
 #include <QtTest>
 
-#include "platform/speedbutton.h"
+#include "platform/widgets/speedbutton.h"
 
 #include <cstdio>
 

@@ -6,7 +6,7 @@
 #include "cube/umagiccube.h"
 #include "machinelimits.h"
 #include "picture/upicture.h"
-#include "platform/imagecontrol.h"
+#include "platform/widgets/imagecontrol.h"
 #include "word/uword.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 // buttons, presses on the picture, and a game under way to interrupt.
 #include "chipsupport.h"
 #include "picture/upicture.h"
-#include "platform/imagecontrol.h"
+#include "platform/widgets/imagecontrol.h"
 #include "testsupport.h"
 
 #include <QFileDialog>

@@ -2,7 +2,7 @@
 // A random source that gives the listed draws and records the range each
 // was asked for. Once the list has run out it gives -1, which lies in no
 // range, so a draw too many cannot pass for a real one.
-#include "platform/random.h"
+#include "platform/core/random.h"
 
 #include <QList>
 

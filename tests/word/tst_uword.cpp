@@ -1,6 +1,6 @@
 // The WENDLO window driven as a player drives it: clicks, keys and menu items.
 #include "keynames.h"
-#include "platform/pixelops.h"
+#include "platform/core/pixelops.h"
 #include "testsupport.h"
 #include "word/uword.h"
 

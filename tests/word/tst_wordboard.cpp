@@ -1,6 +1,6 @@
 // The word board on its own: moves, shuffles and slogan entry.
 #include "keynames.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
 #include "scripteddraws.h"
 #include "word/wordboard.h"
 

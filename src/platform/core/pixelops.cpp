@@ -1,4 +1,4 @@
-#include "platform/pixelops.h"
+#include "platform/core/pixelops.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "platform/clipboard.h"
+#include "platform/system/clipboard.h"
 
-#include "platform/picturefile.h"
-#include "platform/resources.h"
-#include "platform/waitcursor.h"
+#include "platform/core/picturefile.h"
+#include "platform/core/resources.h"
+#include "platform/core/waitcursor.h"
 
 #include <QBuffer>
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "platform/bevelpanel.h"
+#include "platform/widgets/bevelpanel.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "platform/artwork.h"
+#include "platform/widgets/artwork.h"
 
-#include "platform/artworkformat.h"
+#include "platform/core/artworkformat.h"
 
 #include <QHash>
 #include <QIconEngine>

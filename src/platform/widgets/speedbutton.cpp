@@ -1,4 +1,4 @@
-#include "platform/speedbutton.h"
+#include "platform/widgets/speedbutton.h"
 
 #include <QPainter>
 #include <QStyle>

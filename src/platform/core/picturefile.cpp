@@ -1,6 +1,6 @@
-#include "platform/picturefile.h"
+#include "platform/core/picturefile.h"
 
-#include "platform/pixelops.h"
+#include "platform/core/pixelops.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/control.h"
+#include "platform/widgets/control.h"
 
 #include <QMetaMethod>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "platform/waylandseat.h"
+#include "platform/system/waylandseat.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

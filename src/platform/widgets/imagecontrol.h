@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/control.h"
+#include "platform/widgets/control.h"
 
 #include <QImage>
 

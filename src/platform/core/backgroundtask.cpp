@@ -1,4 +1,4 @@
-#include "platform/backgroundtask.h"
+#include "platform/core/backgroundtask.h"
 
 namespace platform {
 

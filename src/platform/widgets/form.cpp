@@ -1,7 +1,7 @@
-#include "platform/form.h"
+#include "platform/widgets/form.h"
 
-#include "platform/menus.h"
-#include "platform/screen.h"
+#include "platform/widgets/menus.h"
+#include "platform/system/screen.h"
 
 #include <QAction>
 #include <QApplication>

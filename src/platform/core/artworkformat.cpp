@@ -1,4 +1,4 @@
-#include "platform/artworkformat.h"
+#include "platform/core/artworkformat.h"
 
 #include <QHash>
 #include <QList>

@@ -14,7 +14,7 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/waitcursor.h"
+#include "platform/core/waitcursor.h"
 
 namespace platform {
 
