@@ -41,8 +41,7 @@ CubeModel Scrambled() {
     const platform::RandomSource random = platform::Random;
     for (int i = 0; i < 100; ++i) {
         cube.RandomMove(random);
-        if (i % 10 == 0)
-            cube.Apply({CubeMove::Kind(CubeMove::TurnCubeUp + platform::Random(4))});
+        if (i % 10 == 0) cube.Apply({CubeMove::Kind(CubeMove::TurnCubeUp + platform::Random(4))});
     }
     return cube;
 }
@@ -95,8 +94,8 @@ int main(int argc, char** argv) {
         times.push_back(ThreadCpuMs() - t0);
         for (const CubeMove& m : r.moves)
             cube.Apply(m);
-        const bool layerMovesOnly = std::none_of(r.moves.begin(), r.moves.end(),
-                                                 [](const CubeMove& m) { return m.TurnsWholeCube(); });
+        const bool layerMovesOnly = std::none_of(
+            r.moves.begin(), r.moves.end(), [](const CubeMove& m) { return m.TurnsWholeCube(); });
         if (r.status != CubeSolver::Status::Found || !CubeSolver::IsSolved(cube) || !layerMovesOnly)
             ++failures;
         lengths.push_back(int(r.moves.size()));
@@ -112,7 +111,8 @@ int main(int argc, char** argv) {
     std::vector<int> histogram(64);
     for (int l : lengths)
         ++histogram[std::min(l, 63)];
-    std::printf("%d seeded positions (100 random moves each), %d not solved\n", positions, failures);
+    std::printf("%d seeded positions (100 random moves each), %d not solved\n", positions,
+                failures);
     std::printf("solution length: mean %.2f (goal <= 24), max %d\n", meanLength,
                 *std::max_element(lengths.begin(), lengths.end()));
     std::printf("lengths:");
@@ -135,22 +135,29 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> rows;
     char row[256];
-    std::snprintf(row, sizeof row, "| cube hint: mean solution length, %d random positions | %.2f | - | - | <= 24 | %s |",
-                  positions, meanLength, meanLength <= 24 && failures == 0 ? "yes" : "no");
+    std::snprintf(
+        row, sizeof row,
+        "| cube hint: mean solution length, %d random positions | %.2f | - | - | <= 24 | %s |",
+        positions, meanLength, meanLength <= 24 && failures == 0 ? "yes" : "no");
     rows.push_back(row);
-    std::snprintf(row, sizeof row, "| cube hint: mean CPU per position | %.1f ms | - | - | <= 100 ms | %s |",
-                  meanMs, meanMs <= 100 ? "yes" : "no");
+    std::snprintf(row, sizeof row,
+                  "| cube hint: mean CPU per position | %.1f ms | - | - | <= 100 ms | %s |", meanMs,
+                  meanMs <= 100 ? "yes" : "no");
     rows.push_back(row);
     std::snprintf(row, sizeof row, "| cube hint: table memory | %.1f MB | - | - | <= 100 MB | %s |",
                   tableMb, tableMb <= 100 ? "yes" : "no");
     rows.push_back(row);
-    std::snprintf(row, sizeof row, "| cube hint: tables ready (CPU) | %.2f s | - | - | <= 10 s | %s |",
+    std::snprintf(row, sizeof row,
+                  "| cube hint: tables ready (CPU) | %.2f s | - | - | <= 10 s | %s |",
                   buildMs / 1e3, buildMs <= 10000 ? "yes" : "no");
     rows.push_back(row);
-    std::snprintf(row, sizeof row, "| cube hint: table build called off, worst wait (wall-clock) | %.1f ms | - | - | <= 50 ms | %s |",
+    std::snprintf(row, sizeof row,
+                  "| cube hint: table build called off, worst wait (wall-clock) | %.1f ms | - | - "
+                  "| <= 50 ms | %s |",
                   worstCallOffMs, worstCallOffMs <= 50 ? "yes" : "no");
     rows.push_back(row);
-    std::printf("\n| Measure | BRIMZEL | Floor | Ratio | Goal | Met |\n|---|---|---|---|---|---|\n");
+    std::printf(
+        "\n| Measure | BRIMZEL | Floor | Ratio | Goal | Met |\n|---|---|---|---|---|---|\n");
     for (const std::string& r : rows)
         std::printf("%s\n", r.c_str());
     return failures == 0 ? 0 : 1;

@@ -18,10 +18,10 @@
 #include "privatex.h"
 
 #include "picture/upicture.h"
-#include "platform/widgets/imagecontrol.h"
-#include "platform/widgets/messages.h"
 #include "platform/core/random.h"
 #include "platform/system/screen.h"
+#include "platform/widgets/imagecontrol.h"
+#include "platform/widgets/messages.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -42,7 +42,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
 
 namespace {
 
@@ -127,8 +126,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            region += static_cast<QPaintEvent*>(event)->region();
+        if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
         return QObject::eventFilter(watched, event);
     }
 };
@@ -367,8 +365,7 @@ int main(int argc, char** argv) {
     const double chipBytes = 4.0 * window.Board.ChipWidth * window.Board.ChipHeight;
     std::printf("  %-40s %8.2f ms\n", "move, the program's CPU", cpu);
     std::printf("  %-40s %8.2f ms\n", "move, the X server's CPU", xcpu);
-    std::printf("  %-40s %8.2f ms / %.2f ms\n", "one chip, program's / server's CPU", oneCpu,
-                oneX);
+    std::printf("  %-40s %8.2f ms / %.2f ms\n", "one chip, program's / server's CPU", oneCpu, oneX);
     std::printf("  %-40s %8.0f bytes\n", "move, written to the X server", sent);
     std::printf("  %-40s %8s\n", "server offers MIT-SHM", shm ? "yes" : "no");
     std::printf("  %-40s %8d of %d\n", "moves that painted more than two chips", strayPaints, runs);

@@ -236,7 +236,9 @@ void row(const char* measure, const Series& s, int floor, const char* unit, doub
     if (goal > 0) std::snprintf(goalText, sizeof goalText, "<= %.2fx", goal);
     std::printf("| %s | %.1f %s | %s %.1f %s | %.2fx | %s | %s |\n", measure, ours, unit,
                 Names[floor], base, unit, ratio, goal > 0 ? goalText : "(for reference)",
-                goal <= 0 ? "" : ratio <= goal ? "yes" : "no");
+                goal <= 0       ? ""
+                : ratio <= goal ? "yes"
+                                : "no");
 }
 
 } // namespace

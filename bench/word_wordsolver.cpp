@@ -111,7 +111,8 @@ Figures run(const SlidePosition& goal, const std::vector<Instance>& cases, bool 
 }
 
 void row(const char* measure, const std::string& value, const char* goal, bool met) {
-    std::printf("| %s | %s | - | - | %s | %s |\n", measure, value.c_str(), goal, met ? "yes" : "no");
+    std::printf("| %s | %s | - | - | %s | %s |\n", measure, value.c_str(), goal,
+                met ? "yes" : "no");
 }
 
 std::string fmt(const char* format, double v) {
@@ -135,7 +136,8 @@ int main(int argc, char** argv) {
     }
 
     SlidePosition korfGoal;
-    for (int c = 0; c < 16; ++c) korfGoal[c] = std::int8_t(c == 0 ? -1 : c);
+    for (int c = 0; c < 16; ++c)
+        korfGoal[c] = std::int8_t(c == 0 ? -1 : c);
     const Figures k = run(korfGoal, korf, true);
     const double kMax = *std::max_element(k.times.begin(), k.times.end());
     std::printf("Korf's 100, fifteen different tiles, gap home top left\n");
@@ -155,7 +157,8 @@ int main(int argc, char** argv) {
     // right; shuffles from a fixed seed, every permutation being reachable
     // since letters repeat.
     SlidePosition sloganGoal;
-    for (int c = 0; c < 15; ++c) sloganGoal[c] = std::int8_t(StartSlogan[c]);
+    for (int c = 0; c < 15; ++c)
+        sloganGoal[c] = std::int8_t(StartSlogan[c]);
     sloganGoal[15] = -1;
     std::mt19937 random(20);
     std::vector<Instance> shuffles(100);
@@ -192,8 +195,9 @@ int main(int argc, char** argv) {
                 "slide (goal: ready <= 3 s)%s\n",
                 firstHint, firstHintCpu, slid ? "" : ", NO SLIDE");
 
-    row("WENDLO Korf 100: optimal solutions", std::to_string(int(k.lengths.size()) - k.wrong) + "/100",
-        "100/100", k.wrong == 0 && k.failed == 0);
+    row("WENDLO Korf 100: optimal solutions",
+        std::to_string(int(k.lengths.size()) - k.wrong) + "/100", "100/100",
+        k.wrong == 0 && k.failed == 0);
     row("WENDLO Korf 100: mean CPU per solve", fmt("%.3f s", mean(k.times)), "<= 0.1 s",
         mean(k.times) <= 0.1);
     row("WENDLO Korf 100: max CPU per solve", fmt("%.2f s", kMax), "<= 2 s", kMax <= 2);

@@ -59,9 +59,9 @@ CellMap MapOf(CubeMove move) {
 // ways. Generator g of the search is layer move g seen from the centres.
 constexpr int kMoves = 18;
 CubeMove LayerMove(int g) {
-    static constexpr CubeMove::Kind kinds[6] = {CubeMove::ColumnUp,      CubeMove::ColumnDown,
-                                                CubeMove::RowLeft,       CubeMove::RowRight,
-                                                CubeMove::LayerClockwise, CubeMove::LayerAnticlockwise};
+    static constexpr CubeMove::Kind kinds[6] = {
+        CubeMove::ColumnUp, CubeMove::ColumnDown,     CubeMove::RowLeft,
+        CubeMove::RowRight, CubeMove::LayerClockwise, CubeMove::LayerAnticlockwise};
     return CubeMove{kinds[g / 3], g % 3};
 }
 int AxisOfMove(int g) {
@@ -116,11 +116,11 @@ Pieces Inverse(const Pieces& p) {
 
 // ---- coordinates ----
 
-constexpr int kTwists = 2187;    // 3^7
-constexpr int kFlips = 2048;     // 2^11
-constexpr int kSlices = 495;     // where the four middle-layer edges are: C(12, 4)
-constexpr int kPerms8 = 40320;   // 8!
-constexpr int kSlicePerms = 24;  // 4!
+constexpr int kTwists = 2187;   // 3^7
+constexpr int kFlips = 2048;    // 2^11
+constexpr int kSlices = 495;    // where the four middle-layer edges are: C(12, 4)
+constexpr int kPerms8 = 40320;  // 8!
+constexpr int kSlicePerms = 24; // 4!
 // The four middle-layer edges are pieces and slots 8..11.
 constexpr int kSolvedSlice = 494;
 
@@ -183,8 +183,7 @@ void SetSlice(Pieces& p, int s) {
 }
 // The n entries of a from index from as a permutation, numbered by their
 // Lehmer code (0 for ascending order); Unrank writes base + the permutation.
-template <std::size_t N>
-int Rank(const std::array<std::uint8_t, N>& a, int from, int n) {
+template <std::size_t N> int Rank(const std::array<std::uint8_t, N>& a, int from, int n) {
     int r = 0;
     for (int i = from; i < from + n; ++i) {
         int smaller = 0;
@@ -234,14 +233,21 @@ bool SetTriple(Pieces& p, int which, int t) {
     int next = 0;
     for (int i = 0; i < 8; ++i)
         if (!used[i]) {
-            while (placed[next]) ++next;
+            while (placed[next])
+                ++next;
             p.ep[i] = std::uint8_t(next++);
         }
     return true;
 }
-int CornerPerm(const Pieces& p) { return Rank(p.cp, 0, 8); }
-int EdgePerm(const Pieces& p) { return Rank(p.ep, 0, 8); }
-int SlicePerm(const Pieces& p) { return Rank(p.ep, 8, 4); }
+int CornerPerm(const Pieces& p) {
+    return Rank(p.cp, 0, 8);
+}
+int EdgePerm(const Pieces& p) {
+    return Rank(p.ep, 0, 8);
+}
+int SlicePerm(const Pieces& p) {
+    return Rank(p.ep, 8, 4);
+}
 
 // Whether the one who asked for the tables no longer wants them.
 bool CalledOff(const std::atomic<bool>* cancel) {
@@ -308,17 +314,17 @@ struct CubeSolver::Tables {
         std::vector<int> moves;
         Pieces effect;
     };
-    std::vector<Block> blocks;         // all 45
-    std::vector<int> phase2Blocks;     // the 21 that keep the first phase's goal
+    std::vector<Block> blocks;     // all 45
+    std::vector<int> phase2Blocks; // the 21 that keep the first phase's goal
     std::vector<int> blockCost, phase2Cost;
     std::vector<bool> keepsPhase2;
 
-    std::vector<std::uint16_t> twistMove, flipMove, sliceMove;         // [coord * 45 + block]
-    std::vector<std::uint16_t> cornerMove, edgeMove, slicePermMove;    // [coord * 21 + block]
+    std::vector<std::uint16_t> twistMove, flipMove, sliceMove;      // [coord * 45 + block]
+    std::vector<std::uint16_t> cornerMove, edgeMove, slicePermMove; // [coord * 21 + block]
     std::vector<std::uint8_t> twistSliceDist, flipSliceDist, twistFlipDist;
     std::vector<std::uint8_t> cornerSliceDist, edgeSliceDist;
     // Corners with three edges: the tables that bound the second phase best.
-    std::array<std::vector<std::uint16_t>, 2> tripleMove;    // [triple * 21 + block]
+    std::array<std::vector<std::uint16_t>, 2> tripleMove; // [triple * 21 + block]
     std::array<std::vector<std::uint8_t>, 2> cornerTripleDist;
 
     std::size_t Bytes() const {
@@ -574,7 +580,8 @@ bool CubeSolver::Tables::Build(const std::atomic<bool>* cancel) {
         Pieces p = Identity();
         Unrank(p.ep, 8, 4, 8, r);
         for (int b = 0; b < nb2; ++b)
-            slicePermMove[r * nb2 + b] = std::uint16_t(SlicePerm(Then(p, blocks[phase2Blocks[b]].effect)));
+            slicePermMove[r * nb2 + b] =
+                std::uint16_t(SlicePerm(Then(p, blocks[phase2Blocks[b]].effect)));
     }
     for (int w = 0; w < 2; ++w) {
         tripleMove[w].resize(std::size_t(kTriples) * nb2);
@@ -590,31 +597,48 @@ bool CubeSolver::Tables::Build(const std::atomic<bool>* cancel) {
     // Goal indices are 0 for the twist, flip and permutations; the slice
     // coordinate is stored counted from its goal, so that 0 is the goal.
     auto sliceFromGoal = [](int s) { return s == kSolvedSlice ? 0 : s == 0 ? kSolvedSlice : s; };
-    twistSliceDist = Distances(kTwists * kSlices, 0, nb, blockCost, [&](int i, int b) {
-        const int t = i / kSlices, s = sliceFromGoal(i % kSlices);
-        return twistMove[t * nb + b] * kSlices + sliceFromGoal(sliceMove[s * nb + b]);
-    }, cancel);
-    flipSliceDist = Distances(kFlips * kSlices, 0, nb, blockCost, [&](int i, int b) {
-        const int f = i / kSlices, s = sliceFromGoal(i % kSlices);
-        return flipMove[f * nb + b] * kSlices + sliceFromGoal(sliceMove[s * nb + b]);
-    }, cancel);
-    twistFlipDist = Distances(kTwists * kFlips, 0, nb, blockCost, [&](int i, int b) {
-        return twistMove[(i / kFlips) * nb + b] * kFlips + flipMove[(i % kFlips) * nb + b];
-    }, cancel);
-    cornerSliceDist = Distances(kPerms8 * kSlicePerms, 0, nb2, phase2Cost, [&](int i, int b) {
-        return cornerMove[(i / kSlicePerms) * nb2 + b] * kSlicePerms +
-               slicePermMove[(i % kSlicePerms) * nb2 + b];
-    }, cancel);
-    edgeSliceDist = Distances(kPerms8 * kSlicePerms, 0, nb2, phase2Cost, [&](int i, int b) {
-        return edgeMove[(i / kSlicePerms) * nb2 + b] * kSlicePerms +
-               slicePermMove[(i % kSlicePerms) * nb2 + b];
-    }, cancel);
+    twistSliceDist = Distances(
+        kTwists * kSlices, 0, nb, blockCost,
+        [&](int i, int b) {
+            const int t = i / kSlices, s = sliceFromGoal(i % kSlices);
+            return twistMove[t * nb + b] * kSlices + sliceFromGoal(sliceMove[s * nb + b]);
+        },
+        cancel);
+    flipSliceDist = Distances(
+        kFlips * kSlices, 0, nb, blockCost,
+        [&](int i, int b) {
+            const int f = i / kSlices, s = sliceFromGoal(i % kSlices);
+            return flipMove[f * nb + b] * kSlices + sliceFromGoal(sliceMove[s * nb + b]);
+        },
+        cancel);
+    twistFlipDist = Distances(
+        kTwists * kFlips, 0, nb, blockCost,
+        [&](int i, int b) {
+            return twistMove[(i / kFlips) * nb + b] * kFlips + flipMove[(i % kFlips) * nb + b];
+        },
+        cancel);
+    cornerSliceDist = Distances(
+        kPerms8 * kSlicePerms, 0, nb2, phase2Cost,
+        [&](int i, int b) {
+            return cornerMove[(i / kSlicePerms) * nb2 + b] * kSlicePerms +
+                   slicePermMove[(i % kSlicePerms) * nb2 + b];
+        },
+        cancel);
+    edgeSliceDist = Distances(
+        kPerms8 * kSlicePerms, 0, nb2, phase2Cost,
+        [&](int i, int b) {
+            return edgeMove[(i / kSlicePerms) * nb2 + b] * kSlicePerms +
+                   slicePermMove[(i % kSlicePerms) * nb2 + b];
+        },
+        cancel);
     for (int w = 0; w < 2; ++w)
-        cornerTripleDist[w] = Distances(kPerms8 * kTriples, Triple(Identity(), w), nb2, phase2Cost,
-                                        [&](int i, int b) {
-                                            return cornerMove[(i / kTriples) * nb2 + b] * kTriples +
-                                                   tripleMove[w][(i % kTriples) * nb2 + b];
-                                        }, cancel);
+        cornerTripleDist[w] = Distances(
+            kPerms8 * kTriples, Triple(Identity(), w), nb2, phase2Cost,
+            [&](int i, int b) {
+                return cornerMove[(i / kTriples) * nb2 + b] * kTriples +
+                       tripleMove[w][(i % kTriples) * nb2 + b];
+            },
+            cancel);
     // A table cut short is empty; the flag says so whichever it was.
     return !CalledOff(cancel);
 }
@@ -760,7 +784,8 @@ private:
             const Tables::Block& block = t_.blocks[b];
             if (block.axis == lastAxis || block.cost > togo) continue;
             const int left = togo - block.cost;
-            const int corner2 = t_.cornerMove[corner * nb2_ + i], edge2 = t_.edgeMove[edge * nb2_ + i],
+            const int corner2 = t_.cornerMove[corner * nb2_ + i],
+                      edge2 = t_.edgeMove[edge * nb2_ + i],
                       slice2 = t_.slicePermMove[slice * nb2_ + i];
             if (t_.cornerSliceDist[corner2 * kSlicePerms + slice2] > left ||
                 t_.edgeSliceDist[edge2 * kSlicePerms + slice2] > left)
@@ -818,7 +843,8 @@ std::size_t CubeSolver::TableBytes() const {
 }
 
 bool CubeSolver::IsSolved(const CubeModel& cube) {
-    for (const TFace* face : {&cube.Up, &cube.Front, &cube.Down, &cube.Back, &cube.Left, &cube.Right})
+    for (const TFace* face :
+         {&cube.Up, &cube.Front, &cube.Down, &cube.Back, &cube.Left, &cube.Right})
         for (Colour c : *face)
             if (c != (*face)[0]) return false;
     return true;

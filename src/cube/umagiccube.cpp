@@ -1,12 +1,12 @@
 #include "cube/umagiccube.h"
 
 #include "cube/cubeinput.h"
+#include "platform/core/pixelops.h"
+#include "platform/core/random.h"
 #include "platform/widgets/announcer.h"
 #include "platform/widgets/artwork.h"
 #include "platform/widgets/menus.h"
 #include "platform/widgets/messages.h"
-#include "platform/core/pixelops.h"
-#include "platform/core/random.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -171,8 +171,8 @@ Tfmagiccube::Tfmagiccube(QWidget* parent) : platform::TForm(parent) {
 
     // Undo, redo and the hint have no menu item: the menu bar has no room
     // left at the window's width.
-    const MoveKeys keys = AddMoveKeys([this] { Undo1Click(); }, [this] { Redo1Click(); },
-                                      [this] { Hint1Click(); });
+    const MoveKeys keys =
+        AddMoveKeys([this] { Undo1Click(); }, [this] { Redo1Click(); }, [this] { Hint1Click(); });
     Undo1 = keys.Undo;
     Redo1 = keys.Redo;
     Hint1 = keys.Hint;

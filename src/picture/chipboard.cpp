@@ -164,10 +164,8 @@ ChipChange ChipBoard::move(QImage& picture, int L) {
     LastScore = PlayState - 2;
     ScoreShown = true;
     // A move changes two chips: the one it filled and the new gap.
-    ChipChange change{.Result = PressResult::Moved,
-                      .Chips = {G, L},
-                      .ScoreChanged = true,
-                      .Score = LastScore};
+    ChipChange change{
+        .Result = PressResult::Moved, .Chips = {G, L}, .ScoreChanged = true, .Score = LastScore};
     if (!IsSolved()) return change;
     // The gap is back at the gap chip's home: put its image there.
     CopyRect(picture, ChipRects[Chips[GapChip].Location], ChipBuffer, ChipRects[1]);

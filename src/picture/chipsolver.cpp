@@ -610,8 +610,8 @@ ChipSolution ChipSolver::solve(const ChipArrangement& arrangement, const std::at
     }
 
     bool cancelled = false;
-    if (auto best = IdaSolve(work, proofOnly ? limits.PlanNodes : limits.SearchNodes, cancel,
-                             cancelled))
+    if (auto best =
+            IdaSolve(work, proofOnly ? limits.PlanNodes : limits.SearchNodes, cancel, cancelled))
         return finish(*best, true);
     if (cancelled) {
         solution.Cancelled = true;

@@ -4,19 +4,19 @@
 #include "picture/pictureinput.h"
 #include "picture/quirloglyph.h"
 #include "picture/upreview.h"
-#include "platform/widgets/announcer.h"
-#include "platform/widgets/artwork.h"
 #include "platform/core/backgroundtask.h"
-#include "platform/system/clipboard.h"
-#include "platform/widgets/imagecontrol.h"
-#include "platform/widgets/menus.h"
-#include "platform/widgets/messages.h"
-#include "platform/core/resources.h"
 #include "platform/core/picturefile.h"
 #include "platform/core/pixelops.h"
 #include "platform/core/random.h"
-#include "platform/system/screen.h"
+#include "platform/core/resources.h"
 #include "platform/core/waitcursor.h"
+#include "platform/system/clipboard.h"
+#include "platform/system/screen.h"
+#include "platform/widgets/announcer.h"
+#include "platform/widgets/artwork.h"
+#include "platform/widgets/imagecontrol.h"
+#include "platform/widgets/menus.h"
+#include "platform/widgets/messages.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -149,8 +149,8 @@ Tfpicture::Tfpicture(QWidget* parent) : platform::TForm(parent) {
                          .Checkable = true},
                     });
 
-    const MoveKeys keys = AddMoveKeys([this] { Undo1Click(); }, [this] { Redo1Click(); },
-                                      [this] { Hint1Click(); });
+    const MoveKeys keys =
+        AddMoveKeys([this] { Undo1Click(); }, [this] { Redo1Click(); }, [this] { Hint1Click(); });
     Undo1 = keys.Undo;
     Redo1 = keys.Redo;
     Hint1 = keys.Hint;
@@ -565,8 +565,8 @@ void Tfpicture::moveCursor(const ChipCursor& cursor) {
 }
 
 // The picture control's accessible name says what it is (the puzzle board,
-// not just a picture) and, during play, what the cursor is on: the chip whose image lies there (chip k belongs at location k) or
-// the gap, with the row and column, counted from 1.
+// not just a picture) and, during play, what the cursor is on: the chip whose image lies there
+// (chip k belongs at location k) or the gap, with the row and column, counted from 1.
 void Tfpicture::tellCursor() {
     if (!PuzzleImage) return;
     QString name = QStringLiteral("Puzzle board");

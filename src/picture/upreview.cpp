@@ -1,14 +1,12 @@
 #include "picture/upreview.h"
 
-#include "platform/widgets/imagecontrol.h"
 #include "platform/core/picturefile.h"
+#include "platform/widgets/imagecontrol.h"
 
 #include <QFileInfo>
 #include <QTimer>
 
-
 Tfpreview* fpreview = nullptr;
-
 
 namespace {
 // The smallest client area; smaller pictures are centred in it.

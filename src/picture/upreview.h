@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/widgets/form.h"
 #include "platform/core/picturefile.h"
+#include "platform/widgets/form.h"
 
 #include <QString>
 #include <QThreadPool>

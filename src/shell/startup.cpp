@@ -1,7 +1,7 @@
 #include "shell/startup.h"
 
-#include "platform/widgets/style.h"
 #include "platform/system/waylandseat.h"
+#include "platform/widgets/style.h"
 #include "shell/artwork.h"
 
 #include <QApplication>

@@ -38,7 +38,8 @@ Tfstart::Tfstart(QWidget* parent) : platform::TForm(parent) {
     };
     const Button buttons[] = {
         {&btnexit, "btnexit", 0, 60, "Exit", [this] { btnexitClick(); }},
-        {&btnquirlo, "btnquirlo", 60, 60, "Picture puzzle", [this] { btnquirloClick(StartPicture::Glyph); }},
+        {&btnquirlo, "btnquirlo", 60, 60, "Picture puzzle",
+         [this] { btnquirloClick(StartPicture::Glyph); }},
         {&btncircles, "btncircles", 120, 60, "Picture puzzle",
          [this] { btnquirloClick(StartPicture::Circles); }},
         {&btnword, "btnword", 180, 60, "Word puzzle", [this] { btnwordClick(); }},

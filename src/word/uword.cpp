@@ -1,13 +1,13 @@
 #include "word/uword.h"
 
+#include "platform/core/backgroundtask.h"
+#include "platform/core/pixelops.h"
+#include "platform/core/random.h"
 #include "platform/widgets/announcer.h"
 #include "platform/widgets/artwork.h"
-#include "platform/core/backgroundtask.h"
 #include "platform/widgets/fonts.h"
 #include "platform/widgets/menus.h"
 #include "platform/widgets/messages.h"
-#include "platform/core/pixelops.h"
-#include "platform/core/random.h"
 #include "word/wordsolver.h"
 
 #include <QAction>

@@ -15,7 +15,7 @@ class WordSolver;
 namespace platform {
 class Announcer;
 class BackgroundTask;
-}
+} // namespace platform
 
 struct TCellOrigin {
     int x = 0;

@@ -42,7 +42,8 @@ struct NeighbourTable {
             if (col < 3) list[c][n++] = std::int8_t(c + 1);
             if (r < 3) list[c][n++] = std::int8_t(c + 4);
             list[c][n] = -1;
-            for (int i = 0; i < n; ++i) mask[c] |= std::uint16_t(1u << list[c][i]);
+            for (int i = 0; i < n; ++i)
+                mask[c] |= std::uint16_t(1u << list[c][i]);
         }
     }
 };
@@ -53,7 +54,8 @@ constexpr NeighbourTable Neighbours;
 struct BitCountTable {
     std::uint8_t v[256] = {};
     constexpr BitCountTable() {
-        for (int i = 1; i < 256; ++i) v[i] = std::uint8_t(v[i >> 1] + (i & 1));
+        for (int i = 1; i < 256; ++i)
+            v[i] = std::uint8_t(v[i >> 1] + (i & 1));
     }
 };
 constexpr BitCountTable BitCounts;
@@ -119,8 +121,7 @@ struct Group {
     std::vector<std::uint8_t> table;
 
     // `maskOf(slot)`: the cells of the group's slot-th class.
-    template <typename MaskOf>
-    std::uint32_t Rank(MaskOf maskOf) const {
+    template <typename MaskOf> std::uint32_t Rank(MaskOf maskOf) const {
         std::uint32_t rank = 0;
         std::uint32_t used = 0;
         const int n = int(classes.size());
@@ -242,7 +243,8 @@ std::vector<std::vector<int>> ChooseGroups(const Tables& t, bool transposed) {
     }
     const int n = t.classCount;
     std::vector<int> order(n);
-    for (int k = 0; k < n; ++k) order[k] = k;
+    for (int k = 0; k < n; ++k)
+        order[k] = k;
     std::stable_sort(order.begin(), order.end(),
                      [&](int a, int b) { return t.classSize[a] > t.classSize[b]; });
     auto votes = [&](int cls, int g) {
@@ -253,7 +255,8 @@ std::vector<std::vector<int>> ChooseGroups(const Tables& t, bool transposed) {
         int best = 0;
         for (int g = 1; g < 3; ++g) {
             const int dv = votes(cls, g) - votes(cls, best);
-            if (dv > 0 || (dv == 0 && Space(groups[g], t.classSize) < Space(groups[best], t.classSize)))
+            if (dv > 0 ||
+                (dv == 0 && Space(groups[g], t.classSize) < Space(groups[best], t.classSize)))
                 best = g;
         }
         groups[best].push_back(cls);
@@ -367,8 +370,7 @@ bool Build(Group& group, const Tables& t, const std::atomic<bool>* cancel,
                     for (std::uint32_t to = Neighbours.mask[from] & region; to; to &= to - 1) {
                         const int dest = std::countr_zero(to);
                         const std::uint32_t step = (1u << from) | (1u << dest);
-                        const int rep =
-                            int((labels[~(occ ^ step) & 0xFFFFu] >> (4 * from)) & 15);
+                        const int rep = int((labels[~(occ ^ step) & 0xFFFFu] >> (4 * from)) & 15);
                         slotMask[slotOfTile[j]] ^= step;
                         const std::uint32_t rank = group.Rank(maskOf);
                         slotMask[slotOfTile[j]] ^= step;
@@ -400,10 +402,12 @@ class Search {
 public:
     Search(const Tables& t, const std::array<std::int8_t, Cells>& board,
            const std::atomic<bool>* cancel)
-        : t_(t), board_(board), cancel_(cancel), second_(t.second),
-          groups2_(t.SecondGroups()), groupOf2_(t.SecondGroupOf()) {
-        for (std::size_t g = 0; g < t.groups.size(); ++g) table_[g] = t.groups[g].table.data();
-        for (std::size_t g = 0; g < groups2_.size(); ++g) table2_[g] = groups2_[g].table.data();
+        : t_(t), board_(board), cancel_(cancel), second_(t.second), groups2_(t.SecondGroups()),
+          groupOf2_(t.SecondGroupOf()) {
+        for (std::size_t g = 0; g < t.groups.size(); ++g)
+            table_[g] = t.groups[g].table.data();
+        for (std::size_t g = 0; g < groups2_.size(); ++g)
+            table2_[g] = groups2_[g].table.data();
         for (int c = 0; c < Cells; ++c) {
             if (board_[c] < 0) {
                 gap_ = c;
@@ -592,7 +596,8 @@ bool WordSolver::Prepare(const SlidePosition& goal, const std::atomic<bool>* can
         if (ok) {
             t->second = t->secondShares = true;
             t->secondClass = image;
-            for (int c = 0; c < Cells; ++c) t->secondCell[c] = std::int8_t(Transposed(c));
+            for (int c = 0; c < Cells; ++c)
+                t->secondCell[c] = std::int8_t(Transposed(c));
         }
     }
 
@@ -617,27 +622,33 @@ bool WordSolver::Prepare(const SlidePosition& goal, const std::atomic<bool>* can
     const auto chosen = ChooseGroups(*t, false);
     t->groups = makeGroups(chosen, t->groupOf);
     std::size_t total = 0;
-    for (const Group& g : t->groups) total += g.space;
+    for (const Group& g : t->groups)
+        total += g.space;
     if (!t->second && total <= std::size_t(MaxGroupSpace)) {
         auto alternative = ChooseGroups(*t, true);
         auto sorted = [](std::vector<std::vector<int>> p) {
-            for (auto& g : p) std::sort(g.begin(), g.end());
+            for (auto& g : p)
+                std::sort(g.begin(), g.end());
             std::sort(p.begin(), p.end());
             return p;
         };
         if (sorted(alternative) != sorted(chosen)) {
             t->altGroups = makeGroups(alternative, t->altGroupOf);
             t->second = true;
-            for (int k = 0; k < MaxClasses; ++k) t->secondClass[k] = std::int8_t(k);
-            for (int c = 0; c < Cells; ++c) t->secondCell[c] = std::int8_t(c);
+            for (int k = 0; k < MaxClasses; ++k)
+                t->secondClass[k] = std::int8_t(k);
+            for (int c = 0; c < Cells; ++c)
+                t->secondCell[c] = std::int8_t(c);
         }
     }
 
     // Two threads, the tables shared out largest first to the one with
     // less to do: the machine has two cores and the tables share nothing.
     std::vector<Group*> work;
-    for (Group& g : t->groups) work.push_back(&g);
-    for (Group& g : t->altGroups) work.push_back(&g);
+    for (Group& g : t->groups)
+        work.push_back(&g);
+    for (Group& g : t->altGroups)
+        work.push_back(&g);
     std::sort(work.begin(), work.end(), [](Group* a, Group* b) { return a->space > b->space; });
     std::array<std::vector<Group*>, 2> share;
     std::array<std::size_t, 2> load{};
@@ -696,8 +707,10 @@ bool WordSolver::IsPreparedFor(const SlidePosition& goal) const {
 std::size_t WordSolver::TableBytes() const {
     std::size_t bytes = 0;
     if (tables_) {
-        for (const Group& g : tables_->groups) bytes += g.table.size();
-        for (const Group& g : tables_->altGroups) bytes += g.table.size();
+        for (const Group& g : tables_->groups)
+            bytes += g.table.size();
+        for (const Group& g : tables_->altGroups)
+            bytes += g.table.size();
     }
     return bytes;
 }

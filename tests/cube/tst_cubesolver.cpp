@@ -13,15 +13,16 @@ namespace {
 
 // Every face of one colour, told apart from the solver's own check.
 bool AllFacesPlain(const CubeModel& cube) {
-    for (const TFace* face : {&cube.Up, &cube.Front, &cube.Down, &cube.Back, &cube.Left, &cube.Right})
+    for (const TFace* face :
+         {&cube.Up, &cube.Front, &cube.Down, &cube.Back, &cube.Left, &cube.Right})
         if (std::count(face->begin(), face->end(), (*face)[4]) != 9) return false;
     return true;
 }
 
 CubeMove Layer(int i) {
-    static constexpr CubeMove::Kind kinds[6] = {CubeMove::ColumnUp,      CubeMove::ColumnDown,
-                                                CubeMove::RowLeft,       CubeMove::RowRight,
-                                                CubeMove::LayerClockwise, CubeMove::LayerAnticlockwise};
+    static constexpr CubeMove::Kind kinds[6] = {
+        CubeMove::ColumnUp, CubeMove::ColumnDown,     CubeMove::RowLeft,
+        CubeMove::RowRight, CubeMove::LayerClockwise, CubeMove::LayerAnticlockwise};
     return {kinds[i / 3], i % 3};
 }
 
@@ -113,11 +114,11 @@ void TestCubeSolver::shortScramblesGetShortestSolutions_data() {
     // turn of the cube undo them.
     QTest::newRow("two opposite layers") << QList<M>{{M::ColumnUp, 0}, {M::ColumnUp, 2}};
     QTest::newRow("half turn of a middle layer") << QList<M>{{M::RowRight, 1}, {M::RowRight, 1}};
-    QTest::newRow("three axes")
-        << QList<M>{{M::ColumnDown, 1}, {M::RowLeft, 0}, {M::LayerClockwise, 2}};
+    QTest::newRow("three axes") << QList<M>{
+        {M::ColumnDown, 1}, {M::RowLeft, 0}, {M::LayerClockwise, 2}};
     QTest::newRow("four, with turns")
-        << QList<M>{{M::LayerClockwise, 0}, {M::TurnCubeDown}, {M::ColumnUp, 1},
-                    {M::RowRight, 2}, {M::TurnCubeRight}, {M::ColumnDown, 0}};
+        << QList<M>{{M::LayerClockwise, 0}, {M::TurnCubeDown},  {M::ColumnUp, 1},
+                    {M::RowRight, 2},       {M::TurnCubeRight}, {M::ColumnDown, 0}};
     QTest::newRow("four, middle layers")
         << QList<M>{{M::RowLeft, 1}, {M::ColumnUp, 1}, {M::LayerAnticlockwise, 1}, {M::RowLeft, 1}};
 }

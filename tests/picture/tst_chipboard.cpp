@@ -52,7 +52,8 @@ void OpenGapAtHome(ChipBoard& board, QImage& picture, int gapChip) {
         board.Chips[k].Target = k;
     board.GapChip = gapChip;
     board.PlayState = 1;
-    QCOMPARE(board.Apply(picture, {ChipPress::OpenGap}, platform::Random).Result, PressResult::GapOpened);
+    QCOMPARE(board.Apply(picture, {ChipPress::OpenGap}, platform::Random).Result,
+             PressResult::GapOpened);
 }
 
 } // namespace
@@ -327,12 +328,13 @@ void TestChipBoard::pressesThatDoNotFitThePlayStateChangeNothing() {
     QImage picture = NoisePicture(120, 84);
     ChipBoard board = Board(picture, 3, 3);
     const QImage whole = picture;
-    for (const ChipPress& press :
-         {ChipPress{ChipPress::OpenGap}, ChipPress{ChipPress::Move, 2}, ChipPress{ChipPress::Nothing}})
+    for (const ChipPress& press : {ChipPress{ChipPress::OpenGap}, ChipPress{ChipPress::Move, 2},
+                                   ChipPress{ChipPress::Nothing}})
         QCOMPARE(board.Apply(picture, press, platform::Random).Result, PressResult::Ignored);
     // In the chip-size mode a left press sizes the chips: no move is made.
     board.ChipSizeMode = true;
-    QCOMPARE(board.Apply(picture, {ChipPress::Mess}, platform::Random).Result, PressResult::Ignored);
+    QCOMPARE(board.Apply(picture, {ChipPress::Mess}, platform::Random).Result,
+             PressResult::Ignored);
     board.ChipSizeMode = false;
     QCOMPARE(board.PlayState, 0);
     QCOMPARE(picture, whole);
@@ -354,21 +356,19 @@ void TestChipBoard::level1MovesTheFarCorner() {
     OpenGapAtHome(board, picture, 1);
     const QImage chip16 = Chip(whole, Rect(150, 150, 200, 200));
     // Only the two chips of the move changed, and the score with them.
-    QCOMPARE(board.Apply(picture, {ChipPress::Move, 16}, platform::Random),
-             (ChipChange{.Result = PressResult::Moved,
-                         .Chips = {1, 16},
-                         .ScoreChanged = true,
-                         .Score = 1}));
+    QCOMPARE(
+        board.Apply(picture, {ChipPress::Move, 16}, platform::Random),
+        (ChipChange{
+            .Result = PressResult::Moved, .Chips = {1, 16}, .ScoreChanged = true, .Score = 1}));
     QCOMPARE(board.LastScore, 1);
     QCOMPARE(Chip(picture, Rect(0, 0, 50, 50)), chip16);
     QCOMPARE(board.Chips[16].Location, 1);
     QCOMPARE(board.Chips[1].Location, 16);
     // and back: the picture is whole, the gap chip's image returns.
-    QCOMPARE(board.Apply(picture, {ChipPress::Move, 1}, platform::Random),
-             (ChipChange{.Result = PressResult::Solved,
-                         .Chips = {16, 1},
-                         .ScoreChanged = true,
-                         .Score = 2}));
+    QCOMPARE(
+        board.Apply(picture, {ChipPress::Move, 1}, platform::Random),
+        (ChipChange{
+            .Result = PressResult::Solved, .Chips = {16, 1}, .ScoreChanged = true, .Score = 2}));
     QCOMPARE(board.LastScore, 2);
     QCOMPARE(board.PlayState, 0);
     QCOMPARE(picture, whole);
@@ -464,7 +464,8 @@ void TestChipBoard::tinyOrUnsetBoardNeverIndexesOutside() {
     QImage picture = NoisePicture(150, 150);
     QCOMPARE(unset.Count(), 0);
     QCOMPARE(Press(unset, picture, 1, 1), PressResult::Ignored);
-    QCOMPARE(unset.Apply(picture, {ChipPress::Mess}, platform::Random).Result, PressResult::Ignored);
+    QCOMPARE(unset.Apply(picture, {ChipPress::Mess}, platform::Random).Result,
+             PressResult::Ignored);
     QVERIFY(!unset.PutBack(picture));
 
     // A board laid over an empty picture has no chips to press.
@@ -618,8 +619,7 @@ void TestChipBoard::undoAndRedo_data() {
         << across << true << 3 << 2 << 2 << QList<int>{9, 3, 2, 4, 1, 6, 7, 8, 5};
     QTest::newRow("back and forth, two back")
         << back << false << 2 << 0 << 1 << QList<int>{5, 3, 2, 4, 1, 6, 7, 8, 9};
-    QTest::newRow("back and forth, all back, two again")
-        << back << false << 3 << 2 << 2 << start;
+    QTest::newRow("back and forth, all back, two again") << back << false << 3 << 2 << 2 << start;
 }
 
 void TestChipBoard::undoAndRedo() {
@@ -678,11 +678,10 @@ void TestChipBoard::undoToTheStartBringsBackTheCaption() {
     ChipBoard board = SwappedGame(picture);
     QCOMPARE(board.Apply(picture, {ChipPress::Move, 1}, platform::Random).Score, 1);
     QCOMPARE(board.Apply(picture, {ChipPress::Move, 5}, platform::Random).Score, 2);
-    QCOMPARE(board.Apply(picture, {ChipPress::Undo}, platform::Random),
-             (ChipChange{.Result = PressResult::Undone,
-                         .Chips = {5, 1},
-                         .ScoreChanged = true,
-                         .Score = 1}));
+    QCOMPARE(
+        board.Apply(picture, {ChipPress::Undo}, platform::Random),
+        (ChipChange{
+            .Result = PressResult::Undone, .Chips = {5, 1}, .ScoreChanged = true, .Score = 1}));
     QCOMPARE(board.Apply(picture, {ChipPress::Undo}, platform::Random),
              (ChipChange{.Result = PressResult::Undone,
                          .Chips = {1, 5},

@@ -27,15 +27,13 @@
 #include <vector>
 #include <xcb/xcb.h>
 
-
 namespace {
 
 // ------------------------------------------------------------ the owner
 
 xcb_atom_t atom(xcb_connection_t* c, const QByteArray& name) {
-    xcb_intern_atom_reply_t* r =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()),
-                              nullptr);
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr);
     const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(r);
     return a;
@@ -107,8 +105,8 @@ int runOwner(const QByteArray& mime, const QString& payloadPath, int extra, cons
                                     XCB_ATOM_ATOM, 32, uint32_t(list.size()), list.data());
                 notify(c, req, req->property);
             } else if (req->target == wanted && how == "whole") {
-                xcb_change_property(c, XCB_PROP_MODE_REPLACE, req->requestor, req->property,
-                                    wanted, 8, uint32_t(payload.size()), payload.constData());
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, req->requestor, req->property, wanted,
+                                    8, uint32_t(payload.size()), payload.constData());
                 notify(c, req, req->property);
             } else if (req->target == wanted) {
                 const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -157,9 +155,8 @@ int runPaste() {
     QElapsedTimer held, sinceTick;
     qint64 longestGap = 0;
     QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        longestGap = qMax(longestGap, sinceTick.restart());
-    });
+    QObject::connect(&tick, &QTimer::timeout,
+                     [&] { longestGap = qMax(longestGap, sinceTick.restart()); });
     tick.start(10);
     // Under BRIMZEL_PASTE_ROOM_MB, the paste has no more address space
     // than the paster has mapped and that much; under AddressSanitizer,
@@ -176,7 +173,8 @@ int runPaste() {
             std::fclose(f);
         }
         rlimit tight = saved;
-        tight.rlim_cur = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(room.toInt()) << 20);
+        tight.rlim_cur =
+            rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(room.toInt()) << 20);
         if (pages <= 0 || setrlimit(RLIMIT_AS, &tight) != 0) return 5;
     }
     held.start();
@@ -186,14 +184,19 @@ int runPaste() {
     const qint64 ms = held.elapsed();
     const bool kept = w.PuzzleImage->Picture() == before && w.Board.PlayState == playState;
     QSize size = w.PuzzleImage->Picture().size();
-    QString result = QString("%1|%2|%3x%4").arg(messages.texts.join(';'), kept ? "kept" : "new")
-                         .arg(size.width()).arg(size.height());
+    QString result = QString("%1|%2|%3x%4")
+                         .arg(messages.texts.join(';'), kept ? "kept" : "new")
+                         .arg(size.width())
+                         .arg(size.height());
     if (!room.isEmpty() && !kSanitized && qEnvironmentVariableIsSet("BRIMZEL_PASTE_AGAIN")) {
         setrlimit(RLIMIT_AS, &saved);
         messages.texts.clear();
         w.Paste1->trigger();
         size = w.PuzzleImage->Picture().size();
-        result += QString(" then %1|%2x%3").arg(messages.texts.join(';')).arg(size.width()).arg(size.height());
+        result += QString(" then %1|%2x%3")
+                      .arg(messages.texts.join(';'))
+                      .arg(size.width())
+                      .arg(size.height());
     }
     std::printf("%s\t%lld\t%lld\t%ld\n", qPrintable(result), static_cast<long long>(ms),
                 static_cast<long long>(longestGap), PeakRssMb());
@@ -238,7 +241,8 @@ Pasted pasteFrom(const QStringList& ownerArgs, const QStringList& pasterEnv = {}
                          QString::fromLocal8Bit(paster.readAllStandardError().right(2000));
         return pasted;
     }
-    const QStringList fields = QString::fromUtf8(paster.readAllStandardOutput()).trimmed().split('\t');
+    const QStringList fields =
+        QString::fromUtf8(paster.readAllStandardOutput()).trimmed().split('\t');
     if (fields.size() != 4) {
         pasted.failure = "no report";
         return pasted;
@@ -274,7 +278,8 @@ void TestClipboardFlood::initTestCase() {
     for (int y = 0; y < noise.height(); ++y)
         for (int x = 0; x < noise.width(); ++x) {
             seed = seed * 1103515245u + 12345u;
-            noise.setPixel(x, y, qRgb(int(seed >> 8) & 255, int(seed >> 16) & 255, int(seed >> 24)));
+            noise.setPixel(x, y,
+                           qRgb(int(seed >> 8) & 255, int(seed >> 16) & 255, int(seed >> 24)));
         }
     png_ = WriteFile(dir_, "noise.png", ImageBytes(noise, "PNG"));
     QVERIFY(QFileInfo(png_).size() > 128 << 10);
@@ -311,8 +316,9 @@ void TestClipboardFlood::hostileOwners() {
     QVERIFY2(pasted.failure.isEmpty(), qPrintable(pasted.failure));
     QCOMPARE(pasted.result, result);
     const qint64 gapBound = qMax<qint64>(1000, 5 * sane_.gapMs) * (kSanitized ? 4 : 1);
-    QVERIFY2(pasted.gapMs < gapBound,
-             qPrintable(QString("no answer for %1 ms, bound %2 ms").arg(pasted.gapMs).arg(gapBound)));
+    QVERIFY2(
+        pasted.gapMs < gapBound,
+        qPrintable(QString("no answer for %1 ms, bound %2 ms").arg(pasted.gapMs).arg(gapBound)));
     QVERIFY2(pasted.ms < 30000, qPrintable(QString("held %1 ms").arg(pasted.ms)));
     const long mbBound = sane_.peakMb + 256 + (kSanitized ? 400 : 100);
     QVERIFY2(pasted.peakMb < mbBound,
@@ -337,7 +343,8 @@ void TestClipboardFlood::pasteUnderAnAddressSpaceLimit_data() {
     for (int y = 0; y < noise.height(); ++y)
         for (int x = 0; x < noise.width(); ++x) {
             seed = seed * 1103515245u + 12345u;
-            noise.setPixel(x, y, qRgb(int(seed >> 8) & 255, int(seed >> 16) & 255, int(seed >> 24)));
+            noise.setPixel(x, y,
+                           qRgb(int(seed >> 8) & 255, int(seed >> 16) & 255, int(seed >> 24)));
         }
     const QString big = WriteFile(dir_, "big.png", ImageBytes(noise, "PNG"));
     QVERIFY(QFileInfo(big).size() > 2 << 20);

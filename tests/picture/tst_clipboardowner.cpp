@@ -21,7 +21,6 @@
 #include <csignal>
 #include <cstdio>
 
-
 namespace {
 
 // ------------------------------------------------------------ the owner

@@ -5,9 +5,9 @@
 // needs a descriptor for its event loop's wake-up, without which GLib ends
 // the program. Each case plays in a child of its own, whose soft limit on
 // open files is lowered and every free descriptor under it taken.
+#include "imagesupport.h"
 #include "machinelimits.h"
 #include "picture/upicture.h"
-#include "imagesupport.h"
 #include "picturesupport.h"
 #include "xserver.h"
 
@@ -21,8 +21,9 @@ namespace {
 
 QString Outcome(Tfpicture& w, const QImage& before, SaidMessages& said) {
     const QImage now = w.PuzzleImage->Picture();
-    return said.Take() + " | " + (now == before ? QStringLiteral("game kept")
-                                                 : QString("picture %1x%2").arg(now.width()).arg(now.height()));
+    return said.Take() + " | " +
+           (now == before ? QStringLiteral("game kept")
+                          : QString("picture %1x%2").arg(now.width()).arg(now.height()));
 }
 
 // Rejects the open dialog as soon as it runs, and tells whether it came.
@@ -75,7 +76,8 @@ int PlayCase(const QByteArray& name) {
             DialogCloser closer;
             DescriptorLimit limit(spare);
             if (!limit.On()) return 1;
-            Say(QString("limited: dialog ") + (w.RealChooseOpenFile().isEmpty() ? "gave nothing" : "gave a file"));
+            Say(QString("limited: dialog ") +
+                (w.RealChooseOpenFile().isEmpty() ? "gave nothing" : "gave a file"));
             limit.Lift();
             Say(QString("limited: ") + (closer.came ? "dialog shown" : "no dialog") + " | " +
                 Outcome(w, before, said));
@@ -103,17 +105,23 @@ private slots:
 void TestFewFiles::pasteAndOpenWithFewDescriptors_data() {
     QTest::addColumn<QByteArray>("what"); // the action, then the descriptors left
     QTest::addColumn<QStringList>("said");
-    QTest::newRow("paste, no descriptor left") << QByteArray("paste 0")
+    QTest::newRow("paste, no descriptor left")
+        << QByteArray("paste 0")
         << QStringList{"limited: Paste Error | game kept", "lifted: - | picture 600x500"};
     // Room enough: the paste is made.
-    QTest::newRow("paste, forty left") << QByteArray("paste 40")
+    QTest::newRow("paste, forty left")
+        << QByteArray("paste 40")
         << QStringList{"limited: - | picture 600x500", "lifted: - | picture 600x500"};
     const QString tooMany = "Too many files are open to choose a picture.";
-    QTest::newRow("open, no descriptor left") << QByteArray("open 0")
-        << QStringList{"limited: dialog gave nothing", "limited: no dialog | " + tooMany + " | game kept",
+    QTest::newRow("open, no descriptor left")
+        << QByteArray("open 0")
+        << QStringList{"limited: dialog gave nothing",
+                       "limited: no dialog | " + tooMany + " | game kept",
                        "lifted: dialog shown | - | game kept"};
-    QTest::newRow("open, eight left") << QByteArray("open 8")
-        << QStringList{"limited: dialog gave nothing", "limited: no dialog | " + tooMany + " | game kept",
+    QTest::newRow("open, eight left")
+        << QByteArray("open 8")
+        << QStringList{"limited: dialog gave nothing",
+                       "limited: no dialog | " + tooMany + " | game kept",
                        "lifted: dialog shown | - | game kept"};
 }
 

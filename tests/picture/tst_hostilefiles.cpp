@@ -11,8 +11,8 @@
 #include "picture/upicture.h"
 #include "picture/upreview.h"
 #include "picturesupport.h"
-#include "platform/widgets/imagecontrol.h"
 #include "platform/core/picturefile.h"
+#include "platform/widgets/imagecontrol.h"
 #include "previewwait.h"
 #include "testsupport.h"
 
@@ -26,7 +26,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
 
 namespace {
 
@@ -77,7 +76,8 @@ QString childPreview(const QString& path, const QString& good) {
     const QImage before = preview.PreviewImage->Picture();
     preview.ShowPreview(path);
     Settled(preview);
-    return preview.windowTitle() + "|" + (preview.PreviewImage->Picture() == before ? "kept" : "new");
+    return preview.windowTitle() + "|" +
+           (preview.PreviewImage->Picture() == before ? "kept" : "new");
 }
 
 int runChild(const QString& mode, const QString& path, const QString& good) {
@@ -195,7 +195,7 @@ void TestHostileFiles::hostileFiles_data() {
     // at the pixel bound that once crashed the preview's shrinking: the
     // picture is black, the preview's window no higher or wider than an X
     // window can be.
-    const QList<QSize> shapes = {{4, 16777216}, {64, 1048576},  {1048576, 64},
+    const QList<QSize> shapes = {{4, 16777216}, {64, 1048576}, {1048576, 64},
                                  {4194304, 16}, {67108864, 1}, {5, 13421772}};
     // Qt's reader refuses a row of 2^26 pixels; cut to the screen, it is
     // read as any other.
@@ -239,8 +239,8 @@ void TestHostileFiles::hostileFiles_data() {
     twelve[frame + 1] = char(0xc1);
     twelve[frame + 4] = 12;
     lossless[frame + 1] = char(0xc3);
-    QTest::newRow("12-bit JPEG") << WriteFile(dir_, "twelve.jpg", twelve) << qint64(0)
-                                 << "-/-/-/-" << wrong << "Error|kept";
+    QTest::newRow("12-bit JPEG") << WriteFile(dir_, "twelve.jpg", twelve) << qint64(0) << "-/-/-/-"
+                                 << wrong << "Error|kept";
     QTest::newRow("lossless JPEG") << WriteFile(dir_, "lossless.jpg", lossless) << qint64(0)
                                    << "-/-/-/-" << wrong << "Error|kept";
 

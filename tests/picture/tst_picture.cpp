@@ -2,9 +2,9 @@
 #include "picture/upicture.h"
 #include "picture/upreview.h"
 #include "picturesupport.h"
+#include "platform/core/pixelops.h"
 #include "platform/widgets/imagecontrol.h"
 #include "platform/widgets/menus.h"
-#include "platform/core/pixelops.h"
 #include "testsupport.h"
 
 #include <QAccessible>
@@ -24,7 +24,6 @@
 #include <QtTest>
 #include <functional>
 #include <memory>
-
 
 namespace {
 
@@ -144,7 +143,7 @@ struct GameSnapshot {
 };
 
 GameSnapshot Snapshot(Tfpicture& w) {
-    return {Picture(),         w.Board.PlayState, w.Board.GapChip,  w.Board.GridCols,
+    return {Picture(),        w.Board.PlayState, w.Board.GapChip, w.Board.GridCols,
             w.Board.GridRows, w.Board.Chips,     w.windowTitle(), w.Options->isEnabled()};
 }
 
@@ -514,7 +513,8 @@ void TestPicture::pressesRepaintOnlyTheChipsTheyChange() {
     QTRY_VERIFY(!recorder.painted.isEmpty());
     QCOMPARE(recorder.painted, QRegion(chip(G)) + QRegion(chip(L)));
     // What is on the screen is the picture.
-    QCOMPARE(fpicture->PuzzleImage->grab().toImage().convertToFormat(QImage::Format_RGB32), Picture());
+    QCOMPARE(fpicture->PuzzleImage->grab().toImage().convertToFormat(QImage::Format_RGB32),
+             Picture());
 }
 
 void TestPicture::captionByWidth_data() {

@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <xcb/xcb.h>
 
-
 namespace {
 
 xcb_connection_t* Connection() {

@@ -1,7 +1,7 @@
 #include "picture/upicture.h"
 #include "picturesupport.h"
-#include "platform/widgets/imagecontrol.h"
 #include "platform/core/pixelops.h"
+#include "platform/widgets/imagecontrol.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -12,7 +12,6 @@
 #include <QtTest>
 #include <functional>
 #include <memory>
-
 
 namespace {
 
@@ -135,8 +134,9 @@ void TestPictureGrid::gridTwiceGivesThePictureBack() {
     QCOMPARE(before.size(), size);
     w->Showgrid->trigger();
     QVERIFY(w->Showgrid->isChecked());
-    QCOMPARE(Picture(), Inverted(before, GridLines(fpicture->Board.GridCols, fpicture->Board.GridRows, fpicture->Board.ChipWidth,
-                                                   fpicture->Board.ChipHeight)));
+    QCOMPARE(Picture(),
+             Inverted(before, GridLines(fpicture->Board.GridCols, fpicture->Board.GridRows,
+                                        fpicture->Board.ChipWidth, fpicture->Board.ChipHeight)));
     w->Showgrid->trigger();
     QVERIFY(!w->Showgrid->isChecked());
     QCOMPARE(Picture(), before);

@@ -30,7 +30,9 @@ struct Seen {
 Seen Look() {
     Seen seen{Picture(),
               fpicture->PuzzleImage->grab().toImage().convertToFormat(QImage::Format_RGB32),
-              fpicture->windowTitle(), fpicture->scorep->text(), {}};
+              fpicture->windowTitle(),
+              fpicture->scorep->text(),
+              {}};
     for (int L = 1; L <= fpicture->Board.Count(); ++L)
         seen.chipAt << fpicture->Board.ChipAt(L);
     return seen;
@@ -72,8 +74,7 @@ int Level2Distance(const ChipBoard& board) {
         for (int q = 0; q < 9; ++q) {
             if (q == g || std::abs(q % 3 - g % 3) > 1 || std::abs(q / 3 - g / 3) > 1) continue;
             const State moved = s & ~(State(15) << (4 * q)) & ~(State(15) << (4 * g));
-            const State next =
-                moved | State(chipAt(s, q)) << (4 * g) | State(gapChip) << (4 * q);
+            const State next = moved | State(chipAt(s, q)) << (4 * g) | State(gapChip) << (4 * q);
             if (dist.emplace(next, dist[s] + 1).second) queue.push_back(next);
         }
     }

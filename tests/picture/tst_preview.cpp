@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <memory>
 
-
 namespace {
 
 // Quarters of four colours with a one-pixel checkerboard of black and white

@@ -13,7 +13,6 @@
 #include <QtTest>
 #include <memory>
 
-
 class TestPreviewCorpus : public QObject {
     Q_OBJECT
 private slots:

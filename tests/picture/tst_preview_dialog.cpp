@@ -20,7 +20,6 @@
 #include <functional>
 #include <memory>
 
-
 class TestPreviewDialog : public QObject {
     Q_OBJECT
 private slots:

@@ -15,8 +15,7 @@ struct Gate {
     QSemaphore open;
     std::atomic<bool> started{false};
     std::atomic<bool> sawCancel{false};
-    int Wait(const std::atomic<bool>& cancel, int answer)
-    {
+    int Wait(const std::atomic<bool>& cancel, int answer) {
         started = true;
         while (!open.tryAcquire(1, 5)) {
             if (cancel.load()) {
@@ -40,8 +39,7 @@ private slots:
     void workThatRunsOutComesBackAsAFailure();
 };
 
-void TestBackgroundTask::answerComesBackOnTheUiThread()
-{
+void TestBackgroundTask::answerComesBackOnTheUiThread() {
     BackgroundTask task;
     QThread* workThread = nullptr;
     QThread* finishThread = nullptr;
@@ -62,15 +60,13 @@ void TestBackgroundTask::answerComesBackOnTheUiThread()
     QCOMPARE(finishThread, QThread::currentThread());
 }
 
-void TestBackgroundTask::newerStartOrCancelDropsTheOlderAnswer_data()
-{
+void TestBackgroundTask::newerStartOrCancelDropsTheOlderAnswer_data() {
     QTest::addColumn<bool>("startAnother");
     QTest::newRow("a newer start") << true;
     QTest::newRow("cancel") << false;
 }
 
-void TestBackgroundTask::newerStartOrCancelDropsTheOlderAnswer()
-{
+void TestBackgroundTask::newerStartOrCancelDropsTheOlderAnswer() {
     QFETCH(bool, startAnother);
     BackgroundTask task;
     Gate gate;
@@ -92,12 +88,12 @@ void TestBackgroundTask::newerStartOrCancelDropsTheOlderAnswer()
     }
 }
 
-void TestBackgroundTask::waitCursorOnlyWhileASlowAnswerIsAwaited()
-{
+void TestBackgroundTask::waitCursorOnlyWhileASlowAnswerIsAwaited() {
     BackgroundTask task;
     Gate gate;
     bool done = false;
-    task.Start<int>([&](const std::atomic<bool>& c) { return gate.Wait(c, 1); }, [&](int) { done = true; });
+    task.Start<int>([&](const std::atomic<bool>& c) { return gate.Wait(c, 1); },
+                    [&](int) { done = true; });
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QTRY_VERIFY(QGuiApplication::overrideCursor() != nullptr);
     QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
@@ -106,8 +102,7 @@ void TestBackgroundTask::waitCursorOnlyWhileASlowAnswerIsAwaited()
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
-void TestBackgroundTask::endingWhileWorkingStopsTheWork()
-{
+void TestBackgroundTask::endingWhileWorkingStopsTheWork() {
     Gate gate;
     bool finished = false;
     {
@@ -125,16 +120,14 @@ void TestBackgroundTask::endingWhileWorkingStopsTheWork()
 // Work that finds no memory or no thread for itself: the failure comes
 // back instead of an answer, the task is free again with the cursor
 // restored, and the next work runs as ever.
-void TestBackgroundTask::workThatRunsOutComesBackAsAFailure_data()
-{
+void TestBackgroundTask::workThatRunsOutComesBackAsAFailure_data() {
     QTest::addColumn<bool>("memory");
     QTest::addColumn<int>("failure");
     QTest::newRow("no memory") << true << int(platform::TaskFailure::OutOfMemory);
     QTest::newRow("no thread") << false << int(platform::TaskFailure::NoThread);
 }
 
-void TestBackgroundTask::workThatRunsOutComesBackAsAFailure()
-{
+void TestBackgroundTask::workThatRunsOutComesBackAsAFailure() {
     QFETCH(bool, memory);
     QFETCH(int, failure);
     BackgroundTask task;
@@ -143,9 +136,9 @@ void TestBackgroundTask::workThatRunsOutComesBackAsAFailure()
     task.Start<int>(
         [memory](const std::atomic<bool>&) -> int {
             QThread::msleep(2 * BackgroundTask::WaitCursorDelayMs);
-            if (memory)
-                throw std::bad_alloc();
-            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+            if (memory) throw std::bad_alloc();
+            throw std::system_error(
+                std::make_error_code(std::errc::resource_unavailable_try_again));
         },
         [&](int) { answered = true; }, [&](platform::TaskFailure f) { failures << int(f); });
     QTRY_VERIFY(QGuiApplication::overrideCursor() != nullptr);

@@ -560,9 +560,12 @@ void TestPictureFile::bmpCropIsTheTopLeftOfTheWhole_data() {
                return img;
            }();
     // Stored from the top, which few programs write: read whole, then cut.
-    QTest::newRow("RLE8, top-down")
-        << bmpRunLength(4, -2, 8, QByteArray::fromHex("0405" "0000" "0406" "0001"))
-        << greys({{5, 5, 5, 5}, {6, 6, 6, 6}});
+    QTest::newRow("RLE8, top-down") << bmpRunLength(4, -2, 8,
+                                                    QByteArray::fromHex("0405"
+                                                                        "0000"
+                                                                        "0406"
+                                                                        "0001"))
+                                    << greys({{5, 5, 5, 5}, {6, 6, 6, 6}});
     // Runs longer than the row are cut at its end; the next row starts
     // after the end-of-line code.
     QTest::newRow("RLE8, runs past the row's end") << bmpRunLength(3, 2, 8,

@@ -5,8 +5,8 @@
 // the test is skipped, saying so.
 #include "shell/forms.h"
 #include "shell/startup.h"
-#include "shell/ustart.h"
 #include "shell/uabout.h"
+#include "shell/ustart.h"
 #include "xserver.h"
 
 #include <QAbstractButton>

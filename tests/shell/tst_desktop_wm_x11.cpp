@@ -140,9 +140,8 @@ void TestDesktop::previewAboveTheDialog() {
         QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 2);
         for (int row = 0; row < 2; ++row) {
             const QModelIndex file = list->model()->index(row, 0, list->rootIndex());
-            const QString caption = file.data().toString().startsWith("a-small")
-                                        ? " (100 x 60) "
-                                        : " (1000 x 800) ";
+            const QString caption =
+                file.data().toString().startsWith("a-small") ? " (100 x 60) " : " (1000 x 800) ";
             list->setCurrentIndex(file);
             QTRY_COMPARE(fpreview->windowTitle(), caption);
             QTRY_VERIFY2(PreviewAboveDialog(dialog), qPrintable(StackingNames()));
@@ -207,9 +206,9 @@ void TestDesktop::focusBackInQuirloAfterAMessage() {
 // stay where the window was.
 void TestDesktop::everyWindowInsideTheScreen_data() {
     QTest::addColumn<QString>("window");
-    for (const char* w : {"launcher", "Quirlo grown by a picture",
-                          "Quirlo with a screen-sized picture", "preview grown by a picture",
-                          "WENDLO", "cube", "About"})
+    for (const char* w :
+         {"launcher", "Quirlo grown by a picture", "Quirlo with a screen-sized picture",
+          "preview grown by a picture", "WENDLO", "cube", "About"})
         QTest::newRow(w) << QString(w);
 }
 
@@ -283,7 +282,8 @@ void TestDesktop::everyWindowInsideTheScreen() {
     QVERIFY(w);
     QRect frame = FrameOf(w);
     if (centred)
-        wanted = QPoint((screen.width() - frame.width()) / 2, (screen.height() - frame.height()) / 2);
+        wanted =
+            QPoint((screen.width() - frame.width()) / 2, (screen.height() - frame.height()) / 2);
     const auto expected = [&](const QRect& f) {
         return QPoint(qMax(0, qMin(wanted.x(), screen.width() - f.width())),
                       qMax(0, qMin(wanted.y(), screen.height() - f.height())));

@@ -47,9 +47,10 @@ void TestExitDuringHint::exitWhileTablesAreBuilt() {
     // Exit 1 and no sanitizer report: under the sanitizer its own exit
     // code is another. What a program ended by exit() mid-run still holds
     // is no leak, so the leak check is off for the child.
-    const CaseRun run = RunCase(game, {"ASAN_OPTIONS=" + qEnvironmentVariable("ASAN_OPTIONS") +
-                                                 ":exitcode=86:detect_leaks=0"},
-                                60000, 1);
+    const CaseRun run = RunCase(
+        game,
+        {"ASAN_OPTIONS=" + qEnvironmentVariable("ASAN_OPTIONS") + ":exitcode=86:detect_leaks=0"},
+        60000, 1);
     QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
     QCOMPARE(run.lines, QStringList{});
 }

@@ -1,8 +1,8 @@
 // The launcher bar: its buttons, their glyphs and the stopwatch.
 #include "picture/quirloglyph.h"
 #include "picture/upicture.h"
-#include "platform/widgets/artwork.h"
 #include "platform/core/pixelops.h"
+#include "platform/widgets/artwork.h"
 #include "shell/artwork.h"
 #include "shell/forms.h"
 #include "shell/ustart.h"

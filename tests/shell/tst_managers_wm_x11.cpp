@@ -3,14 +3,14 @@
 // cube keeps the size it opens at, Quirlo's frame stays on the screen, the
 // preview is never hidden behind the open dialog, and full view covers the
 // whole screen, panels included.
-#include "picturesupport.h"
-#include "windowmanager.h"
 #include "cube/umagiccube.h"
 #include "picture/upicture.h"
 #include "picture/upreview.h"
+#include "picturesupport.h"
 #include "platform/widgets/imagecontrol.h"
 #include "shell/forms.h"
 #include "shell/ustart.h"
+#include "windowmanager.h"
 
 #include <QAction>
 #include <QFileDialog>

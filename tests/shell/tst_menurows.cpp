@@ -328,17 +328,15 @@ void TestMenuRows::pictureAfterPicture() {
             w->Open1->trigger();
         }
         QApplication::processEvents();
-        QVERIFY2(w->size() == windows[k],
-                 step + ": " + QByteArray::number(w->width()) + "x" +
-                     QByteArray::number(w->height()));
+        QVERIFY2(w->size() == windows[k], step + ": " + QByteArray::number(w->width()) + "x" +
+                                              QByteArray::number(w->height()));
         QVERIFY2(w->Client()->size() == Picture().size(), step);
         CheckRows(*w);
         // Esc's popup at the window's corner and half the picture.
         QTest::keyClick(w.get(), Qt::Key_Escape);
         QCOMPARE(QApplication::activePopupWidget(), w->Popupmenu1);
-        QCOMPARE(w->Popupmenu1->pos(),
-                 w->frameGeometry().topLeft() +
-                     QPoint(Picture().width() / 2, Picture().height() / 2));
+        QCOMPARE(w->Popupmenu1->pos(), w->frameGeometry().topLeft() +
+                                           QPoint(Picture().width() / 2, Picture().height() / 2));
         w->Popupmenu1->close();
         QList<QStringList> spoken;
         for (const QStringList& row : RowNames(w->MainMenu1)) {

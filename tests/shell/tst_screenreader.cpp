@@ -176,8 +176,9 @@ void TestScreenReader::cubeMovesByMouseAreHeard() {
     // Random play: each move the timer makes.
     cube.movebyrandom1->trigger();
     cube.Timer1Timer();
-    QVERIFY2(QRegularExpression("^Random move: .+ turned .+$").match(Spoken(cube.PaintBox1)).hasMatch(),
-             qPrintable(Spoken(cube.PaintBox1)));
+    QVERIFY2(
+        QRegularExpression("^Random move: .+ turned .+$").match(Spoken(cube.PaintBox1)).hasMatch(),
+        qPrintable(Spoken(cube.PaintBox1)));
 }
 
 QTEST_MAIN(TestScreenReader)

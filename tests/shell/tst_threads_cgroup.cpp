@@ -64,7 +64,8 @@ private slots:
 void TestThreadsCgroup::hintWithoutThreads_data() {
     QTest::addColumn<QByteArray>("game"); // the game, then the threads to spare
     QTest::addColumn<QString>("limited");
-    const QString noThread = "limited: The system has no thread to spare for a hint. | game kept | no wait cursor";
+    const QString noThread =
+        "limited: The system has no thread to spare for a hint. | game kept | no wait cursor";
     QTest::newRow("cube, no thread") << QByteArray("cube 0") << noThread;
     QTest::newRow("WENDLO, no thread") << QByteArray("wendlo 0") << noThread;
     QTest::newRow("Quirlo 3 by 3 at level 2, no thread") << QByteArray("quirlo 0") << noThread;

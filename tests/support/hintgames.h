@@ -28,11 +28,12 @@ inline QString WaitCursorState() {
 // messages shown, what became of the game and whether the wait cursor is
 // gone.
 inline int PlayHints(const Game& game, SaidMessages& said, const std::function<bool()>& limit,
-              const std::function<void()>& lift) {
+                     const std::function<void()>& lift) {
     const int score = game.score();
     const QString position = game.position();
     const auto outcome = [&](int score, const QString& position) {
-        if (game.position() == position && game.score() == score) return QStringLiteral("game kept");
+        if (game.position() == position && game.score() == score)
+            return QStringLiteral("game kept");
         if (game.score() == score + 1) return QStringLiteral("one move made");
         return QStringLiteral("game changed");
     };
@@ -47,14 +48,16 @@ inline int PlayHints(const Game& game, SaidMessages& said, const std::function<b
         // Time for a wait cursor that would stay to show.
         WaitUntil([] { return false; }, 300);
         lift();
-        Say("limited: " + said.Take() + " | " + outcome(score, position) + " | " + WaitCursorState());
+        Say("limited: " + said.Take() + " | " + outcome(score, position) + " | " +
+            WaitCursorState());
     }
     const int liftedScore = game.score();
     const QString liftedPosition = game.position();
     game.hint();
     WaitUntil([&] { return !said.texts.isEmpty() || game.score() != liftedScore; }, 90000);
     WaitUntil([] { return !QGuiApplication::overrideCursor(); }, 1000);
-    Say("lifted: " + said.Take() + " | " + outcome(liftedScore, liftedPosition) + " | " + WaitCursorState());
+    Say("lifted: " + said.Take() + " | " + outcome(liftedScore, liftedPosition) + " | " +
+        WaitCursorState());
     return 0;
 }
 
@@ -78,16 +81,18 @@ inline int PlayHintCase(const QByteArray& name, const std::function<bool()>& lim
         QTest::keyClick(box, Qt::Key_Space); // on a column
         QTest::keyClick(box, Qt::Key_Up, Qt::ShiftModifier);
         if (ScoreOf(w.Score1) != 2) return 3;
-        return PlayHints({[&] { return ScoreOf(w.Score1); },
-                          [&] {
-                              const CubeModel& c = w.Game.Cube;
-                              QString faces;
-                              for (const TFace* face : {&c.Up, &c.Front, &c.Down, &c.Back, &c.Left, &c.Right})
-                                  for (Colour colour : *face) faces += QString::number(int(colour));
-                              return faces;
-                          },
-                          [&] { QTest::keyClick(box, Qt::Key_H); }},
-                         said, limit, lift);
+        return PlayHints(
+            {[&] { return ScoreOf(w.Score1); },
+             [&] {
+                 const CubeModel& c = w.Game.Cube;
+                 QString faces;
+                 for (const TFace* face : {&c.Up, &c.Front, &c.Down, &c.Back, &c.Left, &c.Right})
+                     for (Colour colour : *face)
+                         faces += QString::number(int(colour));
+                 return faces;
+             },
+             [&] { QTest::keyClick(box, Qt::Key_H); }},
+            said, limit, lift);
     }
     if (name == "wendlo") {
         Tfword w;
@@ -100,7 +105,8 @@ inline int PlayHintCase(const QByteArray& name, const std::function<bool()>& lim
         return PlayHints({[&] { return ScoreOf(w.Score1); },
                           [&] {
                               QString tiles;
-                              for (const Tmypanel* tile : w.Tiles) tiles += tile->accessibleDescription() + ';';
+                              for (const Tmypanel* tile : w.Tiles)
+                                  tiles += tile->accessibleDescription() + ';';
                               return tiles;
                           },
                           [&] { QTest::keyClick(&w, Qt::Key_H); }},
@@ -114,7 +120,9 @@ inline int PlayHintCase(const QByteArray& name, const std::function<bool()>& lim
         FixedClock fixed(43200001u);
         w.LoadStartPicture(StartPicture::Glyph); // 3 by 3
         w.Level2->trigger();
-        const auto press = [&] { QTest::mouseClick(w.PuzzleImage, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20)); };
+        const auto press = [&] {
+            QTest::mouseClick(w.PuzzleImage, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+        };
         press(); // the mess
         press(); // the gap
         if (!w.Board.Playing() || w.Board.Count() != 9) return 3;
@@ -132,4 +140,3 @@ inline int PlayHintCase(const QByteArray& name, const std::function<bool()>& lim
     }
     return 2;
 }
-

@@ -66,8 +66,9 @@ namespace limits_detail {
 inline std::atomic<bool> budgeted{false};
 inline std::atomic<long long> budget{0};
 inline void* take(std::size_t size, std::size_t align, bool nothrow) {
-    void* p = align > alignof(std::max_align_t) ? std::aligned_alloc(align, (size + align - 1) / align * align)
-                                                : std::malloc(size ? size : 1);
+    void* p = align > alignof(std::max_align_t)
+                  ? std::aligned_alloc(align, (size + align - 1) / align * align)
+                  : std::malloc(size ? size : 1);
     if (p && budgeted.load()) {
         const long long used = (long long)malloc_usable_size(p);
         if (budget.fetch_sub(used) < used) {
@@ -85,20 +86,48 @@ inline void give(void* p) {
     std::free(p);
 }
 } // namespace limits_detail
-void* operator new(std::size_t n) { return limits_detail::take(n, 0, false); }
-void* operator new[](std::size_t n) { return limits_detail::take(n, 0, false); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return limits_detail::take(n, 0, true); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return limits_detail::take(n, 0, true); }
-void* operator new(std::size_t n, std::align_val_t a) { return limits_detail::take(n, std::size_t(a), false); }
-void* operator new[](std::size_t n, std::align_val_t a) { return limits_detail::take(n, std::size_t(a), false); }
-void operator delete(void* p) noexcept { limits_detail::give(p); }
-void operator delete[](void* p) noexcept { limits_detail::give(p); }
-void operator delete(void* p, std::size_t) noexcept { limits_detail::give(p); }
-void operator delete[](void* p, std::size_t) noexcept { limits_detail::give(p); }
-void operator delete(void* p, std::align_val_t) noexcept { limits_detail::give(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { limits_detail::give(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { limits_detail::give(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { limits_detail::give(p); }
+void* operator new(std::size_t n) {
+    return limits_detail::take(n, 0, false);
+}
+void* operator new[](std::size_t n) {
+    return limits_detail::take(n, 0, false);
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    return limits_detail::take(n, 0, true);
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    return limits_detail::take(n, 0, true);
+}
+void* operator new(std::size_t n, std::align_val_t a) {
+    return limits_detail::take(n, std::size_t(a), false);
+}
+void* operator new[](std::size_t n, std::align_val_t a) {
+    return limits_detail::take(n, std::size_t(a), false);
+}
+void operator delete(void* p) noexcept {
+    limits_detail::give(p);
+}
+void operator delete[](void* p) noexcept {
+    limits_detail::give(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    limits_detail::give(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    limits_detail::give(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    limits_detail::give(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    limits_detail::give(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    limits_detail::give(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    limits_detail::give(p);
+}
 #endif
 
 // No more address space than the process has mapped and `headroom` bytes:
@@ -122,7 +151,9 @@ public:
         on_ = pages > 0 && setrlimit(RLIMIT_AS, &tight) == 0;
 #endif
     }
-    ~AddressSpaceLimit() { Lift(); }
+    ~AddressSpaceLimit() {
+        Lift();
+    }
     AddressSpaceLimit(const AddressSpaceLimit&) = delete;
     AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
     // Whether the limit could be set.
@@ -205,7 +236,8 @@ public:
     DescriptorLimit& operator=(const DescriptorLimit&) = delete;
     bool On() const { return on_; }
     void Lift() {
-        for (int fd : taken_) ::close(fd);
+        for (int fd : taken_)
+            ::close(fd);
         taken_.clear();
         setrlimit(RLIMIT_NOFILE, &saved_);
         on_ = false;
@@ -222,7 +254,8 @@ class SaidMessages : public MessageRecorder {
 public:
     // The texts shown since the last call, joined by "; ", or "-" for none.
     QString Take() {
-        const QString said = texts.isEmpty() ? QStringLiteral("-") : texts.join(QStringLiteral("; "));
+        const QString said =
+            texts.isEmpty() ? QStringLiteral("-") : texts.join(QStringLiteral("; "));
         texts.clear();
         return said;
     }
@@ -231,8 +264,8 @@ public:
 // ------------------------------------------------------------ in the test
 
 struct CaseRun {
-    QStringList lines;  // what the child said
-    QString failure;    // empty when it ended with 0 as it should
+    QStringList lines; // what the child said
+    QString failure;   // empty when it ended with 0 as it should
 };
 
 // Runs case `name` in a child, which should end with `exitCode`; `env` is
@@ -274,7 +307,8 @@ public:
     static QString Parent() {
         if (::access("/sys/fs/cgroup/pids/cgroup.procs", W_OK) == 0) return "/sys/fs/cgroup/pids";
         QFile controllers("/sys/fs/cgroup/cgroup.subtree_control");
-        if (controllers.open(QIODevice::ReadOnly) && controllers.readAll().split(' ').contains("pids") &&
+        if (controllers.open(QIODevice::ReadOnly) &&
+            controllers.readAll().split(' ').contains("pids") &&
             ::access("/sys/fs/cgroup/cgroup.procs", W_OK) == 0)
             return "/sys/fs/cgroup";
         return QString();
@@ -299,7 +333,7 @@ private:
     QString dir_;
 };
 
-#define BRIMZEL_LIMITS_TEST_MAIN(TestClass, PlayCase)                                             \
+#define BRIMZEL_LIMITS_TEST_MAIN(TestClass, PlayCase)                                              \
     int main(int argc, char** argv) {                                                              \
         const QByteArray playCase = qgetenv("BRIMZEL_LIMITS_CASE");                                \
         if (!playCase.isEmpty()) {                                                                 \

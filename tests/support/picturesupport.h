@@ -10,8 +10,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdint>
 #include <functional>

@@ -25,19 +25,19 @@
 #include "imagesupport.h"
 #include "picture/upicture.h"
 #include "picture/upreview.h"
+#include "platform/core/random.h"
+#include "platform/system/screen.h"
 #include "platform/widgets/imagecontrol.h"
 #include "platform/widgets/menus.h"
 #include "platform/widgets/messages.h"
-#include "platform/core/random.h"
-#include "platform/system/screen.h"
 #include "shell/forms.h"
 #include "shell/uabout.h"
 #include "shell/ustart.h"
 #include "word/uword.h"
 #include "word/wordsolver.h"
 
-#include <QAccessible>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -73,8 +73,8 @@ namespace walk {
 // its size cropped to the screen, or nothing new (a file it cannot read).
 struct Picture {
     QString name;
-    QSize size; // invalid for one that cannot be read
-    QString path;   // a file to open
+    QSize size;          // invalid for one that cannot be read
+    QString path;        // a file to open
     QByteArray png = {}; // or a picture to paste
 };
 
@@ -204,12 +204,13 @@ private:
         // Narrower and wider than Quirlo's menu (one row needs 289 pixels,
         // its narrowest form 80 with the bar's frame), too small to play,
         // and larger than the screen.
-        const QSize sizes[] = {{64, 48},   {127, 64},  {1, 60},    {288, 50},  {289, 50},
-                               {200, 150}, {400, 300}, {641, 100}, {641, 480}, {800, 600},
+        const QSize sizes[] = {{64, 48},    {127, 64},  {1, 60},    {288, 50},  {289, 50},
+                               {200, 150},  {400, 300}, {641, 100}, {641, 480}, {800, 600},
                                {1000, 700}, {1600, 40}, {90, 900}};
         int k = 0;
         for (const QSize& s : sizes) {
-            const QImage image = Solid(s.width(), s.height(), QColor::fromHsv((k * 37) % 360, 200, 200).rgb());
+            const QImage image =
+                Solid(s.width(), s.height(), QColor::fromHsv((k * 37) % 360, 200, 200).rgb());
             const bool jpeg = k % 3 == 2;
             const QString name = QStringLiteral("p%1x%2.%3")
                                      .arg(s.width())
@@ -316,7 +317,8 @@ private:
     }
 
     void drag(QWidget* w, QPoint from, int moves) {
-        note(QStringLiteral("%1: drag from %2,%3").arg(w->objectName()).arg(from.x()).arg(from.y()));
+        note(
+            QStringLiteral("%1: drag from %2,%3").arg(w->objectName()).arg(from.x()).arg(from.y()));
         QTest::mousePress(w, Qt::LeftButton, {}, from);
         QPoint at = from;
         for (int i = 0; i < moves; ++i) {
@@ -406,7 +408,8 @@ private:
         if (menu && what < 4) {
             QList<QAction*> items;
             for (QAction* a : menu->actions())
-                if (a->isVisible() && !a->isSeparator() && !menu->actionGeometry(a).isEmpty()) items << a;
+                if (a->isVisible() && !a->isSeparator() && !menu->actionGeometry(a).isEmpty())
+                    items << a;
             if (!items.isEmpty()) {
                 QAction* a = items[pick(int(items.size()))];
                 note(QStringLiteral("%1: click %2").arg(menu->objectName(), a->objectName()));
@@ -414,8 +417,8 @@ private:
                 return;
             }
         }
-        static const int keys[] = {Qt::Key_Down, Qt::Key_Up, Qt::Key_Return, Qt::Key_Escape,
-                                   Qt::Key_Right, Qt::Key_Left};
+        static const int keys[] = {Qt::Key_Down,   Qt::Key_Up,    Qt::Key_Return,
+                                   Qt::Key_Escape, Qt::Key_Right, Qt::Key_Left};
         const int k = keys[pick(int(std::size(keys)))];
         note(QStringLiteral("%1: key %2").arg(popup->objectName(), QKeySequence(k).toString()));
         QTest::keyClick(popup, Qt::Key(k));
@@ -427,10 +430,11 @@ private:
             int key;
         };
         // Exit ends the program, and the walk with it: not among them.
-        const Button buttons[] = {{fstart->btnquirlo, Qt::Key_Q},  {fstart->btncircles, Qt::Key_C},
-                                  {fstart->btnword, Qt::Key_W},    {fstart->btnmagic, Qt::Key_M},
-                                  {fstart->btnstop99, Qt::Key_S},  {fstart->btnresetclock, Qt::Key_R},
-                                  {fstart->btnabout, Qt::Key_F1}};
+        const Button buttons[] = {
+            {fstart->btnquirlo, Qt::Key_Q}, {fstart->btncircles, Qt::Key_C},
+            {fstart->btnword, Qt::Key_W},   {fstart->btnmagic, Qt::Key_M},
+            {fstart->btnstop99, Qt::Key_S}, {fstart->btnresetclock, Qt::Key_R},
+            {fstart->btnabout, Qt::Key_F1}};
         const int which = pick(10) < 6 ? pick(2) : pick(int(std::size(buttons)));
         const Button& b = buttons[which];
         if (chance(50)) {
@@ -486,8 +490,9 @@ private:
                         chance(15) ? Qt::RightButton : Qt::LeftButton);
             }
         } else if (what < 60) {
-            static const int keys[] = {Qt::Key_Space, Qt::Key_Return, Qt::Key_Left, Qt::Key_Right,
-                                       Qt::Key_Up,    Qt::Key_Down,   Qt::Key_Space, Qt::Key_Escape};
+            static const int keys[] = {Qt::Key_Space, Qt::Key_Return, Qt::Key_Left,
+                                       Qt::Key_Right, Qt::Key_Up,     Qt::Key_Down,
+                                       Qt::Key_Space, Qt::Key_Escape};
             const int k = keys[pick(int(std::size(keys)))];
             key(w, k, {}, QKeySequence(k).toString());
         } else if (what < 68) {
@@ -544,14 +549,15 @@ private:
             const int k = pick(TileCount);
             clickAt(w->Tiles[k], QPoint(5, 5));
         } else if (what < 45) {
-            static const int keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down,
+            static const int keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,   Qt::Key_Down,
                                        Qt::Key_A,    Qt::Key_Z,     Qt::Key_Space};
             const int k = keys[pick(int(std::size(keys)))];
             key(w, k, {}, QKeySequence(k).toString());
         } else if (what < 60) {
             undoRedo(w);
         } else if (what < 64) {
-            const bool wanted = !w->Board.SloganEntry && w->Board.Position() != w->Board.SloganGoal() &&
+            const bool wanted = !w->Board.SloganEntry &&
+                                w->Board.Position() != w->Board.SloganGoal() &&
                                 WordSolver::Reachable(w->Board.Position(), w->Board.SloganGoal());
             const SlidePosition before = w->Board.Position();
             key(w, Qt::Key_H, {}, "H");
@@ -659,8 +665,11 @@ private:
         bool operator==(const PictureState&) const = default;
     };
     static PictureState stateOf(const Tfpicture* w) {
-        PictureState s{w->PuzzleImage ? w->PuzzleImage->Picture() : QImage(), {},
-                       w->Board.PlayState, w->Board.LastScore, w->Board.ScoreShown};
+        PictureState s{w->PuzzleImage ? w->PuzzleImage->Picture() : QImage(),
+                       {},
+                       w->Board.PlayState,
+                       w->Board.LastScore,
+                       w->Board.ScoreShown};
         for (int k = 1; k <= w->Board.Count(); ++k)
             s.chips.push_back(w->Board.Chips[k].Location);
         return s;
@@ -688,8 +697,7 @@ private:
 
     // Ctrl+Z alone, Ctrl+Y alone, or the two in turn: a move taken back
     // and made again leaves the game as it was.
-    template <class Window>
-    void undoRedo(Window* w) {
+    template <class Window> void undoRedo(Window* w) {
         const int how = pick(4);
         if (how == 0) {
             key(w, Qt::Key_Z, Qt::ControlModifier, "Ctrl+Z");
@@ -710,11 +718,10 @@ private:
         settle();
         if (!(stateOf(w) == before))
             undoBroken_ = QStringLiteral("%1: Ctrl+Z then Ctrl+Y did not give back the %2")
-                              .arg(w->objectName(), QLatin1String(w == static_cast<void*>(fpicture)
-                                                                      ? "picture"
-                                                                  : w == static_cast<void*>(fword)
-                                                                      ? "board"
-                                                                      : "faces"));
+                              .arg(w->objectName(),
+                                   QLatin1String(w == static_cast<void*>(fpicture) ? "picture"
+                                                 : w == static_cast<void*>(fword)  ? "board"
+                                                                                   : "faces"));
     }
 
     // ---- The rules ----
@@ -768,7 +775,8 @@ private:
                         .arg(w->width());
                 const auto* overflow = row->findChild<QToolButton*>("qt_menubar_ext_button");
                 if (overflow && overflow->isVisible())
-                    return QStringLiteral("row %1 hides items behind its overflow button").arg(k + 1);
+                    return QStringLiteral("row %1 hides items behind its overflow button")
+                        .arg(k + 1);
                 const QRect inside(0, 0, row->width(), rowHeight);
                 const QList<QAction*> actions = row->actions();
                 for (int i = 0; i < actions.size(); ++i) {
@@ -781,7 +789,8 @@ private:
                             .arg(actions[i]->objectName(), Describe(r))
                             .arg(k + 1);
                     for (int j = 0; j < i; ++j)
-                        if (!actions[j]->text().isEmpty() && r.intersects(row->actionGeometry(actions[j])))
+                        if (!actions[j]->text().isEmpty() &&
+                            r.intersects(row->actionGeometry(actions[j])))
                             return QStringLiteral("%1 and %2 overlap in row %3")
                                 .arg(actions[j]->objectName(), actions[i]->objectName())
                                 .arg(k + 1);
@@ -826,20 +835,23 @@ private:
             spokenRows << row;
             for (int j = 0; j < child->childCount(); ++j) {
                 QAccessibleInterface* item = child->child(j);
-                if (!item) return QStringLiteral("%1 item %2 missing").arg(row->objectName()).arg(j + 1);
+                if (!item)
+                    return QStringLiteral("%1 item %2 missing").arg(row->objectName()).arg(j + 1);
                 auto* action = qobject_cast<QAction*>(item->object());
                 const QString name = action ? action->objectName() : QStringLiteral("?");
                 if (item->role() != QAccessible::MenuItem)
                     return QStringLiteral("%1 in %2 has role %3, not a menu item")
                         .arg(name, row->objectName())
                         .arg(int(item->role()));
-                if (!action) return QStringLiteral("an item of %1 has no action").arg(row->objectName());
+                if (!action)
+                    return QStringLiteral("an item of %1 has no action").arg(row->objectName());
                 if (!action->isVisible()) continue;
                 ++found[name];
                 if (item->text(QAccessible::Name) != Spoken(action))
                     return QStringLiteral("%1 is named \"%2\", not \"%3\"")
                         .arg(name, item->text(QAccessible::Name), Spoken(action));
-                const QRect drawn = row->actionGeometry(action).translated(row->mapToGlobal(QPoint(0, 0)));
+                const QRect drawn =
+                    row->actionGeometry(action).translated(row->mapToGlobal(QPoint(0, 0)));
                 if (!action->text().isEmpty() && item->rect() != drawn)
                     return QStringLiteral("%1 is told at %2 but drawn at %3 in %4")
                         .arg(name, Describe(item->rect()), Describe(drawn), row->objectName());
@@ -859,7 +871,10 @@ private:
                     .arg(rows.size());
         for (const QString& name : menuOf(w))
             if (found[name] != 1)
-                return QStringLiteral("%1 told %2 times over %3 rows").arg(name).arg(found[name]).arg(rows.size());
+                return QStringLiteral("%1 told %2 times over %3 rows")
+                    .arg(name)
+                    .arg(found[name])
+                    .arg(rows.size());
         return QString();
     }
 
@@ -892,7 +907,7 @@ private:
         if (fpicture->isVisible()) {
             const ChipBoard& b = fpicture->Board;
             const QString s = QString::number(b.LastScore);
-            const QString title = !b.ScoreShown ? QStringLiteral("Quirlo")
+            const QString title = !b.ScoreShown                   ? QStringLiteral("Quirlo")
                                   : fpicture->ClientWidth() > 180 ? "Score: " + s
                                                                   : s;
             if (fpicture->windowTitle() != title)
@@ -906,11 +921,13 @@ private:
         if (fword->isVisible()) {
             const QString line = QStringLiteral("Score: %1").arg(fword->Board.MoveCount);
             if (fword->Score1->text() != line)
-                return QStringLiteral("fword: score \"%1\", not \"%2\"").arg(fword->Score1->text(), line);
+                return QStringLiteral("fword: score \"%1\", not \"%2\"")
+                    .arg(fword->Score1->text(), line);
         }
         if (fmagiccube->isVisible()) {
             const CubeGame& g = fmagiccube->Game;
-            const QString line = g.RandomPlay ? QString() : QStringLiteral("Score: %1").arg(g.MoveCount);
+            const QString line =
+                g.RandomPlay ? QString() : QStringLiteral("Score: %1").arg(g.MoveCount);
             if (fmagiccube->Score1->text() != line)
                 return QStringLiteral("fmagiccube: score \"%1\", not \"%2\"")
                     .arg(fmagiccube->Score1->text(), line);

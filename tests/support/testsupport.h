@@ -2,9 +2,9 @@
 // Seams for tests: read message boxes instead of showing them, fix the
 // random generator's clock, fix the screen size. Each restores the real
 // thing when it goes out of scope.
-#include "platform/widgets/messages.h"
 #include "platform/core/random.h"
 #include "platform/system/screen.h"
+#include "platform/widgets/messages.h"
 
 #include <QStringList>
 #include <cstdint>

@@ -10,9 +10,9 @@
 // line); one that is installed but does not come up is a failure. The
 // manager, and the private session bus xfwm4 keeps its settings on, end with
 // the test.
-#include "xserver.h"
 #include "shell/forms.h"
 #include "shell/ustart.h"
+#include "xserver.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,8 +22,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 #include <memory>
+#include <vector>
 #include <xcb/xcb.h>
 
 // What the test reads from the X server itself, never from Qt: the
@@ -51,8 +51,8 @@ public:
 
     QList<quint32> Property(xcb_window_t w, const char* name, xcb_atom_t type) const {
         QList<quint32> values;
-        auto* r = xcb_get_property_reply(
-            c_, xcb_get_property(c_, 0, w, Atom(name), type, 0, 4096), nullptr);
+        auto* r = xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, Atom(name), type, 0, 4096),
+                                         nullptr);
         if (r && r->format == 32 && r->type == type) {
             const auto* data = static_cast<const quint32*>(xcb_get_property_value(r));
             for (int i = 0; i < xcb_get_property_value_length(r) / 4; ++i)
@@ -104,8 +104,7 @@ public:
         if (top == XCB_WINDOW_NONE) return {};
         auto* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, top), nullptr);
         if (!g) return {};
-        const QRect r(g->x, g->y, g->width + 2 * g->border_width,
-                      g->height + 2 * g->border_width);
+        const QRect r(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
         std::free(g);
         return r;
     }
@@ -117,8 +116,8 @@ public:
         const QList<quint32> e = Property(w, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
         if (e.size() != 4) return Frame(w);
         auto* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr);
-        auto* t = xcb_translate_coordinates_reply(
-            c_, xcb_translate_coordinates(c_, w, root_, 0, 0), nullptr);
+        auto* t = xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, w, root_, 0, 0),
+                                                  nullptr);
         QRect r;
         if (g && t)
             r = QRect(t->dst_x - int(e[0]), t->dst_y - int(e[2]), g->width + int(e[0] + e[1]),
@@ -302,10 +301,14 @@ public:
     int Start(const QByteArray& name) {
         // Debian's packages for each, and the name of its program.
         static const QHash<QByteArray, std::pair<const char*, const char*>> known{
-            {"openbox", {"openbox", "openbox"}},   {"xfwm4", {"xfwm4", "xfwm4"}},
-            {"mutter", {"mutter", "mutter"}},      {"kwin", {"kwin-x11", "kwin_x11"}},
-            {"metacity", {"metacity", "metacity"}}, {"fluxbox", {"fluxbox", "fluxbox"}},
-            {"i3", {"i3-wm", "i3"}},               {"icewm", {"icewm", "icewm"}}};
+            {"openbox", {"openbox", "openbox"}},
+            {"xfwm4", {"xfwm4", "xfwm4"}},
+            {"mutter", {"mutter", "mutter"}},
+            {"kwin", {"kwin-x11", "kwin_x11"}},
+            {"metacity", {"metacity", "metacity"}},
+            {"fluxbox", {"fluxbox", "fluxbox"}},
+            {"i3", {"i3-wm", "i3"}},
+            {"icewm", {"icewm", "icewm"}}};
         if (!known.contains(name)) {
             std::fprintf(stderr, "FAIL: BRIMZEL_WM names no manager this test knows: '%s'\n",
                          name.constData());
@@ -335,7 +338,10 @@ public:
         QList<QByteArray> args{QFile::encodeName(path)};
         if (name == "openbox") args << "--sm-disable";
         if (name == "xfwm4") args << "--compositor=off";
-        if (name == "mutter") args << "--x11" << "--replace" << "--sm-disable";
+        if (name == "mutter")
+            args << "--x11"
+                 << "--replace"
+                 << "--sm-disable";
         if (name == "kwin" || name == "metacity") args << "--replace";
         if (name == "i3") {
             // Without a file of its own, i3 asks the player to write one.

@@ -18,7 +18,8 @@ constexpr std::int8_t Empty = '_';
 
 SlidePosition FromText(const char* text) {
     SlidePosition p;
-    for (int c = 0; c < 16; ++c) p[c] = std::int8_t(text[c] == '.' ? -1 : text[c]);
+    for (int c = 0; c < 16; ++c)
+        p[c] = std::int8_t(text[c] == '.' ? -1 : text[c]);
     return p;
 }
 
@@ -47,10 +48,12 @@ const std::vector<int>& NeighboursOf(int cell) {
 // nothing shared with the solver.
 int OracleDistance(const SlidePosition& from, const SlidePosition& goal) {
     std::map<int, std::uint64_t> code{{-1, 15}};
-    for (int c = 0; c < 16; ++c) code.emplace(goal[c], code.size() - 1);
+    for (int c = 0; c < 16; ++c)
+        code.emplace(goal[c], code.size() - 1);
     auto pack = [&](const SlidePosition& p) {
         std::uint64_t key = 0;
-        for (int c = 0; c < 16; ++c) key |= code.at(p[c]) << (4 * c);
+        for (int c = 0; c < 16; ++c)
+            key |= code.at(p[c]) << (4 * c);
         return key;
     };
     const std::uint64_t target = pack(goal);
@@ -61,7 +64,8 @@ int OracleDistance(const SlidePosition& from, const SlidePosition& goal) {
         for (const std::uint64_t key : level) {
             if (key == target) return d;
             int gap = 0;
-            while (((key >> (4 * gap)) & 15) != 15) ++gap;
+            while (((key >> (4 * gap)) & 15) != 15)
+                ++gap;
             for (int n : NeighboursOf(gap)) {
                 const std::uint64_t tile = (key >> (4 * n)) & 15;
                 const std::uint64_t moved =
@@ -118,22 +122,26 @@ SlidePosition Shown(const WordBoard& b) {
 
 // Replays the moves as presses on the board: every press must move a tile
 // and the board must end up reading the goal.
-void CheckReplay(const SlidePosition& from, const std::vector<int>& moves, const SlidePosition& goal) {
+void CheckReplay(const SlidePosition& from, const std::vector<int>& moves,
+                 const SlidePosition& goal) {
     WordBoard b = BoardOf(from);
-    for (int m : moves) QVERIFY2(b.MoveFrom(m), qPrintable(QString("press on cell %1").arg(m)));
+    for (int m : moves)
+        QVERIFY2(b.MoveFrom(m), qPrintable(QString("press on cell %1").arg(m)));
     QCOMPARE(Shown(b), goal);
 }
 
 // Korf's goal: gap top left, tile t on cell t (classes 1..15).
 SlidePosition KorfGoal() {
     SlidePosition g;
-    for (int c = 0; c < 16; ++c) g[c] = std::int8_t(c == 0 ? -1 : c);
+    for (int c = 0; c < 16; ++c)
+        g[c] = std::int8_t(c == 0 ? -1 : c);
     return g;
 }
 
 SlidePosition KorfInstance(const std::array<int, 16>& cells) {
     SlidePosition p;
-    for (int c = 0; c < 16; ++c) p[c] = std::int8_t(cells[c] == 0 ? -1 : cells[c]);
+    for (int c = 0; c < 16; ++c)
+        p[c] = std::int8_t(cells[c] == 0 ? -1 : cells[c]);
     return p;
 }
 
@@ -191,7 +199,8 @@ void TestWordSolver::shortestAgainstBreadthFirst() {
         QVERIFY(solution.has_value());
         QCOMPARE(int(solution->size()), expected);
         CheckReplay(from, *solution, goal);
-        if (!solution->empty()) QCOMPARE(solver.NextMove(from), std::optional<int>(solution->front()));
+        if (!solution->empty())
+            QCOMPARE(solver.NextMove(from), std::optional<int>(solution->front()));
     }
 }
 
@@ -200,10 +209,14 @@ void TestWordSolver::korfInstances_data() {
     QTest::addColumn<int>("length");
     // The shortest of Korf's 100 (his numbers 55, 16, 42 and 79) with the
     // published optimal lengths.
-    QTest::newRow("55") << KorfInstance({13, 8, 14, 3, 9, 1, 0, 7, 15, 5, 4, 10, 12, 2, 6, 11}) << 41;
-    QTest::newRow("16") << KorfInstance({1, 3, 2, 5, 10, 9, 15, 6, 8, 14, 13, 11, 12, 4, 7, 0}) << 42;
-    QTest::newRow("42") << KorfInstance({4, 5, 7, 2, 9, 14, 12, 13, 0, 3, 6, 11, 8, 1, 15, 10}) << 42;
-    QTest::newRow("79") << KorfInstance({0, 1, 9, 7, 11, 13, 5, 3, 14, 12, 4, 2, 8, 6, 10, 15}) << 42;
+    QTest::newRow("55") << KorfInstance({13, 8, 14, 3, 9, 1, 0, 7, 15, 5, 4, 10, 12, 2, 6, 11})
+                        << 41;
+    QTest::newRow("16") << KorfInstance({1, 3, 2, 5, 10, 9, 15, 6, 8, 14, 13, 11, 12, 4, 7, 0})
+                        << 42;
+    QTest::newRow("42") << KorfInstance({4, 5, 7, 2, 9, 14, 12, 13, 0, 3, 6, 11, 8, 1, 15, 10})
+                        << 42;
+    QTest::newRow("79") << KorfInstance({0, 1, 9, 7, 11, 13, 5, 3, 14, 12, 4, 2, 8, 6, 10, 15})
+                        << 42;
 }
 
 void TestWordSolver::korfInstances() {
@@ -232,14 +245,16 @@ void TestWordSolver::reachability_data() {
     QTest::newRow("one slide away") << FromText("ABCDEFGHIJK.MNOL") << distinct << true;
     QTest::newRow("two tiles swapped") << FromText("BACDEFGHIJKLMNO.") << distinct << false;
     QTest::newRow("swapped, then a slide") << FromText("BACDEFGHIJK.MNOL") << distinct << false;
-    QTest::newRow("gap swapped two cells away") << FromText("ABCDEFGHIJKLM.ON") << distinct << false;
+    QTest::newRow("gap swapped two cells away")
+        << FromText("ABCDEFGHIJKLM.ON") << distinct << false;
     QTest::newRow("three tiles rotated") << FromText("BCADEFGHIJKLMNO.") << distinct << true;
     QTest::newRow("three-cycle through the gap, gap far")
         << FromText(".BCAEFGHIJKLMNOD") << distinct << true;
     QTest::newRow("gap and one tile swapped, gap far")
         << FromText(".BCAEFGHIJKLMNOD") << FromText("DBCAEFGHIJKLMNO.") << false;
     const SlidePosition slogan = FromText("LESSRAINMORESUN.");
-    QTest::newRow("repeated letters, two swapped") << FromText("ELSSRAINMORESUN.") << slogan << true;
+    QTest::newRow("repeated letters, two swapped")
+        << FromText("ELSSRAINMORESUN.") << slogan << true;
     QTest::newRow("repeated letters, gap far") << FromText(".LESSRAINMORESUN") << slogan << true;
     QTest::newRow("other tiles") << FromText("LESSRAINMORESUX.") << slogan << false;
     QTest::newRow("two gaps") << FromText("LESSRAINMORES.N.") << slogan << false;

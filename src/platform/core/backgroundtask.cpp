@@ -2,8 +2,7 @@
 
 namespace platform {
 
-QString HintFailureText(TaskFailure failure)
-{
+QString HintFailureText(TaskFailure failure) {
     switch (failure) {
     case TaskFailure::OutOfMemory:
         return QStringLiteral("Not enough memory for a hint.");
@@ -13,32 +12,26 @@ QString HintFailureText(TaskFailure failure)
     return QString();
 }
 
-BackgroundTask::BackgroundTask(QObject* parent) : QObject(parent)
-{
+BackgroundTask::BackgroundTask(QObject* parent) : QObject(parent) {
     waitDelay_.setSingleShot(true);
     waitDelay_.setInterval(WaitCursorDelayMs);
     connect(&waitDelay_, &QTimer::timeout, this, [this] {
-        if (busy_ && !waitCursor_)
-            waitCursor_.emplace();
+        if (busy_ && !waitCursor_) waitCursor_.emplace();
     });
 }
 
-BackgroundTask::~BackgroundTask()
-{
-    if (cancel_)
-        cancel_->store(true);
+BackgroundTask::~BackgroundTask() {
+    if (cancel_) cancel_->store(true);
     {
         const std::lock_guard lock(lock_);
         jobs_.clear();
         quitting_ = true;
     }
     wake_.notify_all();
-    if (worker_.joinable())
-        worker_.join();
+    if (worker_.joinable()) worker_.join();
 }
 
-bool BackgroundTask::post(std::function<void()> job)
-{
+bool BackgroundTask::post(std::function<void()> job) {
     {
         const std::lock_guard lock(lock_);
         jobs_.push_back(std::move(job));
@@ -57,15 +50,13 @@ bool BackgroundTask::post(std::function<void()> job)
     return false;
 }
 
-void BackgroundTask::runJobs()
-{
+void BackgroundTask::runJobs() {
     for (;;) {
         std::function<void()> job;
         {
             std::unique_lock lock(lock_);
             wake_.wait(lock, [this] { return quitting_ || !jobs_.empty(); });
-            if (quitting_)
-                return;
+            if (quitting_) return;
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }
@@ -78,21 +69,16 @@ void BackgroundTask::runJobs()
     }
 }
 
-void BackgroundTask::fail(std::uint64_t ticket, TaskFailure failure, Failed failed)
-{
+void BackgroundTask::fail(std::uint64_t ticket, TaskFailure failure, Failed failed) {
     QTimer::singleShot(0, this, [this, ticket, failure, failed = std::move(failed)] {
-        if (ticket != ticket_)
-            return;
+        if (ticket != ticket_) return;
         end();
-        if (failed)
-            failed(failure);
+        if (failed) failed(failure);
     });
 }
 
-std::shared_ptr<std::atomic<bool>> BackgroundTask::begin()
-{
-    if (cancel_)
-        cancel_->store(true);
+std::shared_ptr<std::atomic<bool>> BackgroundTask::begin() {
+    if (cancel_) cancel_->store(true);
     cancel_ = std::make_shared<std::atomic<bool>>(false);
     ++ticket_;
     if (!busy_) {
@@ -103,8 +89,7 @@ std::shared_ptr<std::atomic<bool>> BackgroundTask::begin()
     return cancel_;
 }
 
-void BackgroundTask::end()
-{
+void BackgroundTask::end() {
     waitDelay_.stop();
     waitCursor_.reset();
     if (busy_) {
@@ -113,10 +98,8 @@ void BackgroundTask::end()
     }
 }
 
-void BackgroundTask::Cancel()
-{
-    if (cancel_)
-        cancel_->store(true);
+void BackgroundTask::Cancel() {
+    if (cancel_) cancel_->store(true);
     cancel_.reset();
     ++ticket_;
     end();

@@ -54,15 +54,13 @@ public:
     // for want of memory or threads, or no worker can be made, failed comes
     // instead (on this object's thread, never within Start itself).
     template <class R>
-    void Start(std::function<R(const std::atomic<bool>& cancel)> work, std::function<void(R)> finish,
-               Failed failed = {})
-    {
+    void Start(std::function<R(const std::atomic<bool>& cancel)> work,
+               std::function<void(R)> finish, Failed failed = {}) {
         auto cancel = begin();
         const std::uint64_t ticket = ticket_;
         auto job = [this, cancel, ticket, work = std::move(work), finish = std::move(finish),
                     failed]() mutable {
-            if (cancel->load())
-                return;
+            if (cancel->load()) return;
             std::optional<TaskFailure> failure;
             std::shared_ptr<R> answer;
             try {
@@ -77,20 +75,17 @@ public:
             QMetaObject::invokeMethod(
                 this,
                 [this, cancel, ticket, answer, failure, finish = std::move(finish), failed]() {
-                    if (cancel->load() || ticket != ticket_)
-                        return;
+                    if (cancel->load() || ticket != ticket_) return;
                     end();
                     if (failure) {
-                        if (failed)
-                            failed(*failure);
+                        if (failed) failed(*failure);
                     } else {
                         finish(std::move(*answer));
                     }
                 },
                 Qt::QueuedConnection);
         };
-        if (!post(std::move(job)))
-            fail(ticket, TaskFailure::NoThread, std::move(failed));
+        if (!post(std::move(job))) fail(ticket, TaskFailure::NoThread, std::move(failed));
     }
 
     // Drops the answer of the work under way and tells it to stop.

@@ -9,17 +9,14 @@ namespace platform {
 // ones that stand and the ones taken back. A game keeps one beside its
 // board: taking a move back hands it out to be reversed on the board, and
 // a new move drops whatever had been taken back, as every editor does.
-template <class Move>
-class History {
+template <class Move> class History {
 public:
-    void Clear()
-    {
+    void Clear() {
         moves_.clear();
         done_ = 0;
     }
 
-    void Record(const Move& move)
-    {
+    void Record(const Move& move) {
         moves_.resize(done_);
         moves_.push_back(move);
         done_ = moves_.size();
@@ -29,18 +26,14 @@ public:
     bool CanRedo() const { return done_ < moves_.size(); }
 
     // The last move that stands, now taken back; the caller reverses it.
-    std::optional<Move> TakeUndo()
-    {
-        if (!CanUndo())
-            return std::nullopt;
+    std::optional<Move> TakeUndo() {
+        if (!CanUndo()) return std::nullopt;
         return moves_[--done_];
     }
 
     // The first move taken back, standing again; the caller makes it anew.
-    std::optional<Move> TakeRedo()
-    {
-        if (!CanRedo())
-            return std::nullopt;
+    std::optional<Move> TakeRedo() {
+        if (!CanRedo()) return std::nullopt;
         return moves_[done_++];
     }
 

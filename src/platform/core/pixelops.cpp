@@ -27,7 +27,8 @@ QImage ConvertedHere(const QImage& image, QImage::Format format) {
         if (!colours.isEmpty()) band.setColorTable(colours);
         const QImage converted = band.convertToFormat(format);
         if (converted.isNull()) return QImage();
-        const std::size_t bytes = std::size_t(std::min(out.bytesPerLine(), converted.bytesPerLine()));
+        const std::size_t bytes =
+            std::size_t(std::min(out.bytesPerLine(), converted.bytesPerLine()));
         for (int r = 0; r < h; ++r)
             std::memcpy(out.scanLine(y + r), converted.constScanLine(r), bytes);
     }

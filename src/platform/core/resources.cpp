@@ -26,7 +26,8 @@ bool DescriptorsToSpare(int count) {
         opened.push_back(fd);
     }
     const bool enough = int(opened.size()) == count;
-    for (const int fd : opened) ::close(fd);
+    for (const int fd : opened)
+        ::close(fd);
     return enough;
 }
 

@@ -159,14 +159,13 @@ public:
         xcb_convert_selection(c_, window_, selection, target, property, XCB_CURRENT_TIME);
         xcb_flush(c_);
         bool refused = false;
-        const bool notified = waitFor(
-            [&](xcb_generic_event_t* e) {
-                if ((e->response_type & 0x7f) != XCB_SELECTION_NOTIFY) return false;
-                auto* n = reinterpret_cast<xcb_selection_notify_event_t*>(e);
-                if (n->requestor != window_ || n->selection != selection) return false;
-                refused = n->property == XCB_NONE;
-                return true;
-            });
+        const bool notified = waitFor([&](xcb_generic_event_t* e) {
+            if ((e->response_type & 0x7f) != XCB_SELECTION_NOTIFY) return false;
+            auto* n = reinterpret_cast<xcb_selection_notify_event_t*>(e);
+            if (n->requestor != window_ || n->selection != selection) return false;
+            refused = n->property == XCB_NONE;
+            return true;
+        });
         if (!notified || refused) return std::nullopt;
 
         // Its type and size first, before any of it is taken in.
@@ -202,8 +201,9 @@ private:
                 pumped_.start();
             }
             while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
-                const bool gone = (e->response_type & 0x7f) == XCB_DESTROY_NOTIFY &&
-                                  reinterpret_cast<xcb_destroy_notify_event_t*>(e)->window == owner_;
+                const bool gone =
+                    (e->response_type & 0x7f) == XCB_DESTROY_NOTIFY &&
+                    reinterpret_cast<xcb_destroy_notify_event_t*>(e)->window == owner_;
                 const bool found = !gone && wanted(e);
                 free(e);
                 if (gone) return false;
@@ -307,8 +307,7 @@ std::optional<ClipboardPicture> readXClipboard(QImage& out, QSize maxSize) {
     const std::size_t fixed = names.size();
     names.insert(names.end(), formats.begin(), formats.end());
     const std::vector<xcb_atom_t> atoms = x.intern(names);
-    const xcb_atom_t clipboard = atoms[0], targets = atoms[1], incr = atoms[2],
-                     property = atoms[3];
+    const xcb_atom_t clipboard = atoms[0], targets = atoms[1], incr = atoms[2], property = atoms[3];
     if (clipboard == XCB_NONE || property == XCB_NONE) return std::nullopt;
 
     if (x.owner(clipboard) == XCB_NONE) return ClipboardPicture::None;

@@ -1,7 +1,7 @@
 #include "platform/widgets/form.h"
 
-#include "platform/widgets/menus.h"
 #include "platform/system/screen.h"
+#include "platform/widgets/menus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,8 +43,11 @@ struct Atoms {
 
 const Atoms& atoms(xcb_connection_t* c) {
     static const Atoms known = [c] {
-        const char* const names[] = {"_NET_WM_NAME", "UTF8_STRING", "_NET_FRAME_EXTENTS",
-                                     "_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS",
+        const char* const names[] = {"_NET_WM_NAME",
+                                     "UTF8_STRING",
+                                     "_NET_FRAME_EXTENTS",
+                                     "_NET_SUPPORTED",
+                                     "_NET_REQUEST_FRAME_EXTENTS",
                                      "_NET_CLIENT_LIST_STACKING"};
         constexpr int count = int(std::size(names));
         xcb_intern_atom_cookie_t asked[count];
@@ -507,7 +510,8 @@ QList<quint32> frameFromTree(xcb_connection_t* c, xcb_window_t id) {
     const auto placeAsked = xcb_translate_coordinates(c, id, root, 0, 0);
     xcb_get_geometry_reply_t* frame = xcb_get_geometry_reply(c, frameAsked, nullptr);
     xcb_get_geometry_reply_t* window = xcb_get_geometry_reply(c, windowAsked, nullptr);
-    xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(c, placeAsked, nullptr);
+    xcb_translate_coordinates_reply_t* place =
+        xcb_translate_coordinates_reply(c, placeAsked, nullptr);
     QList<quint32> extents;
     if (frame && window && place) {
         const int left = place->dst_x - frame->x, top = place->dst_y - frame->y;
@@ -616,7 +620,7 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 TForm::MoveKeys TForm::AddMoveKeys(std::function<void()> undo, std::function<void()> redo,
-                                  std::function<void()> hint) {
+                                   std::function<void()> hint) {
     const auto key = [this](const char* name, QList<QKeySequence> keys, std::function<void()> run) {
         auto* action = new QAction(QLatin1String(name), this);
         action->setObjectName(QLatin1String(name) + QLatin1Char('1'));
@@ -626,11 +630,12 @@ TForm::MoveKeys TForm::AddMoveKeys(std::function<void()> undo, std::function<voi
         addAction(action);
         return action;
     };
-    return {key("Undo", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, std::move(undo)),
-            key("Redo",
-                {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
-                std::move(redo)),
-            key("Hint", {QKeySequence(Qt::Key_H)}, std::move(hint))};
+    return {
+        key("Undo", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, std::move(undo)),
+        key("Redo",
+            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+            std::move(redo)),
+        key("Hint", {QKeySequence(Qt::Key_H)}, std::move(hint))};
 }
 
 } // namespace platform

@@ -3,14 +3,14 @@
 #include <QAccessible>
 #include <QAction>
 #include <QActionEvent>
-#include <QApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QActionGroup>
+#include <QApplication>
 #include <QHash>
+#include <QKeyEvent>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSet>
 #include <QStyle>
@@ -237,8 +237,7 @@ private:
         QList<QAction*> sharing;
         int shown = 0;
         for (QAction* action : std::as_const(order_)) {
-            if (!action->isVisible() || action->isSeparator() || AccessKey(action) != key)
-                continue;
+            if (!action->isVisible() || action->isSeparator() || AccessKey(action) != key) continue;
             ++shown;
             if (action->isEnabled()) sharing << action;
         }

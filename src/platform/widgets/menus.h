@@ -57,8 +57,7 @@ int MenuBarHeightAt(QMenuBar* bar, int width);
 QList<QMenuBar*> MenuBarRows(QMenuBar* bar);
 
 // A form's handler as an OnClick: OnClick(this, &Tfsome::New1Click).
-template <class Form>
-std::function<void()> OnClick(Form* form, void (Form::*handler)()) {
+template <class Form> std::function<void()> OnClick(Form* form, void (Form::*handler)()) {
     return [form, handler] { (form->*handler)(); };
 }
 
