@@ -98,6 +98,20 @@ void BackgroundTask::end() {
     }
 }
 
+void BackgroundTask::Run(std::function<void(const std::atomic<bool>&)> work) {
+    Cancel();
+    cancel_ = std::make_shared<std::atomic<bool>>(false);
+    // A worker that cannot be made leaves the thinking undone: nobody asked.
+    post([cancel = cancel_, work = std::move(work)] {
+        if (cancel->load()) return;
+        try {
+            work(*cancel);
+        } catch (const std::bad_alloc&) {
+        } catch (const std::system_error&) {
+        }
+    });
+}
+
 void BackgroundTask::Cancel() {
     if (cancel_) cancel_->store(true);
     cancel_.reset();

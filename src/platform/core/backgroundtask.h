@@ -88,6 +88,12 @@ public:
         if (!post(std::move(job))) fail(ticket, TaskFailure::NoThread, std::move(failed));
     }
 
+    // Runs work whose answer nobody waits for (thinking ahead while the
+    // player looks): no busy state, no wait cursor, and nothing comes back.
+    // Like an answer's work, it is told to stop by the next Start, Run or
+    // Cancel, and the object's end waits for it.
+    void Run(std::function<void(const std::atomic<bool>& cancel)> work);
+
     // Drops the answer of the work under way and tells it to stop.
     void Cancel();
     // Whether an answer is awaited.

@@ -1,43 +1,85 @@
 #pragma once
 #include <cstddef>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform {
 
-// The moves a player made since the game began, with a cursor between the
-// ones that stand and the ones taken back. A game keeps one beside its
-// board: taking a move back hands it out to be reversed on the board, and
-// a new move drops whatever had been taken back, as every editor does.
+// The positions a game went through since it began, as plain snapshots,
+// with a cursor between those that stand and those taken back. The window's
+// move loop keeps one: before a move that stands it records where the game
+// was; taking a move back hands out that position and keeps the one it
+// leaves, to be made again. A new move drops whatever had been taken back,
+// as every editor does. A position is whatever plain state the game says
+// it is (its board, its score): the history knows nothing of its rules.
+template <class Position> class PositionHistory {
+public:
+    void Clear() {
+        back_.clear();
+        ahead_.clear();
+    }
+
+    // The game was at before and a move that stands took it on.
+    void Record(Position before) {
+        ahead_.clear();
+        back_.push_back(std::move(before));
+    }
+
+    bool CanUndo() const { return !back_.empty(); }
+    bool CanRedo() const { return !ahead_.empty(); }
+
+    // Where the game was before its last move that stands; now is kept to
+    // be made again.
+    std::optional<Position> Undo(Position now) {
+        if (back_.empty()) return std::nullopt;
+        Position before = std::move(back_.back());
+        back_.pop_back();
+        ahead_.push_back(std::move(now));
+        return before;
+    }
+
+    // Where the first move taken back led; now is kept to be taken back again.
+    std::optional<Position> Redo(Position now) {
+        if (ahead_.empty()) return std::nullopt;
+        Position next = std::move(ahead_.back());
+        ahead_.pop_back();
+        back_.push_back(std::move(now));
+        return next;
+    }
+
+    // Moves that stand, and moves that could be made again.
+    std::size_t Done() const { return back_.size(); }
+    std::size_t Undone() const { return ahead_.size(); }
+
+private:
+    std::vector<Position> back_;
+    std::vector<Position> ahead_;
+};
+
+// The older kind, moves kept to be reversed by each core's own undo; it goes
+// when the last core no longer keeps its own undo.
 template <class Move> class History {
 public:
     void Clear() {
         moves_.clear();
         done_ = 0;
     }
-
     void Record(const Move& move) {
         moves_.resize(done_);
         moves_.push_back(move);
         done_ = moves_.size();
     }
-
     bool CanUndo() const { return done_ > 0; }
     bool CanRedo() const { return done_ < moves_.size(); }
-
-    // The last move that stands, now taken back; the caller reverses it.
     std::optional<Move> TakeUndo() {
         if (!CanUndo()) return std::nullopt;
         return moves_[--done_];
     }
-
-    // The first move taken back, standing again; the caller makes it anew.
     std::optional<Move> TakeRedo() {
         if (!CanRedo()) return std::nullopt;
         return moves_[done_++];
     }
-
-    // Moves that stand, and moves that could be made again.
     std::size_t Done() const { return done_; }
     std::size_t Undone() const { return moves_.size() - done_; }
 
