@@ -1,6 +1,7 @@
 #include "platform/widgets/moveloop.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QSemaphore>
 #include <QtTest>
 
@@ -61,6 +62,7 @@ private slots:
     void aHintWaitsForThePreparation();
     void endingDuringPreparationStopsIt();
     void thinkingAheadStopsAtTheNextMove();
+    void f1ShowsTheGamesKeysUntilEsc();
 };
 
 // Moves to 1, 2, 3; then u (undo), r (redo) or a digit (a new move).
@@ -214,6 +216,36 @@ void TestMoveLoop::thinkingAheadStopsAtTheNextMove() {
     QVERIFY(!game.loop->HintPending()); // nobody waits for it
     game.move(1);
     QTRY_VERIFY(gate.sawStop);
+}
+
+void TestMoveLoop::f1ShowsTheGamesKeysUntilEsc() {
+    Counter game;
+    game.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&game.window));
+    game.window.activateWindow();
+    QTest::keyClick(&game.window, Qt::Key_F1);
+    QVERIFY(!game.window.findChild<platform::KeysWindow*>()); // a game that tells no keys
+
+    game.loop->SetKeys(QStringLiteral("Counter keys"),
+                       {{QStringLiteral("+"), QStringLiteral("counts one up")}},
+                       QStringLiteral("counts the rest of the way"));
+    QTest::keyClick(&game.window, Qt::Key_F1);
+    auto* keys = game.window.findChild<platform::KeysWindow*>();
+    QVERIFY(keys);
+    QTRY_VERIFY(keys->isVisible());
+    QCOMPARE(keys->windowTitle(), QStringLiteral("Counter keys"));
+    auto* list = keys->findChild<QListWidget*>(QStringLiteral("KeyList"));
+    QVERIFY(list);
+    QStringList lines;
+    for (int i = 0; i < list->count(); ++i)
+        lines << list->item(i)->text();
+    QCOMPARE(lines, QStringList({"+: counts one up", "Ctrl+Z: takes the last move back",
+                                 "Ctrl+Shift+Z or Ctrl+Y: makes the move taken back again",
+                                 "H: counts the rest of the way", "F1: this list; Esc closes it"}));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list));
+    QPointer<platform::KeysWindow> gone = keys;
+    QTest::keyClick(list, Qt::Key_Escape);
+    QTRY_VERIFY(!gone);
 }
 
 QTEST_MAIN(TestMoveLoop)

@@ -40,7 +40,10 @@ QList<QKeySequence> undoKeys() {
 MoveLoopBase::MoveLoopBase(QWidget* window)
     : QObject(window), window_(window), undo_(addKey(window, "Undo", undoKeys())),
       redo_(addKey(window, "Redo", redoKeys())),
-      hint_(addKey(window, "Hint", {QKeySequence(Qt::Key_H)})) {
+      hint_(addKey(window, "Hint", {QKeySequence(Qt::Key_H)})),
+      keys_(addKey(window, "Keys", {QKeySequence(Qt::Key_F1)})) {
+    keys_->setEnabled(false);
+    connect(keys_, &QAction::triggered, this, [this] { showKeys(); });
     connect(undo_, &QAction::triggered, this, [this] { undo(); });
     connect(redo_, &QAction::triggered, this, [this] { redo(); });
     window->installEventFilter(this);
@@ -74,6 +77,28 @@ void MoveLoopBase::CancelHint() {
 
 void MoveLoopBase::ThinkAhead(std::function<void(const std::atomic<bool>&)> think) {
     task().Run(std::move(think));
+}
+
+void MoveLoopBase::SetKeys(const QString& title, QList<KeyLine> lines, const QString& hint) {
+    keysTitle_ = title;
+    lines.append({QStringLiteral("Ctrl+Z"), QStringLiteral("takes the last move back")});
+    lines.append({QStringLiteral("Ctrl+Shift+Z or Ctrl+Y"),
+                  QStringLiteral("makes the move taken back again")});
+    lines.append({QStringLiteral("H"), hint});
+    lines.append({QStringLiteral("F1"), QStringLiteral("this list; Esc closes it")});
+    keyLines_ = std::move(lines);
+    keys_->setEnabled(true);
+}
+
+void MoveLoopBase::showKeys() {
+    if (!window_) return;
+    if (!keysWindow_) {
+        keysWindow_ = new KeysWindow(keysTitle_, keyLines_, window_);
+        keysWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    keysWindow_->show();
+    keysWindow_->raise();
+    keysWindow_->activateWindow();
 }
 
 void MoveLoopBase::failed(TaskFailure failure) {

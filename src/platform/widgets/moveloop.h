@@ -2,6 +2,7 @@
 #include "platform/core/backgroundtask.h"
 #include "platform/core/history.h"
 #include "platform/core/preparation.h"
+#include "platform/widgets/keyswindow.h"
 
 #include <QAction>
 #include <QObject>
@@ -36,6 +37,12 @@ public:
     QAction* UndoAction() const { return undo_; }
     QAction* RedoAction() const { return redo_; }
     QAction* HintAction() const { return hint_; }
+    QAction* KeysAction() const { return keys_; }
+
+    // What F1 shows: the game's keys in a small window of their own, titled
+    // title. The loop adds its own three lines (undo, redo, the hint, with
+    // hint saying what a hint is in this game) after the game's lines.
+    void SetKeys(const QString& title, QList<KeyLine> lines, const QString& hint);
 
     // The game moved (a move, taken back or not, a new game, a new
     // picture): a hint searched for the position that was is dropped, and
@@ -87,11 +94,16 @@ private:
     BackgroundTask& task();
     void failed(TaskFailure failure);
     void prepareAhead();
+    void showKeys();
 
     QPointer<QWidget> window_;
     QAction* undo_;
     QAction* redo_;
     QAction* hint_;
+    QAction* keys_;
+    QString keysTitle_;
+    QList<KeyLine> keyLines_;
+    QPointer<KeysWindow> keysWindow_;
     // Counts the game's moves, so that an answer can tell whether the game
     // is still where its search began.
     unsigned position_ = 0;
