@@ -8,15 +8,16 @@
 # title bars), metacity, fluxbox, i3-wm and icewm: what must hold under
 # every common manager. qt6-gtk-platformtheme: the run under a dark GTK theme.
 # orca and at-spi2-core (the accessibility bus it listens on): the test that
-# hears the games through Debian's own screen reader.
+# hears the games through Debian's own screen reader. clang-format: the
+# formatting rule, which CI checks (make format-check).
 PACKAGES := build-essential cmake qt6-base-dev libjpeg62-turbo-dev fonts-liberation libxcb1-dev \
             xvfb xdotool x11-xkb-utils file desktop-file-utils appstream groff-base \
             weston qt6-wayland openbox xfwm4 dbus-daemon qt6-gtk-platformtheme \
-            mutter kwin-x11 breeze metacity fluxbox i3-wm icewm orca at-spi2-core
+            mutter kwin-x11 breeze metacity fluxbox i3-wm icewm orca at-spi2-core clang-format
 JOBS     ?= $(shell nproc)
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps bench-deps build run test test-sanitize package screenshots bench fuzz-check fuzz-smoke soak format clean
+.PHONY: all deps bench-deps build run test test-sanitize package screenshots bench fuzz-check fuzz-smoke soak format format-check clean
 
 all: build
 
@@ -141,8 +142,12 @@ bench: build bench-deps
 	@echo "|---|---|---|---|---|---|"
 	@cat build/bench-table.md
 
-format:
+format: deps
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+# Fails, naming the files, where the tree differs from make format.
+format-check: deps
+	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
 	rm -rf build build-sanitize build-fuzz
