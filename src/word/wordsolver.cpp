@@ -296,6 +296,17 @@ std::vector<std::vector<int>> ChooseGroups(const Tables& t, bool transposed) {
     return groups;
 }
 
+// Marks a state met while expanding the depth before `next`: its depth is
+// `next` if it was unseen and is one of the three levels around it
+// otherwise, so the least of the two is right either way; without a branch,
+// which half the states at the widest levels would mispredict. One when
+// the state is new.
+inline std::size_t Reach(std::uint8_t& state, std::uint8_t next) {
+    const std::size_t fresh = state == Unseen;
+    state = std::min(state, next);
+    return fresh;
+}
+
 // The fewest moves of the group's own tiles that bring each arrangement of
 // them home, whatever the other tiles do: a breadth-first search from the
 // goal over the group's cells and the region the gap can roam without
@@ -444,11 +455,26 @@ bool Build(Group& group, const Tables& t, const std::atomic<bool>* cancel,
     std::vector<std::uint8_t> depth(std::size_t(blocks) * arrangements, Unseen);
     depth[std::size_t(blockOf[goalK] + std::uint32_t(goalRegion)) * arrangements +
           goalArrangement] = 0;
-    std::vector<std::uint32_t> hits;
-    hits.reserve(arrangements);
-    for (int d = 0;; ++d) {
-        bool grown = false;
-        const std::uint64_t pattern = 0x0101010101010101ull * std::uint8_t(d);
+    // A slide of a move's kind takes arrangement a to this one.
+    auto moved = [&](const Move& m, std::uint32_t a) {
+        for (int i = 0, j = m.firstSwap; i < m.swaps; ++i, j += m.direction)
+            a = swapped[std::size_t(j) * arrangements + a];
+        return a;
+    };
+    const std::size_t states = depth.size();
+    std::size_t reached = 1, frontier = 1;
+    std::vector<std::uint32_t> found(arrangements);
+    for (int d = 0; frontier > 0; ++d) {
+        const std::uint8_t next = std::uint8_t(d + 1);
+        // Once fewer states are left to find than there are to expand,
+        // each one left looks for a neighbour at this depth instead: it
+        // stops at the first, where expanding tries every move of every
+        // state (the graph is undirected: a slide is undone by sliding the
+        // tile back).
+        const bool pull = frontier > states - reached;
+        const std::uint8_t wanted = pull ? Unseen : std::uint8_t(d);
+        const std::uint64_t pattern = 0x0101010101010101ull * wanted;
+        std::size_t grown = 0;
         for (std::size_t k = 0; k < combination.size(); ++k) {
             // A combination is microseconds of work (milliseconds at most,
             // for the largest blocks).
@@ -457,72 +483,108 @@ bool Build(Group& group, const Tables& t, const std::atomic<bool>* cancel,
             const Move* const movesEnd = moves.data() + movesOf[k + 1];
             const int regions = Count(regionReps[k]);
             for (int r = 0; r < regions; ++r) {
-                const std::uint8_t* const from =
+                std::uint8_t* const block =
                     depth.data() + std::size_t(blockOf[k] + std::uint32_t(r)) * arrangements;
-                hits.clear();
+                std::uint32_t n = 0;
                 std::uint32_t a = 0;
-                // Eight states at a time: a byte equal to the depth is a
-                // zero byte of the word xor the depth.
+                // Eight states at a time: a byte equal to the one wanted is
+                // a zero byte of the word xor the wanted one.
                 for (; a + 8 <= arrangements; a += 8) {
                     std::uint64_t w;
-                    std::memcpy(&w, from + a, 8);
+                    std::memcpy(&w, block + a, 8);
                     w ^= pattern;
                     if (((w - 0x0101010101010101ull) & ~w & 0x8080808080808080ull) == 0) continue;
                     for (std::uint32_t b = a; b < a + 8; ++b)
-                        if (from[b] == d) hits.push_back(b);
+                        if (block[b] == wanted) found[n++] = b;
                 }
                 for (; a < arrangements; ++a)
-                    if (from[a] == d) hits.push_back(a);
+                    if (block[a] == wanted) found[n++] = a;
                 while (move < movesEnd && move->region < r)
                     ++move;
-                if (hits.empty()) continue;
-                for (const Move* m = move; m < movesEnd && m->region == r; ++m) {
-                    std::uint8_t* const to = depth.data() + std::size_t(m->target) * arrangements;
-                    const std::uint8_t next = std::uint8_t(d + 1);
-                    if (m->swaps == 0) {
-                        for (const std::uint32_t h : hits) {
-                            if (to[h] == Unseen) {
-                                to[h] = next;
-                                grown = true;
+                const Move* last = move;
+                while (last < movesEnd && last->region == r)
+                    ++last;
+                if (n == 0) continue;
+                if (pull) {
+                    for (std::uint32_t i = 0; i < n; ++i) {
+                        const std::uint32_t h = found[i];
+                        for (const Move* m = move; m < last; ++m) {
+                            if (depth[std::size_t(m->target) * arrangements + moved(*m, h)] == d) {
+                                block[h] = next;
+                                ++grown;
+                                break;
                             }
                         }
+                    }
+                    continue;
+                }
+                for (const Move* m = move; m < last; ++m) {
+                    std::uint8_t* const to = depth.data() + std::size_t(m->target) * arrangements;
+                    if (m->swaps == 0) {
+                        for (std::uint32_t i = 0; i < n; ++i)
+                            grown += Reach(to[found[i]], next);
                         continue;
                     }
-                    for (const std::uint32_t h : hits) {
-                        std::uint32_t b = h;
-                        for (int i = 0, j = m->firstSwap; i < m->swaps; ++i, j += m->direction)
-                            b = swapped[std::size_t(j) * arrangements + b];
-                        if (to[b] == Unseen) {
-                            to[b] = next;
-                            grown = true;
-                        }
-                    }
+                    for (std::uint32_t i = 0; i < n; ++i)
+                        grown += Reach(to[moved(*m, found[i])], next);
                 }
             }
         }
-        if (!grown) break;
+        reached += grown;
+        frontier = grown;
     }
 
-    // Into the table's numbering, the least depth over the regions.
+    // Into the table's numbering, the least depth over the regions. The
+    // entry's number is a sum over the covered cells (Group::Rank): the
+    // class on the i-th cell adds weight * C(cell - below, nth), where
+    // below counts the cells before it held by classes ranked before its
+    // own and nth tells which of its class's cells it is. Only the cell
+    // comes from the combination; the rest is the arrangement's, worked
+    // out for a cache line of arrangements at a time.
     group.table.assign(group.space, Unseen);
-    std::array<std::uint32_t, MaxClasses> slotMask{};
+    std::array<std::uint32_t, MaxClasses> weightOf{};
+    weightOf[slots - 1] = 1;
+    for (int s = slots - 2; s >= 0; --s)
+        weightOf[s] = weightOf[s + 1] * group.radix[s + 1];
+    constexpr std::uint32_t Line = 64;
+    struct Term {
+        std::uint32_t weight;
+        std::uint8_t below;
+        std::uint8_t nth;
+    };
+    std::vector<Term> terms(std::size_t(Line) * tiles);
     std::array<int, Cells> cellAt{};
-    for (std::size_t k = 0; k < combination.size(); ++k) {
-        if (stopped()) return false;
-        int n = 0;
-        for (std::uint32_t rest = combination[k]; rest; rest &= rest - 1)
-            cellAt[n++] = std::countr_zero(rest);
-        const int regions = Count(regionReps[k]);
-        const std::uint8_t* const block = depth.data() + std::size_t(blockOf[k]) * arrangements;
-        for (std::uint32_t a = 0; a < arrangements; ++a) {
-            std::uint8_t least = block[a];
-            for (int r = 1; r < regions; ++r)
-                least = std::min(least, block[std::size_t(r) * arrangements + a]);
-            slotMask.fill(0);
+    for (std::uint32_t a0 = 0; a0 < arrangements; a0 += Line) {
+        const std::uint32_t a1 = std::min(arrangements, a0 + Line);
+        for (std::uint32_t a = a0; a < a1; ++a) {
+            std::array<std::uint8_t, MaxClasses> seenOf{};
             const std::uint64_t key = arrangement[a];
-            for (int i = 0; i < tiles; ++i)
-                slotMask[slotAt(key, i)] |= 1u << cellAt[i];
-            group.table[group.Rank([&](int s) { return slotMask[s]; })] = least;
+            for (int i = 0; i < tiles; ++i) {
+                const int s = slotAt(key, i);
+                int below = 0;
+                for (int j = 0; j < i; ++j)
+                    below += slotAt(key, j) < s;
+                terms[std::size_t(a - a0) * tiles + i] = {weightOf[s], std::uint8_t(below),
+                                                          ++seenOf[s]};
+            }
+        }
+        for (std::size_t k = 0; k < combination.size(); ++k) {
+            if (stopped()) return false;
+            int n = 0;
+            for (std::uint32_t rest = combination[k]; rest; rest &= rest - 1)
+                cellAt[n++] = std::countr_zero(rest);
+            const int regions = Count(regionReps[k]);
+            const std::uint8_t* const block = depth.data() + std::size_t(blockOf[k]) * arrangements;
+            for (std::uint32_t a = a0; a < a1; ++a) {
+                std::uint8_t least = block[a];
+                for (int r = 1; r < regions; ++r)
+                    least = std::min(least, block[std::size_t(r) * arrangements + a]);
+                const Term* term = terms.data() + std::size_t(a - a0) * tiles;
+                std::uint32_t rank = 0;
+                for (int i = 0; i < tiles; ++i)
+                    rank += term[i].weight * Binomial.v[cellAt[i] - term[i].below][term[i].nth];
+                group.table[rank] = least;
+            }
         }
     }
     return true;
