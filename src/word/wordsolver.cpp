@@ -385,7 +385,7 @@ bool Build(Group& group, const Tables& t, const std::atomic<bool>* cancel,
     std::vector<std::uint32_t> blockOf;
     std::uint32_t blocks = 0;
     for (std::uint32_t occ = 0; occ < (1u << Cells); ++occ) {
-        if (std::popcount(occ) != tiles) continue;
+        if (Count(occ) != tiles) continue;
         indexOf[occ] = std::uint16_t(combination.size());
         combination.push_back(std::uint16_t(occ));
         std::uint16_t reps = 0;
@@ -436,6 +436,8 @@ bool Build(Group& group, const Tables& t, const std::atomic<bool>* cancel,
         movesOf.push_back(std::uint32_t(moves.size()));
     }
 
+    if (stopped()) return false;
+
     // The goal's state.
     std::uint32_t goalOcc = 0;
     std::uint64_t goalKey = 0;
@@ -455,6 +457,7 @@ bool Build(Group& group, const Tables& t, const std::atomic<bool>* cancel,
     std::vector<std::uint8_t> depth(std::size_t(blocks) * arrangements, Unseen);
     depth[std::size_t(blockOf[goalK] + std::uint32_t(goalRegion)) * arrangements +
           goalArrangement] = 0;
+    if (stopped()) return false;
     // A slide of a move's kind takes arrangement a to this one.
     auto moved = [&](const Move& m, std::uint32_t a) {
         for (int i = 0, j = m.firstSwap; i < m.swaps; ++i, j += m.direction)
@@ -494,8 +497,12 @@ bool Build(Group& group, const Tables& t, const std::atomic<bool>* cancel,
                     std::memcpy(&w, block + a, 8);
                     w ^= pattern;
                     if (((w - 0x0101010101010101ull) & ~w & 0x8080808080808080ull) == 0) continue;
-                    for (std::uint32_t b = a; b < a + 8; ++b)
-                        if (block[b] == wanted) found[n++] = b;
+                    // Taken without a branch: at the widest levels most
+                    // words hold a few.
+                    for (std::uint32_t b = a; b < a + 8; ++b) {
+                        found[n] = b;
+                        n += block[b] == wanted;
+                    }
                 }
                 for (; a < arrangements; ++a)
                     if (block[a] == wanted) found[n++] = a;
