@@ -2,7 +2,11 @@
 // the CPU time of a whole optimal solve on Korf's 100 instances (fifteen
 // different tiles, each length checked against the published optimum) and
 // on 100 seeded shuffles of LESSRAINMORESUN (repeated letters); and the
-// first H on a dealt board as the window makes it: tables, then one slide.
+// first H on a dealt board as the window makes it: tables, then one slide;
+// and the tables' build with the process held to one core (the window
+// builds them at the lowest priority while it is shown, and the machine may
+// have no second core to give) for Korf's goal, the start slogan and the
+// slowest goals a sweep of 664 random letter mixes and gap cells found.
 //
 //   bench_word_wordsolver [korf100.txt]
 //   (default: the shared test data beside the source tree)
@@ -15,6 +19,7 @@
 #include <fstream>
 #include <numeric>
 #include <random>
+#include <sched.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -115,6 +120,44 @@ void row(const char* measure, const std::string& value, const char* goal, bool m
                 met ? "yes" : "no");
 }
 
+// Wall time of one build with the process held to a single core of those
+// it may use, the affinity given back afterwards; negative when it cannot
+// be held.
+struct OneCore {
+    double seconds = -1;
+    std::size_t bytes = 0;
+};
+
+OneCore buildOnOneCore(const SlidePosition& goal) {
+    OneCore out;
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return out;
+    int cpu = 0;
+    while (cpu < CPU_SETSIZE && !CPU_ISSET(cpu, &allowed))
+        ++cpu;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    if (sched_setaffinity(0, sizeof one, &one) != 0) return out;
+    WordSolver solver;
+    const double w0 = seconds(CLOCK_MONOTONIC);
+    const bool built = solver.Prepare(goal);
+    const double wall = seconds(CLOCK_MONOTONIC) - w0;
+    sched_setaffinity(0, sizeof allowed, &allowed);
+    if (built) {
+        out.seconds = wall;
+        out.bytes = solver.TableBytes();
+    }
+    return out;
+}
+
+SlidePosition fromText(const char* text) {
+    SlidePosition p;
+    for (int c = 0; c < 16; ++c)
+        p[c] = std::int8_t(text[c] == '.' ? -1 : text[c]);
+    return p;
+}
+
 std::string fmt(const char* format, double v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, format, v);
@@ -195,6 +238,33 @@ int main(int argc, char** argv) {
                 "slide (goal: ready <= 3 s)%s\n",
                 firstHint, firstHintCpu, slid ? "" : ", NO SLIDE");
 
+    // One core: every goal built alone, so that no build's threads wait
+    // for another's.
+    struct Named {
+        const char* name;
+        SlidePosition goal;
+    };
+    const Named hard[] = {{"Korf's goal .ABCDEFGHIJKLMNO", korfGoal},
+                          {"start slogan LESSRAINMORESUN.", sloganGoal},
+                          {"BGFHIICE.JDDAKDK", fromText("BGFHIICE.JDDAKDK")},
+                          {"ADEGFCBDCHEC.BDI", fromText("ADEGFCBDCHEC.BDI")},
+                          {"BB.HFEAGAFDEDACF", fromText("BB.HFEAGAFDEDACF")}};
+    double worstOneCore = 0;
+    bool heldToOne = true;
+    for (const Named& n : hard) {
+        const OneCore o = buildOnOneCore(n.goal);
+        if (o.seconds < 0) {
+            heldToOne = false;
+            std::printf("  one core, %s: could not be measured\n", n.name);
+            continue;
+        }
+        worstOneCore = std::max(worstOneCore, o.seconds);
+        std::printf("  one core, %s: %.2f s wall, %.1f MB\n", n.name, o.seconds,
+                    double(o.bytes) / 1e6);
+    }
+    std::printf("WENDLO tables on one core: %.2f s (goal <= 3 s), the slowest of the goals above\n",
+                worstOneCore);
+
     row("WENDLO Korf 100: optimal solutions",
         std::to_string(int(k.lengths.size()) - k.wrong) + "/100", "100/100",
         k.wrong == 0 && k.failed == 0);
@@ -204,6 +274,8 @@ int main(int argc, char** argv) {
     row("WENDLO tables", fmt("%.1f MB", double(k.bytes) / 1e6), "<= 64 MB", k.bytes <= 64u << 20);
     row("WENDLO tables: build wall (CPU)", fmt("%.2f s", k.buildWall) + fmt(" (%.2f s)", k.build),
         "ready <= 3 s", k.buildWall <= 3);
+    row("WENDLO tables on one core: slowest goal, wall", fmt("%.2f s", worstOneCore), "<= 3 s",
+        heldToOne && worstOneCore <= 3);
     row("WENDLO LESSRAINMORESUN: mean CPU per solve", fmt("%.3f s", mean(s.times)), "<= 0.1 s",
         mean(s.times) <= 0.1 && s.failed == 0);
     row("WENDLO first H after New Game: wall (CPU)",

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -12,9 +13,9 @@ namespace {
 constexpr int Cells = 16;
 constexpr int MaxClasses = 15;
 // The largest pattern a group may span: six different tiles. Each table
-// entry is a byte, and the breadth-first build keeps a bit per entry and
-// gap region, so a group costs at most 5.8 MB of table and 11.5 MB while
-// it is built.
+// entry is a byte, and the breadth-first build keeps a byte per entry and
+// gap region (two regions an entry on average), so a group costs at most
+// 5.8 MB of table and some 12 MB more while it is built.
 constexpr double MaxGroupSpace = 16.0 * 15 * 14 * 13 * 12 * 11;
 constexpr std::uint8_t Unseen = 0xFF;
 
@@ -295,102 +296,303 @@ std::vector<std::vector<int>> ChooseGroups(const Tables& t, bool transposed) {
     return groups;
 }
 
+// Marks a state met while expanding the depth before `next`: its depth is
+// `next` if it was unseen and is one of the three levels around it
+// otherwise, so the least of the two is right either way; without a branch,
+// which half the states at the widest levels would mispredict. One when
+// the state is new.
+inline std::size_t Reach(std::uint8_t& state, std::uint8_t next) {
+    const std::size_t fresh = state == Unseen;
+    state = std::min(state, next);
+    return fresh;
+}
+
 // The fewest moves of the group's own tiles that bring each arrangement of
 // them home, whatever the other tiles do: a breadth-first search from the
 // goal over the group's cells and the region the gap can roam without
 // moving a group tile (all gap cells in one region are one state).
+//
+// The search numbers its states its own way, not as the table does: by the
+// set of cells the group covers (a combination), then the region the gap
+// is in, then which class stands on each covered cell in cell order (an
+// arrangement). The regions and the moves then belong to the combination
+// alone and are worked out once for all its arrangements, and a move takes
+// a whole block of states to one block of states (a slide along a row
+// keeps the arrangement; a slide along a column past k covered cells
+// shifts one class k places in it), so the search walks memory in blocks
+// where a state-by-state numbering jumps over the whole table at every
+// step. Each level is found by scanning for the states at the current
+// depth: no queue. At the end each table entry takes the least depth over
+// the gap's regions.
+//
 // `cancel` is the caller's; `abandon` is raised by Prepare when the other
 // builder failed and this one's work is of no use.
 bool Build(Group& group, const Tables& t, const std::atomic<bool>* cancel,
            const std::atomic<bool>& abandon) {
-    // Per entry, bit r once the entry has been reached with the gap in the
-    // region whose smallest cell is r. The distance goes into the table the
-    // first time any bit is set.
-    std::vector<std::uint16_t> seen(group.space, 0);
-    group.table.assign(group.space, Unseen);
+    auto stopped = [&] {
+        return (cancel && cancel->load(std::memory_order_relaxed)) ||
+               abandon.load(std::memory_order_relaxed);
+    };
     const int slots = int(group.classes.size());
-    std::vector<int> slotOfTile;
-    std::uint64_t start = 0;
-    std::uint32_t occupied = 0;
-    for (int s = 0; s < slots; ++s) {
-        const std::uint16_t m = t.goalMask[group.classes[s]];
-        for (std::uint32_t rest = m; rest; rest &= rest - 1) {
-            start |= std::uint64_t(std::countr_zero(rest)) << (4 * (slotOfTile.size() + 1));
-            slotOfTile.push_back(s);
-        }
-        occupied |= m;
-    }
-    const int tiles = int(slotOfTile.size());
-    start |= std::uint64_t(std::countr_zero(unsigned(Flood(Bit(t.gap), ~occupied & 0xFFFFu))));
-    std::array<std::uint32_t, MaxClasses> slotMask{};
-    auto maskOf = [&](int s) { return slotMask[s]; };
-    auto decode = [&](std::uint64_t state, std::array<int, MaxClasses>& cell) {
-        slotMask.fill(0);
-        std::uint32_t occ = 0;
-        for (int j = 0; j < tiles; ++j) {
-            cell[j] = int((state >> (4 * (j + 1))) & 15);
-            slotMask[slotOfTile[j]] |= 1u << cell[j];
-            occ |= 1u << cell[j];
-        }
-        return occ;
-    };
-    std::array<int, MaxClasses> cell{};
-    decode(start, cell);
-    const std::uint32_t startRank = group.Rank(maskOf);
-    seen[startRank] = std::uint16_t(1u << (start & 15));
-    group.table[startRank] = 0;
+    int tiles = 0;
+    for (int s = 0; s < slots; ++s)
+        tiles += group.sizes[s];
 
-    // The steps out of a batch of states are gathered first and their
-    // entries fetched ahead, so that the random accesses into the table
-    // (which is far larger than the caches) overlap instead of queueing.
-    struct Step {
-        std::uint64_t state;
-        std::uint32_t rank;
-        std::uint32_t region;
+    // Arrangements, each the slot of every covered cell's class, the
+    // lowest cell in the highest four bits: numbered in increasing order,
+    // so a number is found back by binary search.
+    std::vector<std::uint64_t> arrangement;
+    {
+        std::vector<int> v;
+        for (int s = 0; s < slots; ++s)
+            v.insert(v.end(), group.sizes[s], s);
+        do {
+            std::uint64_t key = 0;
+            for (int x : v)
+                key = key << 4 | unsigned(x);
+            arrangement.push_back(key);
+        } while (std::next_permutation(v.begin(), v.end()));
+    }
+    const std::uint32_t arrangements = std::uint32_t(arrangement.size());
+    auto slotAt = [&](std::uint64_t key, int i) {
+        return int((key >> (4 * (tiles - 1 - i))) & 15);
     };
-    constexpr int Batch = 32;
+    // swapped[i * arrangements + a]: arrangement a with its i-th and
+    // (i+1)-th classes exchanged.
+    std::vector<std::uint32_t> swapped(std::size_t(std::max(tiles - 1, 0)) * arrangements);
+    for (int i = 0; i + 1 < tiles; ++i) {
+        if (stopped()) return false;
+        const int hi = 4 * (tiles - 1 - i), lo = hi - 4;
+        for (std::uint32_t a = 0; a < arrangements; ++a) {
+            const std::uint64_t key = arrangement[a];
+            const std::uint64_t x = (key >> hi ^ key >> lo) & 15;
+            const std::uint64_t other = key ^ (x << hi) ^ (x << lo);
+            swapped[std::size_t(i) * arrangements + a] =
+                std::uint32_t(std::lower_bound(arrangement.begin(), arrangement.end(), other) -
+                              arrangement.begin());
+        }
+    }
+
+    // Combinations, in increasing order of their cell masks, and where each
+    // one's block of states starts.
     const std::uint64_t* const labels = RegionLabels().data();
-    std::vector<Step> steps;
-    steps.reserve(Batch * 4 * MaxClasses);
-    std::vector<std::uint64_t> level{start}, next;
-    for (int depth = 0; !level.empty(); ++depth) {
-        next.clear();
-        for (std::size_t first = 0; first < level.size(); first += Batch) {
-            if ((cancel && cancel->load(std::memory_order_relaxed)) ||
-                abandon.load(std::memory_order_relaxed))
-                return false;
-            steps.clear();
-            const std::size_t last = std::min(level.size(), first + Batch);
-            for (std::size_t i = first; i < last; ++i) {
-                const std::uint64_t state = level[i];
-                const std::uint32_t occ = decode(state, cell);
-                const std::uint32_t region = Flood(1u << (state & 15), ~occ & 0xFFFFu);
-                for (int j = 0; j < tiles; ++j) {
-                    const int from = cell[j];
-                    for (std::uint32_t to = Neighbours.mask[from] & region; to; to &= to - 1) {
-                        const int dest = std::countr_zero(to);
-                        const std::uint32_t step = (1u << from) | (1u << dest);
-                        const int rep = int((labels[~(occ ^ step) & 0xFFFFu] >> (4 * from)) & 15);
-                        slotMask[slotOfTile[j]] ^= step;
-                        const std::uint32_t rank = group.Rank(maskOf);
-                        slotMask[slotOfTile[j]] ^= step;
-                        __builtin_prefetch(&seen[rank], 1);
-                        const int shift = 4 * (j + 1);
-                        steps.push_back({(state & ~(15ull << shift) & ~15ull) |
-                                             (std::uint64_t(dest) << shift) | unsigned(rep),
-                                         rank, 1u << rep});
+    auto labelOf = [&](std::uint32_t occ, int cell) {
+        return int((labels[~occ & 0xFFFFu] >> (4 * cell)) & 15);
+    };
+    std::vector<std::uint16_t> combination;
+    std::vector<std::uint16_t> indexOf(1u << Cells, 0);
+    std::vector<std::uint16_t> regionReps;
+    std::vector<std::uint32_t> blockOf;
+    std::uint32_t blocks = 0;
+    for (std::uint32_t occ = 0; occ < (1u << Cells); ++occ) {
+        if (Count(occ) != tiles) continue;
+        indexOf[occ] = std::uint16_t(combination.size());
+        combination.push_back(std::uint16_t(occ));
+        std::uint16_t reps = 0;
+        for (int c = 0; c < Cells; ++c)
+            if (!(occ & (1u << c)) && labelOf(occ, c) == c) reps |= Bit(c);
+        regionReps.push_back(reps);
+        blockOf.push_back(blocks);
+        blocks += std::uint32_t(Count(reps));
+    }
+    // Every move of every combination, grouped by the region it starts
+    // from: the block it leads to and the exchanges that turn a state's
+    // arrangement into the one it reaches.
+    struct Move {
+        std::uint32_t target;
+        std::int8_t firstSwap;
+        std::int8_t swaps;
+        std::int8_t direction;
+        std::int8_t region;
+    };
+    std::vector<Move> moves;
+    std::vector<std::uint32_t> movesOf{0};
+    for (std::size_t k = 0; k < combination.size(); ++k) {
+        const std::uint32_t occ = combination[k];
+        const std::size_t first = moves.size();
+        for (std::uint32_t rest = occ; rest; rest &= rest - 1) {
+            const int from = std::countr_zero(rest);
+            for (std::uint32_t to = Neighbours.mask[from] & ~occ; to; to &= to - 1) {
+                const int dest = std::countr_zero(to);
+                const int rep = labelOf(occ, dest);
+                const std::uint32_t after = occ ^ (1u << from) ^ (1u << dest);
+                const int k2 = indexOf[after];
+                const int rep2 = labelOf(after, from);
+                const int region2 = Count(regionReps[k2] & ((1u << rep2) - 1));
+                const int at = Count(occ & ((1u << from) - 1));
+                const int lo = std::min(from, dest), hi = std::max(from, dest);
+                const int between = Count(occ & ((1u << hi) - 1) & ~((2u << lo) - 1));
+                Move m;
+                m.target = blockOf[k2] + std::uint32_t(region2);
+                m.region = std::int8_t(Count(regionReps[k] & ((1u << rep) - 1)));
+                m.swaps = std::int8_t(between);
+                m.direction = std::int8_t(dest > from ? 1 : -1);
+                m.firstSwap = std::int8_t(dest > from ? at : at - 1);
+                moves.push_back(m);
+            }
+        }
+        std::stable_sort(moves.begin() + std::ptrdiff_t(first), moves.end(),
+                         [](const Move& a, const Move& b) { return a.region < b.region; });
+        movesOf.push_back(std::uint32_t(moves.size()));
+    }
+
+    if (stopped()) return false;
+
+    // The goal's state.
+    std::uint32_t goalOcc = 0;
+    std::uint64_t goalKey = 0;
+    for (int c = 0; c < Cells; ++c) {
+        for (int s = 0; s < slots; ++s) {
+            if (t.goalMask[group.classes[s]] & Bit(c)) {
+                goalOcc |= 1u << c;
+                goalKey = goalKey << 4 | unsigned(s);
+            }
+        }
+    }
+    const int goalK = indexOf[goalOcc];
+    const std::uint32_t goalArrangement = std::uint32_t(
+        std::lower_bound(arrangement.begin(), arrangement.end(), goalKey) - arrangement.begin());
+    const int goalRegion = Count(regionReps[goalK] & ((1u << labelOf(goalOcc, t.gap)) - 1));
+
+    std::vector<std::uint8_t> depth(std::size_t(blocks) * arrangements, Unseen);
+    depth[std::size_t(blockOf[goalK] + std::uint32_t(goalRegion)) * arrangements +
+          goalArrangement] = 0;
+    if (stopped()) return false;
+    // A slide of a move's kind takes arrangement a to this one.
+    auto moved = [&](const Move& m, std::uint32_t a) {
+        for (int i = 0, j = m.firstSwap; i < m.swaps; ++i, j += m.direction)
+            a = swapped[std::size_t(j) * arrangements + a];
+        return a;
+    };
+    const std::size_t states = depth.size();
+    std::size_t reached = 1, frontier = 1;
+    std::vector<std::uint32_t> found(arrangements);
+    for (int d = 0; frontier > 0; ++d) {
+        const std::uint8_t next = std::uint8_t(d + 1);
+        // Once fewer states are left to find than there are to expand,
+        // each one left looks for a neighbour at this depth instead: it
+        // stops at the first, where expanding tries every move of every
+        // state (the graph is undirected: a slide is undone by sliding the
+        // tile back).
+        const bool pull = frontier > states - reached;
+        const std::uint8_t wanted = pull ? Unseen : std::uint8_t(d);
+        const std::uint64_t pattern = 0x0101010101010101ull * wanted;
+        std::size_t grown = 0;
+        for (std::size_t k = 0; k < combination.size(); ++k) {
+            // A combination is microseconds of work (milliseconds at most,
+            // for the largest blocks).
+            if (stopped()) return false;
+            const Move* move = moves.data() + movesOf[k];
+            const Move* const movesEnd = moves.data() + movesOf[k + 1];
+            const int regions = Count(regionReps[k]);
+            for (int r = 0; r < regions; ++r) {
+                std::uint8_t* const block =
+                    depth.data() + std::size_t(blockOf[k] + std::uint32_t(r)) * arrangements;
+                std::uint32_t n = 0;
+                std::uint32_t a = 0;
+                // Eight states at a time: a byte equal to the one wanted is
+                // a zero byte of the word xor the wanted one.
+                for (; a + 8 <= arrangements; a += 8) {
+                    std::uint64_t w;
+                    std::memcpy(&w, block + a, 8);
+                    w ^= pattern;
+                    if (((w - 0x0101010101010101ull) & ~w & 0x8080808080808080ull) == 0) continue;
+                    // Taken without a branch: at the widest levels most
+                    // words hold a few.
+                    for (std::uint32_t b = a; b < a + 8; ++b) {
+                        found[n] = b;
+                        n += block[b] == wanted;
                     }
                 }
-            }
-            for (const Step& st : steps) {
-                std::uint16_t& entry = seen[st.rank];
-                if (entry & st.region) continue;
-                if (entry == 0) group.table[st.rank] = std::uint8_t(depth + 1);
-                entry = std::uint16_t(entry | st.region);
-                next.push_back(st.state);
+                for (; a < arrangements; ++a)
+                    if (block[a] == wanted) found[n++] = a;
+                while (move < movesEnd && move->region < r)
+                    ++move;
+                const Move* last = move;
+                while (last < movesEnd && last->region == r)
+                    ++last;
+                if (n == 0) continue;
+                if (pull) {
+                    for (std::uint32_t i = 0; i < n; ++i) {
+                        const std::uint32_t h = found[i];
+                        for (const Move* m = move; m < last; ++m) {
+                            if (depth[std::size_t(m->target) * arrangements + moved(*m, h)] == d) {
+                                block[h] = next;
+                                ++grown;
+                                break;
+                            }
+                        }
+                    }
+                    continue;
+                }
+                for (const Move* m = move; m < last; ++m) {
+                    std::uint8_t* const to = depth.data() + std::size_t(m->target) * arrangements;
+                    if (m->swaps == 0) {
+                        for (std::uint32_t i = 0; i < n; ++i)
+                            grown += Reach(to[found[i]], next);
+                        continue;
+                    }
+                    for (std::uint32_t i = 0; i < n; ++i)
+                        grown += Reach(to[moved(*m, found[i])], next);
+                }
             }
         }
-        level.swap(next);
+        reached += grown;
+        frontier = grown;
+    }
+
+    // Into the table's numbering, the least depth over the regions. The
+    // entry's number is a sum over the covered cells (Group::Rank): the
+    // class on the i-th cell adds weight * C(cell - below, nth), where
+    // below counts the cells before it held by classes ranked before its
+    // own and nth tells which of its class's cells it is. Only the cell
+    // comes from the combination; the rest is the arrangement's, worked
+    // out for a cache line of arrangements at a time.
+    group.table.assign(group.space, Unseen);
+    std::array<std::uint32_t, MaxClasses> weightOf{};
+    weightOf[slots - 1] = 1;
+    for (int s = slots - 2; s >= 0; --s)
+        weightOf[s] = weightOf[s + 1] * group.radix[s + 1];
+    constexpr std::uint32_t Line = 64;
+    struct Term {
+        std::uint32_t weight;
+        std::uint8_t below;
+        std::uint8_t nth;
+    };
+    std::vector<Term> terms(std::size_t(Line) * tiles);
+    std::array<int, Cells> cellAt{};
+    for (std::uint32_t a0 = 0; a0 < arrangements; a0 += Line) {
+        const std::uint32_t a1 = std::min(arrangements, a0 + Line);
+        for (std::uint32_t a = a0; a < a1; ++a) {
+            std::array<std::uint8_t, MaxClasses> seenOf{};
+            const std::uint64_t key = arrangement[a];
+            for (int i = 0; i < tiles; ++i) {
+                const int s = slotAt(key, i);
+                int below = 0;
+                for (int j = 0; j < i; ++j)
+                    below += slotAt(key, j) < s;
+                terms[std::size_t(a - a0) * tiles + i] = {weightOf[s], std::uint8_t(below),
+                                                          ++seenOf[s]};
+            }
+        }
+        for (std::size_t k = 0; k < combination.size(); ++k) {
+            if (stopped()) return false;
+            int n = 0;
+            for (std::uint32_t rest = combination[k]; rest; rest &= rest - 1)
+                cellAt[n++] = std::countr_zero(rest);
+            const int regions = Count(regionReps[k]);
+            const std::uint8_t* const block = depth.data() + std::size_t(blockOf[k]) * arrangements;
+            for (std::uint32_t a = a0; a < a1; ++a) {
+                std::uint8_t least = block[a];
+                for (int r = 1; r < regions; ++r)
+                    least = std::min(least, block[std::size_t(r) * arrangements + a]);
+                const Term* term = terms.data() + std::size_t(a - a0) * tiles;
+                std::uint32_t rank = 0;
+                for (int i = 0; i < tiles; ++i)
+                    rank += term[i].weight * Binomial.v[cellAt[i] - term[i].below][term[i].nth];
+                group.table[rank] = least;
+            }
+        }
     }
     return true;
 }
