@@ -306,12 +306,14 @@ void Tfmagiccube::Hint1Click() {
         [this](std::optional<CubeMove> move) { TakeHint(move); });
 }
 
-// Where the hint's answer is taken: the one place to go on thinking from
-// (Loop->ThinkAhead) while the player looks at the move.
+// The one place where the hint's answer is taken. Work that shortens the
+// plan while the player looks at the move belongs here, after the move,
+// as Loop->ThinkAhead(...): the next move, H or hiding the window stops it.
 void Tfmagiccube::TakeHint(std::optional<CubeMove> move) {
     if (!move) return;
     ShowChange(Play(CubeGameMove::ByPlayer(*move)));
     TellMove(QStringLiteral("Hint: "));
+    // Thinking ahead from here.
 }
 
 void Tfmagiccube::Return1Click() {
