@@ -8,21 +8,18 @@ CubeChange CubeGame::NewGame(const RandomSource& random) {
         Cube.RandomMove(random);
     MoveCount = 0;
     RandomPlay = false;
-    history_.Clear();
     LastMove.reset();
     return {.Faces = true, .Score = true};
 }
 
 CubeChange CubeGame::StartRandomPlay() {
     RandomPlay = true;
-    history_.Clear();
     return {.Score = true};
 }
 
 CubeChange CubeGame::Apply(const CubeGameMove& move) {
     const bool begins = move.kind == CubeGameMove::DragStart || move.kind == CubeGameMove::Player ||
-                        move.kind == CubeGameMove::CursorTo || move.kind == CubeGameMove::Undo ||
-                        move.kind == CubeGameMove::Redo;
+                        move.kind == CubeGameMove::CursorTo;
     LastMove.reset();
     if (RandomPlay && begins) return {};
     switch (move.kind) {
@@ -42,33 +39,22 @@ CubeChange CubeGame::Apply(const CubeGameMove& move) {
     case CubeGameMove::Drop:
         Cube.Apply(move.move);
         LastMove = move.move;
-        // A drag that lands during random play is not the player's game.
-        if (!RandomPlay) history_.Record(move.move);
         return {.Faces = true, .Score = !move.move.TurnsWholeCube() && CountMove()};
-    case CubeGameMove::Undo:
-        return TakeBack();
-    case CubeGameMove::Redo:
-        return MakeAgain();
     }
     return {};
 }
 
-CubeChange CubeGame::TakeBack() {
-    const std::optional<CubeMove> last = history_.TakeUndo();
-    if (!last) return {};
-    LastMove = last->Reversed();
-    Cube.Apply(*LastMove);
-    if (last->TurnsWholeCube()) return {.Faces = true};
-    MoveCount = MoveCount - 1;
-    return {.Faces = true, .Score = true};
+// A drag that lands during random play is not the player's game.
+bool CubeGame::PlayersMove(const CubeGameMove& move, const CubeChange& change) const {
+    return change.Faces && !RandomPlay &&
+           (move.kind == CubeGameMove::Player || move.kind == CubeGameMove::Drop);
 }
 
-CubeChange CubeGame::MakeAgain() {
-    const std::optional<CubeMove> next = history_.TakeRedo();
-    if (!next) return {};
-    LastMove = next;
-    Cube.Apply(*next);
-    return {.Faces = true, .Score = !next->TurnsWholeCube() && CountMove()};
+CubeChange CubeGame::PutAt(const CubeModel& cube, int moveCount) {
+    const CubeChange change{.Faces = !(cube == Cube), .Score = moveCount != MoveCount};
+    Cube = cube;
+    MoveCount = moveCount;
+    return change;
 }
 
 std::optional<CubeModel> CubeGame::HintPosition() const {

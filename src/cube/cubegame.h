@@ -1,7 +1,6 @@
 #pragma once
 #include "cube/cubelayout.h"
 #include "cube/cubemodel.h"
-#include "platform/core/history.h"
 
 #include <QString>
 #include <optional>
@@ -19,8 +18,6 @@ struct CubeGameMove {
         Drop,      // a layer move that a drag made
         Timer,     // random play's move
         CursorTo,  // the keyboard's cursor goes to cursor
-        Undo,      // the player's last move taken back
-        Redo,      // the last move taken back made again
     };
     Kind kind = Player;
     CubeMove move{CubeMove::TurnCubeUp}; // Player, Drop, Timer
@@ -32,8 +29,6 @@ struct CubeGameMove {
     static CubeGameMove Dropped(CubeMove move) { return {.kind = Drop, .move = move}; }
     static CubeGameMove ByTimer(CubeMove move) { return {.kind = Timer, .move = move}; }
     static CubeGameMove Cursor(CubeCursor cursor) { return {.kind = CursorTo, .cursor = cursor}; }
-    static CubeGameMove TakeBack() { return {.kind = Undo}; }
-    static CubeGameMove MakeAgain() { return {.kind = Redo}; }
     friend bool operator==(const CubeGameMove&, const CubeGameMove&) = default;
 };
 
@@ -64,17 +59,15 @@ struct CubeGame {
     int MoveCount = 0; // moves counted since the last new game
     bool RandomPlay = false;
     CubeCursor Cursor;
-    // The move the last Apply made on the faces, as it was made: a move
-    // taken back is the reverse it made. None when that Apply moved no
-    // face, and after a new game. The window tells a screen reader of it.
+    // The move the last Apply made on the faces. None when that Apply moved
+    // no face, and after a new game. The window tells a screen reader of it.
     std::optional<CubeMove> LastMove;
 
     // The solved cube scrambled by ScrambleLength random layer moves, score
-    // 0, random play over, nothing to undo. The caller re-seeds the
-    // generator first if it wants a fresh scramble.
+    // 0, random play over. The caller re-seeds the generator first if it
+    // wants a fresh scramble.
     CubeChange NewGame(const RandomSource& random);
     // Random play runs until the next new game; the score is hidden meanwhile.
-    // The player's moves before it can no longer be taken back.
     CubeChange StartRandomPlay();
 
     // While the timer plays, the player begins nothing: presses, keys and
@@ -82,13 +75,15 @@ struct CubeGame {
     // move of the player's counts once, however many steps it takes; a
     // whole-cube turn moves no layer against another and is no move, and the
     // timer's moves and any move made during random play are never counted.
-    //
-    // The player's layer moves and whole-cube turns since the new game can
-    // be taken back one at a time, and made again until another move is
-    // made; a layer move taken back takes its point with it, and counts
-    // again when made again. Random play's moves are not the player's: none
-    // is taken back, and nothing is undone or redone while it runs.
     CubeChange Apply(const CubeGameMove& move);
+
+    // Whether the move Apply just made is one of the player's that stands
+    // (a layer move or a whole-cube turn outside random play): those the
+    // window lets the player take back.
+    bool PlayersMove(const CubeGameMove& move, const CubeChange& change) const;
+    // The faces and the score put where they once stood, for a move taken
+    // back or made again; what changed.
+    CubeChange PutAt(const CubeModel& cube, int moveCount);
 
     // The cube a hint should solve, or none where a hint does nothing: on a
     // solved cube, and during random play.
@@ -100,8 +95,4 @@ struct CubeGame {
 private:
     // Returns whether the score changed.
     bool CountMove();
-    CubeChange TakeBack();
-    CubeChange MakeAgain();
-
-    platform::History<CubeMove> history_;
 };

@@ -136,7 +136,11 @@ public:
     // Makes PickRandomMove's move and returns it.
     CubeMove RandomMove(const RandomSource& random);
 
-    friend bool operator==(const CubeModel&, const CubeModel&) = default;
+    // The six faces alike; Scratch is left out, as it means nothing.
+    friend bool operator==(const CubeModel& a, const CubeModel& b) {
+        return a.Up == b.Up && a.Front == b.Front && a.Down == b.Down && a.Back == b.Back &&
+               a.Left == b.Left && a.Right == b.Right;
+    }
 
 private:
     void CycleColumn(TFace& a, TFace& b, TFace& c, TFace& d, int col);

@@ -38,12 +38,6 @@ void FillPolygon(QPainter& canvas, Colour colour, const QPolygon& corners) {
     canvas.drawPolygon(corners);
 }
 
-// The six faces only; the work face means nothing between moves.
-bool SameFaces(const CubeModel& a, const CubeModel& b) {
-    return a.Up == b.Up && a.Front == b.Front && a.Down == b.Down && a.Back == b.Back &&
-           a.Left == b.Left && a.Right == b.Right;
-}
-
 } // namespace
 
 void DrawCube(QPainter& canvas, const CubeModel& cube, const CubeLayout& layout) {
@@ -113,7 +107,7 @@ Tfmagiccube::Tfmagiccube(QWidget* parent) : platform::TForm(parent) {
     PaintBox1->setAccessibleDescription(
         "Arrow keys choose a row or column of the front face, Space switches between rows and "
         "columns, Shift with an arrow moves it, Ctrl with an arrow turns the whole cube. Ctrl+Z "
-        "takes a move back, Ctrl+Y makes it again, H makes the next move of a solution.");
+        "takes a move back, Ctrl+Y makes it again, H makes the next move of a short solution.");
     TellCursor();
     // A double click arrives as a second press, so quick clicks beside the
     // cube turn it each time. The paint box keeps the mouse from the press to
@@ -171,11 +165,27 @@ Tfmagiccube::Tfmagiccube(QWidget* parent) : platform::TForm(parent) {
 
     // Undo, redo and the hint have no menu item: the menu bar has no room
     // left at the window's width.
-    const MoveKeys keys =
-        AddMoveKeys([this] { Undo1Click(); }, [this] { Redo1Click(); }, [this] { Hint1Click(); });
-    Undo1 = keys.Undo;
-    Redo1 = keys.Redo;
-    Hint1 = keys.Hint;
+    Loop = new platform::MoveLoop<CubePosition>(
+        this, {.Current = [this] { return Where(); },
+               .Restore = [this](const CubePosition& position,
+                                 const QString& cause) { Restore(position, cause); }});
+    Undo1 = Loop->UndoAction();
+    Redo1 = Loop->RedoAction();
+    Hint1 = Loop->HintAction();
+    connect(Hint1, &QAction::triggered, this, &Tfmagiccube::Hint1Click);
+    Loop->SetKeys(
+        QStringLiteral("Magic cube keys"),
+        {{QStringLiteral("Arrow keys"), QStringLiteral("choose a row or column of the front face")},
+         {QStringLiteral("Space"), QStringLiteral("switches between rows and columns")},
+         {QStringLiteral("Shift+arrow"), QStringLiteral("moves the chosen row or column")},
+         {QStringLiteral("Ctrl+arrow"), QStringLiteral("turns the whole cube")}},
+        QStringLiteral("makes the next move of a short solution"));
+    // The tables are built while the window is shown, at the lowest
+    // priority, and kept once built; a hint asked meanwhile waits for them.
+    solver_ = std::make_shared<CubeSolver>();
+    Loop->SetPreparation(
+        [solver = solver_](const std::atomic<bool>& stop) { solver->Prepare(&stop); },
+        [solver = solver_] { return solver->Prepared(); });
 
     SetBorderStyle(platform::BorderStyle::Sizeable);
     // Cells of 12 pixels, on which a drag is still told from a click.
@@ -184,19 +194,44 @@ Tfmagiccube::Tfmagiccube(QWidget* parent) : platform::TForm(parent) {
     move(335, 137);
 }
 
-// A table build under way stops at once; the hint task, ending next, waits
-// only for that.
-Tfmagiccube::~Tfmagiccube() {
-    closing_ = true;
-}
+// The loop, a child of the window, ends after the window's own parts: its
+// work holds nothing of the window but the solver, which it shares.
+Tfmagiccube::~Tfmagiccube() = default;
 
 void Tfmagiccube::InvalidateCube() {
     PaintBox1->update();
 }
 
+CubePosition Tfmagiccube::Where() const {
+    return {.Cube = Game.Cube, .MoveCount = Game.MoveCount, .By = madeLast_};
+}
+
+CubeChange Tfmagiccube::Play(const CubeGameMove& move) {
+    const CubePosition before = Where();
+    const CubeChange change = Game.Apply(move);
+    if (Game.PlayersMove(move, change)) {
+        madeLast_ = Game.LastMove;
+        Loop->Made(before);
+    } else if (change.Faces) {
+        // A hint searched for other faces would be a wrong move now.
+        Loop->PositionChanged();
+    }
+    return change;
+}
+
+// The move between the two positions is the one the position taken back
+// was made by, turned round, or the one the position made again was made
+// by.
+void Tfmagiccube::Restore(const CubePosition& position, const QString& cause) {
+    const bool back = cause == QLatin1String("Undo: ");
+    const std::optional<CubeMove> between =
+        back ? (madeLast_ ? std::optional(madeLast_->Reversed()) : std::nullopt) : position.By;
+    madeLast_ = position.By;
+    ShowChange(Game.PutAt(position.Cube, position.MoveCount));
+    TellMove(between, cause);
+}
+
 void Tfmagiccube::ShowChange(const CubeChange& change) {
-    // A hint searched for other faces would be a wrong move now.
-    if (change.Faces) hint_.Cancel();
     if (change.Score) Score1->setText(Game.ScoreCaption());
     if (change.Cursor) TellCursor();
     if (change.Faces || change.Cursor) InvalidateCube();
@@ -230,56 +265,55 @@ void Tfmagiccube::New1Click() {
     Timer1->stop();
     movebyrandom1->setEnabled(true);
     platform::Randomize();
-    ShowChange(Game.NewGame(platform::Random));
+    const CubeChange change = Game.NewGame(platform::Random);
+    madeLast_.reset();
+    Loop->Forget();
+    ShowChange(change);
 }
 
+// Random play's moves are not the player's: none is taken back, and what
+// the player did before it can no longer be.
 void Tfmagiccube::movebyrandomClick() {
     movebyrandom1->setEnabled(false);
-    hint_.Cancel(); // random play takes no hint
     Timer1->start();
-    ShowChange(Game.StartRandomPlay());
+    const CubeChange change = Game.StartRandomPlay();
+    madeLast_.reset();
+    Loop->Forget(); // and random play takes no hint
+    ShowChange(change);
     platform::Randomize();
 }
 
 void Tfmagiccube::Timer1Timer() {
-    ShowChange(Game.Apply(CubeGameMove::ByTimer(PickRandomMove(platform::Random))));
+    ShowChange(Play(CubeGameMove::ByTimer(PickRandomMove(platform::Random))));
     TellMove(QStringLiteral("Random move: "));
 }
 
-void Tfmagiccube::Undo1Click() {
-    ShowChange(Game.Apply(CubeGameMove::TakeBack()));
-    TellMove(QStringLiteral("Undo: "));
-}
-
-void Tfmagiccube::Redo1Click() {
-    ShowChange(Game.Apply(CubeGameMove::MakeAgain()));
-    TellMove(QStringLiteral("Redo: "));
-}
-
-// The search runs on the worker; its move is made as the player's own when
-// it comes back, if the faces are still those it was searched for (a move,
-// an undo, a new game or hiding the window call it off before). The first
-// hint also builds the tables, a few seconds under the wait cursor: a player
-// who moves meanwhile drops the hint but not a build under way, which the
-// next hint will want. A hint asked for while one is on its way is the same
-// hint.
+// The search runs on the loop's worker once the tables prepared while the
+// window is shown are there (it builds them itself where they could not
+// be: no thread to spare, or not the memory then). Its move is made as the
+// player's own when it comes back, if the game has not moved meanwhile (a
+// move, an undo, a new game or hiding the window call it off before). A
+// hint asked for while one is on its way is the same hint.
 void Tfmagiccube::Hint1Click() {
     const std::optional<CubeModel> position = Game.HintPosition();
-    if (!position || hint_.Busy()) return;
-    hint_.Start<std::optional<CubeMove>>(
-        [this, cube = *position](const std::atomic<bool>& cancel) -> std::optional<CubeMove> {
-            if (!solver_.Prepare(&closing_)) return std::nullopt;
-            return solver_.NextMove(cube, &cancel);
+    if (!position || Loop->HintPending()) return;
+    Loop->Hint<std::optional<CubeMove>>(
+        [solver = solver_,
+         cube = *position](const std::atomic<bool>& cancel) -> std::optional<CubeMove> {
+            if (!solver->Prepare(&cancel)) return std::nullopt;
+            return solver->NextMove(cube, &cancel);
         },
-        [this, cube = *position](std::optional<CubeMove> move) {
-            if (move && SameFaces(Game.Cube, cube)) {
-                ShowChange(Game.Apply(CubeGameMove::ByPlayer(*move)));
-                TellMove(QStringLiteral("Hint: "));
-            }
-        },
-        [this](platform::TaskFailure failure) {
-            platform::ShowMessage(platform::HintFailureText(failure), this);
-        });
+        [this](std::optional<CubeMove> move) { TakeHint(move); });
+}
+
+// The one place where the hint's answer is taken. Work that shortens the
+// plan while the player looks at the move belongs here, after the move,
+// as Loop->ThinkAhead(...): the next move, H or hiding the window stops it.
+void Tfmagiccube::TakeHint(std::optional<CubeMove> move) {
+    if (!move) return;
+    ShowChange(Play(CubeGameMove::ByPlayer(*move)));
+    TellMove(QStringLiteral("Hint: "));
+    // Thinking ahead from here.
 }
 
 void Tfmagiccube::Return1Click() {
@@ -318,12 +352,12 @@ void Tfmagiccube::PaintBox1MouseDown(Qt::MouseButton, Qt::MouseButtons, Qt::Keyb
     if (dragging_) return; // another button during a drag: the drag goes on
     CubeCursor hidden = Game.Cursor;
     hidden.Shown = false;
-    CubeChange changed = Game.Apply(CubeGameMove::Cursor(hidden));
+    CubeChange changed = Play(CubeGameMove::Cursor(hidden));
     const CubePress press = ReadPress(Layout, X, Y);
     if (press.kind == CubePress::BeginDrag)
-        changed |= Game.Apply(CubeGameMove::DragFrom(X, Y));
+        changed |= Play(CubeGameMove::DragFrom(X, Y));
     else if (press.kind == CubePress::Turn)
-        changed |= Game.Apply(CubeGameMove::ByPlayer(press.turn));
+        changed |= Play(CubeGameMove::ByPlayer(press.turn));
     if (changed.DragBegun) {
         dragging_ = true;
         PaintBox1->setCursor(Qt::PointingHandCursor);
@@ -356,8 +390,8 @@ void Tfmagiccube::PaintBox1DragDrop(int X, int Y) {
     // A drop may make two moves: a screen reader hears both, as keys' moves.
     QStringList said;
     for (CubeMove move : ReadDrop(Layout, Game.DragStartX, Game.DragStartY, X, Y)) {
-        const CubeChange step = Game.Apply(CubeGameMove::Dropped(move));
-        if (step.Faces) said << MoveWords();
+        const CubeChange step = Play(CubeGameMove::Dropped(move));
+        if (step.Faces) said << MoveWords(Game.LastMove);
         changed |= step;
     }
     ShowChange(changed);
@@ -387,36 +421,39 @@ void Tfmagiccube::keyPressEvent(QKeyEvent* event) {
         return;
     }
     event->accept();
-    CubeChange changed = Game.Apply(CubeGameMove::Cursor(read.cursor));
+    CubeChange changed = Play(CubeGameMove::Cursor(read.cursor));
     if (changed.Cursor) {
         ShowChange(changed);
         spoken_->Say(PaintBox1->accessibleName());
     }
     for (CubeMove move : read.moves) {
-        ShowChange(Game.Apply(CubeGameMove::ByPlayer(move)));
+        ShowChange(Play(CubeGameMove::ByPlayer(move)));
         TellMove();
     }
 }
 
-// A window closed in the middle of a drag never sees the release; a hint
-// would move a cube nobody sees.
+// A window closed in the middle of a drag never sees the release. (The
+// loop calls off a hint, which would move a cube nobody sees.)
 void Tfmagiccube::hideEvent(QHideEvent* event) {
     if (dragging_) EndDrag();
-    hint_.Cancel();
     platform::TForm::hideEvent(event);
 }
 
 // What a move did, in the words of the cursor's layers: "Middle row turned
 // left", "Cube turned up".
 void Tfmagiccube::TellMove(const QString& cause) {
-    QString said = MoveWords();
+    TellMove(Game.LastMove, cause);
+}
+
+void Tfmagiccube::TellMove(const std::optional<CubeMove>& move, const QString& cause) {
+    QString said = MoveWords(move);
     if (said.isEmpty()) return;
     if (cause.isEmpty()) said[0] = said[0].toUpper();
     spoken_->Say(cause + said);
 }
 
-QString Tfmagiccube::MoveWords() const {
-    if (!Game.LastMove) return QString();
+QString Tfmagiccube::MoveWords(const std::optional<CubeMove>& made) {
+    if (!made) return QString();
     static const char* const layers[] = {"front layer", "middle layer", "back layer"};
     struct Words {
         const char* const* layer; // none: the whole cube
@@ -429,7 +466,7 @@ QString Tfmagiccube::MoveWords() const {
         {nullptr, "left"},     {nullptr, "right"},
     };
     static_assert(std::size(words) == CubeMove::TurnCubeRight + 1);
-    const CubeMove move = *Game.LastMove;
+    const CubeMove move = *made;
     const Words& w = words[move.kind];
     return QStringLiteral("%1 turned %2")
         .arg(QLatin1String(w.layer ? w.layer[qBound(0, move.index, 2)] : "cube"),

@@ -2,12 +2,13 @@
 #include "cube/cubegame.h"
 #include "cube/cubelayout.h"
 #include "cube/cubesolver.h"
-#include "platform/core/backgroundtask.h"
 #include "platform/widgets/control.h"
 #include "platform/widgets/form.h"
+#include "platform/widgets/moveloop.h"
 
 #include <QWidget>
-#include <atomic>
+#include <memory>
+#include <optional>
 
 class QAction;
 class QKeyEvent;
@@ -23,6 +24,17 @@ class QTimer;
 void DrawCube(QPainter& canvas, const CubeModel& cube, const CubeLayout& layout);
 // Paints the keyboard's cursor where the layout puts it, if it is shown.
 void DrawCursor(QPainter& canvas, const CubeCursor& cursor, const CubeLayout& layout);
+
+// What taking a move back brings back: the faces and the score (a layer
+// move taken back takes its point with it, a whole-cube turn has none), and
+// the move that brought them, which a screen reader is told as it is taken
+// back or made again.
+struct CubePosition {
+    CubeModel Cube;
+    int MoveCount = 0;
+    std::optional<CubeMove> By;
+    friend bool operator==(const CubePosition&, const CubePosition&) = default;
+};
 
 // The magic cube simulation: rows and columns are dragged, the whole cube
 // turns when the player presses beside it, and a timer can play at random.
@@ -47,7 +59,11 @@ public:
     QAction* delay5;
     QAction* delay10;
     QAction* Score1;
-    // Keys of the window with no menu item: Ctrl+Z; Ctrl+Shift+Z and Ctrl+Y; H.
+    // The player's moves taken back and made again, and the hint. The loop
+    // owns the keys of the window with no menu item: Ctrl+Z; Ctrl+Shift+Z
+    // and Ctrl+Y; H. Its end stops a hint's search and the building of its
+    // tables, and waits for them.
+    platform::MoveLoop<CubePosition>* Loop;
     QAction* Undo1;
     QAction* Redo1;
     QAction* Hint1;
@@ -69,8 +85,8 @@ public:
     void delay25Click();
     void delay5Click();
     void delay10Click();
-    void Undo1Click();
-    void Redo1Click();
+    // H: the next move of a short solution, searched off the UI thread and
+    // made as the player's own when it comes.
     void Hint1Click();
 
     void PaintBox1Paint(QPainter& canvas);
@@ -91,27 +107,35 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // Every move goes through here: made, and kept with the loop where it
+    // is one of the player's that stands.
+    CubeChange Play(const CubeGameMove& move);
+    CubePosition Where() const;
+    // Undo and redo: the game put back at position, shown and told.
+    void Restore(const CubePosition& position, const QString& cause);
+    // The hint's answer, on the UI thread, for the faces it was searched for.
+    void TakeHint(std::optional<CubeMove> move);
     void ShowChange(const CubeChange& change);
     void ChooseDelay(QAction* item, int interval);
     void TellCursor();
     // Tells a screen reader the move the game just made, if it made one;
-    // cause comes first ("Undo: "), empty for a move of the player's.
+    // cause comes first ("Hint: "), empty for a move of the player's.
     void TellMove(const QString& cause = QString());
-    // The game's last move in words ("left column turned up"); empty if none.
-    QString MoveWords() const;
+    void TellMove(const std::optional<CubeMove>& move, const QString& cause);
+    // A move in words ("left column turned up"); empty for none.
+    static QString MoveWords(const std::optional<CubeMove>& move);
     void EndDrag();
 
     // Tells a screen reader of each step of the cursor and each move.
     platform::Announcer* spoken_;
 
     bool dragging_ = false;
-    // The hint's tables, made on the worker the first time a hint is asked
-    // for, and kept.
-    CubeSolver solver_;
-    // Raised as the window ends, so that a table build under way stops.
-    std::atomic<bool> closing_ = false;
-    // Last, so that it ends first: it waits for its work, which uses the solver.
-    platform::BackgroundTask hint_;
+    // The player's move that brought the faces as they are; none after a
+    // new game and random play.
+    std::optional<CubeMove> madeLast_;
+    // The hint's solver, shared with the loop's work, which outlives the
+    // window's own parts. Its tables are prepared while the window is shown.
+    std::shared_ptr<CubeSolver> solver_;
 };
 
 // The cube window, made once at start-up (CreateForms).

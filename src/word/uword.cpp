@@ -1,6 +1,5 @@
 #include "word/uword.h"
 
-#include "platform/core/backgroundtask.h"
 #include "platform/core/pixelops.h"
 #include "platform/core/random.h"
 #include "platform/widgets/announcer.h"
@@ -15,8 +14,28 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <mutex>
 
 Tfword* fword = nullptr;
+
+// The hint's solver and the slogan its tables are for. The preparation
+// builds them on its thread and a search reads them on the hint's: the
+// lock keeps the two apart, where a window hidden and shown again starts a
+// new preparation while a search called off is still at work.
+struct WordTables {
+    explicit WordTables(const SlidePosition& goal) : Goal(goal) {}
+    const SlidePosition Goal;
+    std::mutex Lock;
+    WordSolver Solver;
+    std::atomic<bool> Ready{false};
+
+    // False when told to stop first, or where the goal is no position.
+    bool Prepare(const std::atomic<bool>& stop) {
+        const std::lock_guard lock(Lock);
+        if (!Ready && !stop && Solver.Prepare(Goal, &stop)) Ready = true;
+        return Ready;
+    }
+};
 
 namespace {
 
@@ -128,22 +147,28 @@ Tfword::Tfword(QWidget* parent) : platform::TForm(parent) {
 
     // Keys without a menu item: the menu bar stays as the game has always
     // had it.
-    const MoveKeys keys = AddMoveKeys([this] { Slide(UndoSlide{}, QStringLiteral("Undo: ")); },
-                                      [this] { Slide(RedoSlide{}, QStringLiteral("Redo: ")); },
-                                      [this] { HintKeyDown(); });
-    UndoAction = keys.Undo;
-    RedoAction = keys.Redo;
-    HintAction = keys.Hint;
+    Loop = new platform::MoveLoop<WordPosition>(
+        this, {.Current = [this] { return Board.Where(); },
+               .Restore = [this](const WordPosition& position,
+                                 const QString& cause) { Restore(position, cause); }});
+    UndoAction = Loop->UndoAction();
+    RedoAction = Loop->RedoAction();
+    HintAction = Loop->HintAction();
+    connect(HintAction, &QAction::triggered, this, &Tfword::HintKeyDown);
+    Loop->SetKeys(QStringLiteral("WENDLO keys"),
+                  {{QStringLiteral("Arrow keys"),
+                    QStringLiteral("slide the tile beside the gap into it, the way the arrow "
+                                   "points")},
+                   {QStringLiteral("Alt+C, then letters"),
+                    QStringLiteral("ChangeText: type a new slogan onto the tiles")}},
+                  QStringLiteral("makes the next slide of a shortest way back to the slogan"));
 
     FormCreate();
 }
 
-Tfword::~Tfword() {
-    if (TablesStop) TablesStop->store(true);
-    // The task's end waits for the work, which now stops at its next look
-    // at the flags.
-    HintTask.reset();
-}
+// The loop, a child of the window, ends after the window's own parts; its
+// work holds nothing of the window but the tables, which it shares.
+Tfword::~Tfword() = default;
 
 void Tfword::FormCreate() {
     const int bevel = Panel->BevelWidth();
@@ -158,6 +183,7 @@ void Tfword::FormCreate() {
         CellOrigin[c] = {TileWidth * (c % BoardSide) + 2 * bevel,
                          TileHeight * (c / BoardSide) + 2 * bevel};
     Board.Start();
+    PrepareFor(Board.SloganGoal());
     for (int k = 0; k < TileCount; ++k) {
         auto* tile = new Tmypanel(Panel);
         tile->setObjectName(QStringLiteral("Tile%1").arg(k));
@@ -181,8 +207,6 @@ void Tfword::FormPrepare() {
 }
 
 void Tfword::Repaint(const WordChange& change) {
-    // A hint searched for the board as it was is of no use now.
-    if (change && HintTask) HintTask->Cancel();
     for (const int k : change.Moved) {
         Tmypanel* tile = Tiles[k];
         const TCellOrigin& origin = CellOrigin[Board.Tag[k]];
@@ -216,14 +240,39 @@ void Tfword::Repaint(const WordChange& change) {
     if (change.Entry)
         for (QAction* action : {UndoAction, RedoAction, HintAction})
             action->setEnabled(!Board.SloganEntry);
+    // A slogan written, or cut short by a new game: the hint reads it from
+    // now on.
+    if ((change.Entry || !change.Lettered.empty()) && !Board.SloganEntry)
+        PrepareFor(Board.SloganGoal());
+}
+
+void Tfword::PrepareFor(const SlidePosition& goal) {
+    if (Tables && Tables->Goal == goal) return;
+    Tables = std::make_shared<WordTables>(goal);
+    Loop->SetPreparation(
+        [tables = Tables](const std::atomic<bool>& stop) { tables->Prepare(stop); },
+        [tables = Tables] { return tables->Ready.load(); });
+}
+
+void Tfword::Slide(const TileSlide& move, const QString& cause) {
+    const WordPosition before = Board.Where();
+    const WordChange change = Board.Apply(move);
+    if (!change) return;
+    Loop->Made(before);
+    Repaint(change);
+    TellSlide(change, before.GapCell, cause);
+}
+
+void Tfword::Restore(const WordPosition& position, const QString& cause) {
+    const int gapBefore = Board.GapCell;
+    const WordChange change = Board.PutAt(position);
+    Repaint(change);
+    TellSlide(change, gapBefore, cause);
 }
 
 // One slide moves one tile, from the gap after it into the gap before it:
 // "N moved right; gap in row 4, column 3".
-void Tfword::Slide(const WordMove& move, const QString& cause) {
-    const int gapBefore = Board.GapCell;
-    const WordChange change = Board.Apply(move);
-    Repaint(change);
+void Tfword::TellSlide(const WordChange& change, int gapBefore, const QString& cause) {
     if (change.Moved.size() != 1 || Board.GapCell == gapBefore) return;
     const int gap = Board.GapCell;
     const int across = gapBefore % BoardSide - gap % BoardSide;
@@ -247,9 +296,12 @@ void Tfword::PlaceTiles() {
     Repaint(WordChange::Everything());
 }
 
+// A new game, and a new slogan, start with nothing to take back.
 void Tfword::New1Click() {
     platform::Randomize();
-    Repaint(Board.Apply(WordBoard::ReadShuffle(platform::Random)));
+    const WordChange change = Board.Apply(WordBoard::ReadShuffle(platform::Random));
+    Loop->Forget();
+    Repaint(change);
 }
 
 void Tfword::PanelMouseDown(int Tile) {
@@ -258,11 +310,15 @@ void Tfword::PanelMouseDown(int Tile) {
 
 void Tfword::changettextclick() {
     if (!platform::ConfirmWarning(QString::fromLatin1(ChangeTextWarning), this)) return;
-    Repaint(Board.Apply(ClearSlogan{}));
+    const WordChange change = Board.Apply(ClearSlogan{});
+    Loop->Forget();
+    Repaint(change);
 }
 
 void Tfword::FormKeyPress(char32_t Key) {
-    Repaint(Board.Apply(TypeLetter{Key}));
+    const WordChange change = Board.Apply(TypeLetter{Key});
+    if (change) Loop->PositionChanged();
+    Repaint(change);
 }
 
 bool Tfword::ArrowKeyDown(int Key, Qt::KeyboardModifiers Shift) {
@@ -275,8 +331,12 @@ void Tfword::Return1Click() {
     close();
 }
 
+// The search waits for the tables the window prepares while shown, and
+// builds them itself where that could not be done (no thread to spare, or
+// not the memory then); its slide is made only if the board is still where
+// it was asked (the loop sees to that).
 void Tfword::HintKeyDown() {
-    if (Board.SloganEntry || (HintTask && HintTask->Busy())) return;
+    if (Board.SloganEntry || Loop->HintPending()) return;
     const SlidePosition goal = Board.SloganGoal();
     const SlidePosition from = Board.Position();
     if (from == goal) return;
@@ -286,38 +346,18 @@ void Tfword::HintKeyDown() {
         platform::ShowMessage(QString::fromLatin1(NoWayBack), this);
         return;
     }
-    if (!Solver) {
-        Solver = std::make_shared<WordSolver>();
-        HintTask = std::make_unique<platform::BackgroundTask>();
-    }
-    // Tables for another slogan are stopped where they are: the next
-    // search needs these.
-    if (!TablesStop || TablesGoal != goal) {
-        if (TablesStop) TablesStop->store(true);
-        TablesStop = std::make_shared<std::atomic<bool>>(false);
-        TablesGoal = goal;
-    }
-    HintTask->Start<std::optional<int>>(
-        [solver = Solver, stop = TablesStop, goal, from](const std::atomic<bool>& cancel) {
-            // A move of the player's cancels the search but not the tables:
-            // they serve the next H.
-            if (!solver->IsPreparedFor(goal) && !solver->Prepare(goal, stop.get()))
-                return std::optional<int>();
-            return solver->NextMove(from, &cancel);
+    PrepareFor(goal);
+    Loop->Hint<std::optional<int>>(
+        [tables = Tables, from](const std::atomic<bool>& cancel) -> std::optional<int> {
+            if (!tables->Prepare(cancel)) return std::nullopt;
+            const std::lock_guard lock(tables->Lock);
+            return tables->Solver.NextMove(from, &cancel);
         },
-        [this, goal, from](std::optional<int> cell) {
-            if (!cell || Board.Position() != from || Board.SloganGoal() != goal) return;
+        [this](std::optional<int> cell) {
+            if (!cell) return;
             if (const std::optional<TileSlide> move = Board.PressMove(*cell))
                 Slide(*move, QStringLiteral("Hint: "));
-        },
-        [this](platform::TaskFailure failure) {
-            platform::ShowMessage(platform::HintFailureText(failure), this);
         });
-}
-
-void Tfword::hideEvent(QHideEvent* event) {
-    if (HintTask) HintTask->Cancel();
-    platform::TForm::hideEvent(event);
 }
 
 // An arrow slides a tile, a key that types a character goes on the tiles;

@@ -1,21 +1,19 @@
 #pragma once
 #include "platform/widgets/bevelpanel.h"
 #include "platform/widgets/form.h"
+#include "platform/widgets/moveloop.h"
 #include "word/wordboard.h"
 
 #include <QString>
-#include <atomic>
 #include <memory>
 
 class QAction;
-class QHideEvent;
 class QInputMethodEvent;
 class QKeyEvent;
-class WordSolver;
+struct WordTables;
 namespace platform {
 class Announcer;
-class BackgroundTask;
-} // namespace platform
+}
 
 struct TCellOrigin {
     int x = 0;
@@ -35,8 +33,6 @@ class Tfword : public platform::TForm {
     Q_OBJECT
 public:
     explicit Tfword(QWidget* parent = nullptr);
-    // Stops a hint's search and the building of its tables, and waits for
-    // them.
     ~Tfword() override;
 
     QAction* Return1;
@@ -70,8 +66,11 @@ public:
     // UI thread and made as the player's own when it comes.
     void HintKeyDown();
 
-    // Ctrl+Z, Ctrl+Shift+Z or Ctrl+Y, and H; not in any menu. Off during
-    // slogan entry, where every key types.
+    // The slides that stand, taken back and made again, and the hint: the
+    // loop owns Ctrl+Z, Ctrl+Shift+Z or Ctrl+Y, and H, in no menu. They are
+    // off during slogan entry, where every key types. Its end stops a
+    // hint's search and the building of its tables, and waits for them.
+    platform::MoveLoop<WordPosition>* Loop;
     QAction* UndoAction;
     QAction* RedoAction;
     QAction* HintAction;
@@ -83,7 +82,6 @@ public:
 protected:
     void FormPrepare() override;
     void keyPressEvent(QKeyEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     // Text composed by an input method (a dead key, Compose, IBus) comes
     // here rather than as keys.
     void inputMethodEvent(QInputMethodEvent* event) override;
@@ -92,9 +90,15 @@ private:
     // Brings the tiles, the gap, the score and text input in line with the
     // board, as far as the change says.
     void Repaint(const WordChange& change);
-    // A slide, one taken back or made again: made, shown and told to a
-    // screen reader, cause first ("Undo: "), empty for the player's own.
-    void Slide(const WordMove& move, const QString& cause = QString());
+    // A slide of the player's or a hint's: made, shown, kept to be taken
+    // back and told to a screen reader, cause first ("Hint: "), empty for
+    // the player's own.
+    void Slide(const TileSlide& move, const QString& cause = QString());
+    // Undo and redo: the board put back at position, shown and told.
+    void Restore(const WordPosition& position, const QString& cause);
+    // Tells a screen reader of the slide that took the gap from gapBefore
+    // to where it is now ("N moved right; gap in row 4, column 3").
+    void TellSlide(const WordChange& change, int gapBefore, const QString& cause);
     // Tells a screen reader of each slide (the board keeps the keyboard).
     platform::Announcer* Spoken = nullptr;
     // The arrows as shortcuts of the board, for when a control on it has the
@@ -102,13 +106,10 @@ private:
     QAction* Arrows[4] = {};
     void EnableArrows();
 
-    // The hint's search and its tables, made on the first H. The tables
-    // outlive a hint the player moved away from, and are dropped (with
-    // their stop flag) when the slogan they were built for is gone.
-    std::shared_ptr<WordSolver> Solver;
-    SlidePosition TablesGoal{};
-    std::shared_ptr<std::atomic<bool>> TablesStop;
-    std::unique_ptr<platform::BackgroundTask> HintTask;
+    // The hint's tables for the slogan as it is now, prepared ahead while
+    // the window is shown; a new slogan gets tables of its own (PrepareFor).
+    std::shared_ptr<WordTables> Tables;
+    void PrepareFor(const SlidePosition& goal);
 };
 
 // The WENDLO window, made once at start-up (CreateForms).

@@ -29,7 +29,6 @@ void WordBoard::Start() {
     MoveCount = 0;
     NextLetterCell = 0;
     SloganEntry = false;
-    Slides.Clear();
 }
 
 void WordBoard::PlaceTiles() {
@@ -174,9 +173,26 @@ char32_t WordBoard::TypedCharacter(const QString& text, Qt::KeyboardModifiers mo
 WordChange WordBoard::Apply(const WordMove& move) {
     const WordBoard before = *this;
     std::visit([this](const auto& m) { Make(m); }, move);
+    return ChangeSince(before);
+}
 
-    // The report is read off the two boards, so it cannot miss what a rule
-    // touched.
+WordPosition WordBoard::Where() const {
+    WordPosition position;
+    std::copy(std::begin(Tag), std::end(Tag), position.Tag.begin());
+    position.GapCell = GapCell;
+    position.MoveCount = MoveCount;
+    return position;
+}
+
+WordChange WordBoard::PutAt(const WordPosition& position) {
+    const WordBoard before = *this;
+    std::copy(position.Tag.begin(), position.Tag.end(), Tag);
+    GapCell = position.GapCell;
+    MoveCount = position.MoveCount;
+    return ChangeSince(before);
+}
+
+WordChange WordBoard::ChangeSince(const WordBoard& before) const {
     WordChange change;
     for (int k = 0; k < TileCount; ++k) {
         if (Tag[k] != before.Tag[k]) change.Moved.push_back(k);
@@ -201,30 +217,6 @@ bool WordBoard::Slide(int from, int to) {
 void WordBoard::Make(const TileSlide& move) {
     if (SloganEntry || !Slide(move.From, move.To)) return;
     ++MoveCount;
-    Slides.Record(move);
-}
-
-void WordBoard::Make(const UndoSlide&) {
-    if (SloganEntry) return;
-    // The tile stands where it went and the gap where the tile came from.
-    // A board set up by hand behind the history's back is left alone, and
-    // the history with it.
-    if (const std::optional<TileSlide> slide = Slides.TakeUndo()) {
-        if (Slide(slide->To, slide->From))
-            --MoveCount;
-        else
-            Slides.Clear();
-    }
-}
-
-void WordBoard::Make(const RedoSlide&) {
-    if (SloganEntry) return;
-    if (const std::optional<TileSlide> slide = Slides.TakeRedo()) {
-        if (Slide(slide->From, slide->To))
-            ++MoveCount;
-        else
-            Slides.Clear();
-    }
 }
 
 void WordBoard::Make(const TypeLetter& move) {
@@ -248,10 +240,9 @@ void WordBoard::Make(const ClearSlogan&) {
         letter = 0;
     NextLetterCell = 0;
     // Tiles do not move during entry, so the slogan is written where they
-    // stand now; the slides that led here are not the new slogan's.
+    // stand now.
     std::copy(std::begin(Tag), std::end(Tag), SloganCell);
     SloganCell[TileCount] = GapCell;
-    Slides.Clear();
 }
 
 void WordBoard::Make(const Shuffle& move) {
@@ -266,24 +257,4 @@ void WordBoard::Make(const Shuffle& move) {
     GapCell = StartCell[TileCount];
     MoveCount = 0;
     PlaceTiles();
-    Slides.Clear();
-}
-
-bool WordBoard::MoveFrom(int t) {
-    const std::optional<TileSlide> move = PressMove(t);
-    return move && Apply(*move);
-}
-
-void WordBoard::NewGame(const RandomSource& random) {
-    Apply(ReadShuffle(random));
-}
-
-void WordBoard::BeginSlogan() {
-    Apply(ClearSlogan{});
-}
-
-int WordBoard::TypeKey(char32_t key) {
-    const int tile = SloganEntry && IsAcceptedKey(key) ? TileAt(LetterCell()) : -1;
-    Apply(TypeLetter{key});
-    return tile;
 }

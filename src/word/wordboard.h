@@ -1,5 +1,4 @@
 #pragma once
-#include "platform/core/history.h"
 #include "platform/core/random.h"
 #include "word/wordsolver.h"
 
@@ -50,16 +49,7 @@ struct Shuffle {
     std::array<int, CellCount> StartCell{};
     friend bool operator==(const Shuffle&, const Shuffle&) = default;
 };
-// The player's last slide that stands, taken back: the tile slides back
-// and the score loses the point it gained.
-struct UndoSlide {
-    friend bool operator==(const UndoSlide&, const UndoSlide&) = default;
-};
-// The first slide taken back, made again and counted again.
-struct RedoSlide {
-    friend bool operator==(const RedoSlide&, const RedoSlide&) = default;
-};
-using WordMove = std::variant<TileSlide, TypeLetter, ClearSlogan, Shuffle, UndoSlide, RedoSlide>;
+using WordMove = std::variant<TileSlide, TypeLetter, ClearSlogan, Shuffle>;
 
 // What a move changed, for the window to bring up to date; empty when the
 // move was not legal on the board. Tiles are listed in ascending order.
@@ -77,6 +67,16 @@ struct WordChange {
         return !Moved.empty() || !Lettered.empty() || Gap || Score || Entry;
     }
     friend bool operator==(const WordChange&, const WordChange&) = default;
+};
+
+// Where the tiles and the gap stand, and the score: all that slides change.
+// The letters and the slogan do not change between slides, so this is what
+// taking a slide back must bring back.
+struct WordPosition {
+    std::array<int, TileCount> Tag{};
+    int GapCell = LastCell;
+    int MoveCount = 0;
+    friend bool operator==(const WordPosition&, const WordPosition&) = default;
 };
 
 // The state of the game: where each tile stands, its letter, the gap, the
@@ -102,9 +102,6 @@ struct WordBoard {
     // start, or the last ChangeText): the slogan reads there, whatever
     // letters the tiles carry now.
     int SloganCell[CellCount];
-    // The slides made since the game began, for taking back and making
-    // again. A new game and a new slogan each begin a new one.
-    platform::History<TileSlide> Slides;
 
     WordBoard();
 
@@ -148,24 +145,19 @@ struct WordBoard {
     // 0 when it types none a tile takes.
     static char32_t TypedCharacter(const QString& text, Qt::KeyboardModifiers modifiers);
 
-    // Makes a move; every rule of the game is here. A slide is counted and
-    // kept in Slides; undo and redo take back and make again the slides
-    // kept there, outside slogan entry; a typed letter goes onto the tile in
-    // LetterCell, a..z upper-cased; a shuffle ends slogan entry and the
-    // score goes back to 0. A shuffle and ClearSlogan begin a new history.
-    // A move that is not legal here changes nothing and reports nothing.
+    // Makes a move; every rule of the game is here. A slide is counted,
+    // outside slogan entry; a typed letter goes onto the tile in LetterCell,
+    // a..z upper-cased; a shuffle ends slogan entry and the score goes back
+    // to 0. A move that is not legal here changes nothing and reports
+    // nothing.
     WordChange Apply(const WordMove& move);
 
-    // A move read and made in one step.
-    //
-    // A press on cell t; true when a tile moved.
-    bool MoveFrom(int t);
-    // Shuffles with draws from random.
-    void NewGame(const RandomSource& random);
-    // Wipes every letter and starts typing a new slogan from cell 0.
-    void BeginSlogan();
-    // A typed character; returns the tile that took it, or -1.
-    int TypeKey(char32_t key);
+    // The tiles, the gap and the score as they stand.
+    WordPosition Where() const;
+    // Puts the tiles, the gap and the score where position has them (one
+    // this board stood at: the letters stay as they are), and reports what
+    // changed.
+    WordChange PutAt(const WordPosition& position);
 
 private:
     // The tile in cell from into the gap in cell to, uncounted; false when
@@ -175,6 +167,7 @@ private:
     void Make(const TypeLetter& move);
     void Make(const ClearSlogan& move);
     void Make(const Shuffle& move);
-    void Make(const UndoSlide& move);
-    void Make(const RedoSlide& move);
+    // What changed since the board was before, read off the two boards, so
+    // that the report cannot miss what a rule touched.
+    WordChange ChangeSince(const WordBoard& before) const;
 };

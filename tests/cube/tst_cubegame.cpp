@@ -10,10 +10,9 @@ private slots:
     void apply_data();
     void apply();
     void scoreCaption();
-    void undoRedo_data();
-    void undoRedo();
-    void newGameStartsANewHistory();
-    void randomPlayUndoesNothing();
+    void putAt();
+    void playersMoves_data();
+    void playersMoves();
     void hintPosition();
 };
 
@@ -120,147 +119,52 @@ void TestCubeGame::scoreCaption() {
     QCOMPARE(game.ScoreCaption(), QString());
 }
 
-namespace {
-
-CubeModel SolvedCube() {
-    CubeModel cube;
-    cube.SetStartColours();
-    return cube;
-}
-
-// The faces after the moves, made one after another on a model of their own.
-QString AfterMoves(const QList<CubeMove>& moves) {
-    CubeModel cube = SolvedCube();
-    for (const CubeMove& m : moves)
-        cube.Apply(m);
-    return cubetest::Letters(cube);
-}
-
-} // namespace
-
-// A game from the solved cube at score 0 takes the moves in turn; the cube
-// must then show exactly the moves that still stand, made afresh on a model
-// of its own, with one point for each standing layer move.
-void TestCubeGame::undoRedo_data() {
-    QTest::addColumn<QList<CubeGameMove>>("moves");
-    QTest::addColumn<QList<CubeMove>>("standing");
-    QTest::addColumn<int>("score");
-    QTest::addColumn<CubeChange>("lastChange");
-    // What the last step made on the faces, as a screen reader is told it:
-    // a move taken back as its reverse; none, or the move.
-    QTest::addColumn<QList<CubeMove>>("lastMove");
-    using G = CubeGameMove;
-    const CubeMove a{CubeMove::ColumnUp, 0}, b{CubeMove::RowLeft, 1}, turn{CubeMove::TurnCubeUp},
-        c{CubeMove::LayerClockwise, 2}, d{CubeMove::RowRight, 2};
-    const G undo = G::TakeBack(), redo = G::MakeAgain();
-    const CubeChange faces{.Faces = true}, counted{.Faces = true, .Score = true}, none{};
-
-    QTest::newRow("a layer move taken back takes its point")
-        << QList<G>{G::ByPlayer(a), undo} << QList<CubeMove>{} << 0 << counted
-        << QList<CubeMove>{{CubeMove::ColumnDown, 0}};
-    QTest::newRow("a turn taken back leaves the score")
-        << QList<G>{G::ByPlayer(a), G::ByPlayer(turn), undo} << QList<CubeMove>{a} << 1 << faces
-        << QList<CubeMove>{{CubeMove::TurnCubeDown}};
-    QTest::newRow("back to the start, drops and keys alike")
-        << QList<G>{G::ByPlayer(a), G::Dropped(b), G::ByPlayer(turn), G::Dropped(c), undo, undo,
-                    undo,           undo}
-        << QList<CubeMove>{} << 0 << counted << QList<CubeMove>{{CubeMove::ColumnDown, 0}};
-    QTest::newRow("all taken back and made again")
-        << QList<G>{G::ByPlayer(a), G::Dropped(b), G::ByPlayer(turn),
-                    G::Dropped(c),  undo,          undo,
-                    undo,           undo,          redo,
-                    redo,           redo,          redo}
-        << QList<CubeMove>{a, b, turn, c} << 3 << counted << QList<CubeMove>{c};
-    QTest::newRow("a turn made again counts nothing")
-        << QList<G>{G::ByPlayer(a), G::ByPlayer(turn), undo, undo, redo, redo}
-        << QList<CubeMove>{a, turn} << 1 << faces << QList<CubeMove>{turn};
-    QTest::newRow("some back, fewer again")
-        << QList<G>{G::ByPlayer(a), G::Dropped(b), G::Dropped(c), undo, undo, undo, redo}
-        << QList<CubeMove>{a} << 1 << counted << QList<CubeMove>{a};
-    // Both moves of one drop count, and each is taken back on its own.
-    QTest::newRow("a drop of two moves, one taken back")
-        << QList<G>{G::Dropped(d), G::Dropped(c), undo} << QList<CubeMove>{d} << 1 << counted
-        << QList<CubeMove>{{CubeMove::LayerAnticlockwise, 2}};
-
-    // Nothing to take back or to make again.
-    QTest::newRow("undo at the start")
-        << QList<G>{undo} << QList<CubeMove>{} << 0 << none << QList<CubeMove>{};
-    QTest::newRow("undo past the first move")
-        << QList<G>{G::ByPlayer(a), undo, undo} << QList<CubeMove>{} << 0 << none
-        << QList<CubeMove>{};
-    QTest::newRow("redo with nothing taken back")
-        << QList<G>{G::ByPlayer(a), redo} << QList<CubeMove>{a} << 1 << none << QList<CubeMove>{};
-    QTest::newRow("redo past the last move")
-        << QList<G>{G::ByPlayer(a), undo, redo, redo} << QList<CubeMove>{a} << 1 << none
-        << QList<CubeMove>{};
-    QTest::newRow("a new move drops what was taken back")
-        << QList<G>{G::ByPlayer(a), G::ByPlayer(b), undo, G::Dropped(c), redo}
-        << QList<CubeMove>{a, c} << 2 << none << QList<CubeMove>{};
-    // The cursor and a drag's start change no colour and are not moves.
-    QTest::newRow("cursor and drag start are not taken back")
-        << QList<G>{G::ByPlayer(a), G::Cursor({.Shown = true, .Columns = true, .Index = 2}),
-                    G::DragFrom(100, 140), undo, undo}
-        << QList<CubeMove>{} << 0 << none << QList<CubeMove>{};
-}
-
-void TestCubeGame::undoRedo() {
-    QFETCH(QList<CubeGameMove>, moves);
-    QFETCH(QList<CubeMove>, standing);
-    QFETCH(int, score);
-    QFETCH(CubeChange, lastChange);
-    QFETCH(QList<CubeMove>, lastMove);
+// Undo and redo put back faces and score as they stood: what changed is
+// what the window redraws.
+void TestCubeGame::putAt() {
     CubeGame game;
     game.Cube.SetStartColours();
-    CubeChange changed;
-    for (const CubeGameMove& m : moves)
-        changed = game.Apply(m);
-    QCOMPARE(changed, lastChange);
-    QCOMPARE(game.LastMove ? QList<CubeMove>{*game.LastMove} : QList<CubeMove>{}, lastMove);
-    QCOMPARE(cubetest::Letters(game.Cube), AfterMoves(standing));
-    QCOMPARE(game.MoveCount, score);
-    QCOMPARE(game.ScoreCaption(), QString("Score: %1").arg(score));
+    game.MoveCount = 2;
+    CubeModel turned = game.Cube;
+    turned.Apply({CubeMove::ColumnUp, 0});
+    QCOMPARE(game.PutAt(turned, 3), (CubeChange{.Faces = true, .Score = true}));
+    QCOMPARE(cubetest::Letters(game.Cube),
+             QString("RYYRYYRYY FRRFRRFRR WFFWFFWFF YWWYWWYWW LLLLLLLLL BBBBBBBBB"));
+    QCOMPARE(game.MoveCount, 3);
+    QCOMPARE(game.ScoreCaption(), QString("Score: 3"));
+    QCOMPARE(game.PutAt(turned, 3), CubeChange{});
+    // A work face left otherwise by a move is no other cube.
+    turned.Scratch.fill(0x123456);
+    QCOMPARE(game.PutAt(turned, 3), CubeChange{});
 }
 
-void TestCubeGame::newGameStartsANewHistory() {
-    const platform::RandomSource firstDraws = [](int) { return 0; };
-    const CubeMove a{CubeMove::ColumnUp, 0}, turn{CubeMove::TurnCubeLeft};
-    CubeGame game;
-    game.NewGame(firstDraws);
-    const QString scramble = cubetest::Letters(game.Cube);
-    game.Apply(CubeGameMove::ByPlayer(a));
-    game.Apply(CubeGameMove::ByPlayer(turn));
-    game.Apply(CubeGameMove::TakeBack()); // something to make again, too
-
-    game.NewGame(firstDraws);
-    QCOMPARE(game.Apply(CubeGameMove::TakeBack()), CubeChange{});
-    QCOMPARE(game.Apply(CubeGameMove::MakeAgain()), CubeChange{});
-    QCOMPARE(cubetest::Letters(game.Cube), scramble);
-    QCOMPARE(game.MoveCount, 0);
+// The moves a player can take back: layer moves and whole-cube turns of
+// the player's, not the timer's nor anything during random play.
+void TestCubeGame::playersMoves_data() {
+    QTest::addColumn<bool>("randomPlay");
+    QTest::addColumn<CubeGameMove>("move");
+    QTest::addColumn<bool>("players");
+    const CubeMove columnUp{CubeMove::ColumnUp, 0}, turn{CubeMove::TurnCubeUp};
+    QTest::newRow("layer move") << false << CubeGameMove::ByPlayer(columnUp) << true;
+    QTest::newRow("dropped layer move") << false << CubeGameMove::Dropped(columnUp) << true;
+    QTest::newRow("whole-cube turn") << false << CubeGameMove::ByPlayer(turn) << true;
+    QTest::newRow("timer's move") << false << CubeGameMove::ByTimer(columnUp) << false;
+    QTest::newRow("cursor") << false << CubeGameMove::Cursor({.Shown = true, .Index = 2}) << false;
+    QTest::newRow("drag start") << false << CubeGameMove::DragFrom(100, 140) << false;
+    QTest::newRow("random play: drop lands") << true << CubeGameMove::Dropped(columnUp) << false;
+    QTest::newRow("random play: timer") << true << CubeGameMove::ByTimer(columnUp) << false;
+    QTest::newRow("random play: refused") << true << CubeGameMove::ByPlayer(columnUp) << false;
 }
 
-// Random play is no game of the player's: nothing is taken back or made
-// again while it runs, and what the player did before it is forgotten.
-void TestCubeGame::randomPlayUndoesNothing() {
-    const CubeMove a{CubeMove::ColumnUp, 0}, b{CubeMove::RowLeft, 1},
-        c{CubeMove::LayerClockwise, 2};
+void TestCubeGame::playersMoves() {
+    QFETCH(bool, randomPlay);
+    QFETCH(CubeGameMove, move);
+    QFETCH(bool, players);
     CubeGame game;
     game.Cube.SetStartColours();
-    game.Apply(CubeGameMove::ByPlayer(a));
-    game.Apply(CubeGameMove::ByPlayer(b));
-    game.Apply(CubeGameMove::TakeBack());
-    game.StartRandomPlay();
-    game.Apply(CubeGameMove::ByTimer(c));
-    game.Apply(CubeGameMove::Dropped(b)); // a drag begun before random play lands
-    for (const CubeGameMove& m : {CubeGameMove::TakeBack(), CubeGameMove::MakeAgain()})
-        QCOMPARE(game.Apply(m), CubeChange{});
-    QCOMPARE(cubetest::Letters(game.Cube), AfterMoves({a, c, b}));
-    QCOMPARE(game.MoveCount, 1);
-
-    // Not even what random play began after.
-    game.RandomPlay = false;
-    QCOMPARE(game.Apply(CubeGameMove::TakeBack()), CubeChange{});
-    QCOMPARE(game.Apply(CubeGameMove::MakeAgain()), CubeChange{});
-    QCOMPARE(cubetest::Letters(game.Cube), AfterMoves({a, c, b}));
+    game.RandomPlay = randomPlay;
+    const CubeChange change = game.Apply(move);
+    QCOMPARE(game.PlayersMove(move, change), players);
 }
 
 void TestCubeGame::hintPosition() {
@@ -273,7 +177,7 @@ void TestCubeGame::hintPosition() {
     game.Apply(CubeGameMove::ByPlayer({CubeMove::RowLeft, 1}));
     const std::optional<CubeModel> position = game.HintPosition();
     QVERIFY(position);
-    QVERIFY(cubetest::SameFaces(*position, game.Cube));
+    QVERIFY(*position == game.Cube);
 
     game.StartRandomPlay();
     QVERIFY(!game.HintPosition());

@@ -201,8 +201,6 @@ void CompareFaces(const CubeModel& actual, const CubeModel& expected) {
                                      .arg(FaceOf(e, f)[i])));
 }
 
-using cubetest::SameFaces;
-
 void addOperationRows() {
     QTest::addColumn<QString>("op");
     for (const Operation& op : Operations())
@@ -345,7 +343,7 @@ void TestCubeModel::fourEqualMovesComeBack() {
     CubeModel cube = before;
     for (int i = 0; i < 3; ++i) {
         cube.Apply(Op(op).move);
-        QVERIFY(!SameFaces(cube, before));
+        QVERIFY(!(cube == before));
     }
     cube.Apply(Op(op).move);
     CompareFaces(cube, before);
@@ -484,7 +482,7 @@ void TestCubeModel::randomPlayKeepsNineOfEachColour() {
     QVERIFY(count == nine);
     CubeModel solved;
     solved.SetStartColours();
-    QVERIFY(!SameFaces(cube, solved));
+    QVERIFY(!(cube == solved));
 }
 
 QTEST_GUILESS_MAIN(TestCubeModel)

@@ -1,6 +1,8 @@
 #include "cube/umagiccube.h"
 #include "cubesupport.h"
 #include "platform/core/pixelops.h"
+#include "platform/widgets/announcer.h"
+#include "preparing.h"
 #include "testsupport.h"
 
 #include <QAccessible>
@@ -18,7 +20,6 @@
 namespace {
 
 using cubetest::Letters;
-using cubetest::SameFaces;
 using Moves = QList<CubeMove>;
 
 QRgb Gray() {
@@ -95,9 +96,19 @@ private slots:
     void keyboardCursor();
     void keysDuringRandomPlayDoNothing();
     void menuAccessKeysStillWork();
+    void undoRedo_data();
+    void undoRedo();
+    void newGameStartsANewHistory();
+    void randomPlayUndoesNothing();
     void undoRedoAndHints();
+    void tablesPreparedWhileShown();
+    void endingWhileTablesArePrepared();
+    void hintWaitsForTheTablesUnderWay();
 
 private:
+    // Plays the steps of the undo tests (see undoRedo_data).
+    void PlaySteps(const QString& steps);
+    QString Heard() const { return w->PaintBox1->findChild<platform::Announcer*>()->Said(); }
     void Drag(QPoint from, const QList<QPoint>& path, Qt::MouseButton button = Qt::LeftButton);
     QImage Grab() const { return w->PaintBox1->grab().toImage(); }
     QImage GrabNumberedCells();
@@ -150,7 +161,7 @@ void TestMagicCube::firstShowingScramblesFromTheClock() {
                                             "LLBYYYWYL BWFBRFYLF LFFYWRWWY"));
     CubeModel solved;
     solved.SetStartColours();
-    QVERIFY(!SameFaces(w->Game.Cube, solved));
+    QVERIFY(!(w->Game.Cube == solved));
 }
 
 void TestMagicCube::resizeRecomputesTheLayout() {
@@ -401,7 +412,7 @@ void TestMagicCube::dropOutsideTheOutlineOrWindowDoesNothing() {
     const CubeModel before = w->Game.Cube;
     Drag(QPoint(100, 140), path);
     QVERIFY(!w->Dragging());
-    QVERIFY(SameFaces(w->Game.Cube, before));
+    QVERIFY(w->Game.Cube == before);
     QCOMPARE(w->Game.MoveCount, 0);
     QCOMPARE(w->Score1->text(), QString("Score: 0"));
 }
@@ -439,7 +450,7 @@ void TestMagicCube::escapeCancelsDrag() {
     QTest::keyClick(w.get(), Qt::Key_Escape);
     QVERIFY(!w->Dragging());
     QTest::mouseRelease(w->PaintBox1, Qt::LeftButton, {}, QPoint(130, 140));
-    QVERIFY(SameFaces(w->Game.Cube, before));
+    QVERIFY(w->Game.Cube == before);
     QVERIFY(!w->PaintBox1->testAttribute(Qt::WA_SetCursor)); // no drag pointer
     QCOMPARE(w->Game.MoveCount, 0);
 
@@ -450,7 +461,7 @@ void TestMagicCube::escapeCancelsDrag() {
     QTest::keyClick(w->PaintBox1, Qt::Key_Escape);
     QVERIFY(!w->Dragging());
     QTest::mouseRelease(w->PaintBox1, Qt::LeftButton, {}, QPoint(130, 140));
-    QVERIFY(SameFaces(w->Game.Cube, before));
+    QVERIFY(w->Game.Cube == before);
 }
 
 // A second button pressed during a drag neither turns the cube nor moves
@@ -562,7 +573,7 @@ void TestMagicCube::menu() {
     const CubeModel before = w->Game.Cube;
     w->Score1->trigger();
     QCOMPARE(w->Score1->text(), QString("Score: 0"));
-    QVERIFY(SameFaces(w->Game.Cube, before));
+    QVERIFY(w->Game.Cube == before);
 
     // A new game scrambles afresh from the clock and forgets the score.
     Drag(QPoint(100, 140), {QPoint(120, 140)});
@@ -600,7 +611,7 @@ void TestMagicCube::randomPlay() {
     const CubeModel before = w->Game.Cube;
     Drag(QPoint(100, 140), {QPoint(120, 140)});
     QTest::mouseClick(w->PaintBox1, Qt::LeftButton, {}, QPoint(150, 40));
-    QVERIFY(SameFaces(w->Game.Cube, before));
+    QVERIFY(w->Game.Cube == before);
     QCOMPARE(w->Score1->text(), QString());
 
     // Only a new game ends it.
@@ -691,7 +702,7 @@ void TestMagicCube::showingAVisibleWindowStartsNoGame() {
     const CubeModel before = w->Game.Cube;
     w->ShowForm();
     QCOMPARE(w->Game.MoveCount, 1);
-    QVERIFY(SameFaces(w->Game.Cube, before));
+    QVERIFY(w->Game.Cube == before);
 }
 
 void TestMagicCube::keysMatchTheMouse_data() {
@@ -808,7 +819,7 @@ void TestMagicCube::keysDuringRandomPlayDoNothing() {
     for (QKeyCombination k : {QKeyCombination(Qt::Key_Up), Qt::ShiftModifier | Qt::Key_Left,
                               Qt::ControlModifier | Qt::Key_Up, QKeyCombination(Qt::Key_Space)})
         QTest::keyClick(w->PaintBox1, k.key(), k.keyboardModifiers());
-    QVERIFY(SameFaces(w->Game.Cube, before));
+    QVERIFY(w->Game.Cube == before);
     QCOMPARE(Grab(), view); // no cursor either
     QCOMPARE(w->Score1->text(), QString());
 }
@@ -819,6 +830,183 @@ void TestMagicCube::menuAccessKeysStillWork() {
     QCOMPARE(w->Score1->text(), QString("Score: 1"));
     QTest::keyClick(w->PaintBox1, Qt::Key_N, Qt::AltModifier);
     QCOMPARE(w->Score1->text(), QString("Score: 0"));
+}
+
+namespace {
+
+CubeModel SolvedCube() {
+    CubeModel cube;
+    cube.SetStartColours();
+    return cube;
+}
+
+// The faces after the moves, made one after another on a model of their own.
+QString AfterMoves(const QList<CubeMove>& moves) {
+    CubeModel cube = SolvedCube();
+    for (const CubeMove& m : moves)
+        cube.Apply(m);
+    return Letters(cube);
+}
+
+} // namespace
+
+// a: Front's left column dragged up; b: its middle row dragged left; d: its
+// bottom row dragged right; c: the back layer turned clockwise (Right's far
+// column dragged down); D: one drag on Right's corner cell that moves its
+// top row right and turns the front layer anticlockwise; t: Ctrl+Up; k: an
+// arrow that shows the cursor; p: a press and release on the cube; u:
+// Ctrl+Z; r: Ctrl+Y.
+void TestMagicCube::PlaySteps(const QString& steps) {
+    for (const QChar step : steps) {
+        switch (step.unicode()) {
+        case 'a':
+            Drag(QPoint(100, 220), {QPoint(100, 160)});
+            break;
+        case 'b':
+            Drag(QPoint(180, 180), {QPoint(120, 180)});
+            break;
+        case 'd':
+            Drag(QPoint(100, 220), {QPoint(160, 220)});
+            break;
+        case 'c':
+            Drag(QPoint(230, 150), {QPoint(230, 180)});
+            break;
+        case 'D':
+            Drag(QPoint(202, 150), {QPoint(210, 136)});
+            break;
+        case 't':
+            QTest::keyClick(w->PaintBox1, Qt::Key_Up, Qt::ControlModifier);
+            break;
+        case 'k':
+            QTest::keyClick(w->PaintBox1, Qt::Key_Right);
+            break;
+        case 'p':
+            Drag(QPoint(100, 140), {});
+            break;
+        case 'u':
+            QTest::keyClick(w->PaintBox1, Qt::Key_Z, Qt::ControlModifier);
+            break;
+        case 'r':
+            QTest::keyClick(w->PaintBox1, Qt::Key_Y, Qt::ControlModifier);
+            break;
+        }
+    }
+}
+
+// A game from the solved cube at score 0 takes the steps in turn; the cube
+// must then show exactly the moves that still stand, made afresh on a model
+// of its own, with one point for each standing layer move.
+void TestMagicCube::undoRedo_data() {
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QList<CubeMove>>("standing");
+    QTest::addColumn<int>("score");
+    QTest::addColumn<CubeChange>("lastChange");
+    // What the last step made on the faces, as a screen reader is told it:
+    // a move taken back as its reverse; empty where it made none.
+    QTest::addColumn<QString>("heard");
+    const CubeMove a{CubeMove::ColumnUp, 0}, b{CubeMove::RowLeft, 1}, turn{CubeMove::TurnCubeUp},
+        c{CubeMove::LayerClockwise, 2}, d{CubeMove::RowRight, 2}, topRight{CubeMove::RowRight, 0};
+    const CubeChange faces{.Faces = true}, counted{.Faces = true, .Score = true}, none{};
+
+    QTest::newRow("a layer move taken back takes its point")
+        << "au" << QList<CubeMove>{} << 0 << counted << "Undo: left column turned down";
+    QTest::newRow("a turn taken back leaves the score")
+        << "atu" << QList<CubeMove>{a} << 1 << faces << "Undo: cube turned down";
+    QTest::newRow("back to the start, drops and keys alike")
+        << "abtcuuuu" << QList<CubeMove>{} << 0 << counted << "Undo: left column turned down";
+    QTest::newRow("all taken back and made again")
+        << "abtcuuuurrrr" << QList<CubeMove>{a, b, turn, c} << 3 << counted
+        << "Redo: back layer turned clockwise";
+    QTest::newRow("a turn made again counts nothing")
+        << "atuurr" << QList<CubeMove>{a, turn} << 1 << faces << "Redo: cube turned up";
+    QTest::newRow("some back, fewer again")
+        << "abcuuur" << QList<CubeMove>{a} << 1 << counted << "Redo: left column turned up";
+    QTest::newRow("two drops, one taken back")
+        << "dcu" << QList<CubeMove>{d} << 1 << counted << "Undo: back layer turned anticlockwise";
+    // Both moves of one drop count, and each is taken back on its own.
+    QTest::newRow("a drop of two moves, one taken back")
+        << "Du" << QList<CubeMove>{topRight} << 1 << counted
+        << "Undo: front layer turned clockwise";
+
+    // Nothing to take back or to make again.
+    QTest::newRow("undo at the start") << "u" << QList<CubeMove>{} << 0 << none << "";
+    QTest::newRow("undo past the first move") << "auu" << QList<CubeMove>{} << 0 << none << "";
+    QTest::newRow("redo with nothing taken back") << "ar" << QList<CubeMove>{a} << 1 << none << "";
+    QTest::newRow("redo past the last move") << "aurr" << QList<CubeMove>{a} << 1 << none << "";
+    QTest::newRow("a new move drops what was taken back")
+        << "abucr" << QList<CubeMove>{a, c} << 2 << none << "";
+    // The cursor and a drag's start change no colour and are not moves.
+    QTest::newRow("cursor and drag start are not taken back")
+        << "akpuu" << QList<CubeMove>{} << 0 << none << "";
+}
+
+void TestMagicCube::undoRedo() {
+    QFETCH(QString, steps);
+    QFETCH(QList<CubeMove>, standing);
+    QFETCH(int, score);
+    QFETCH(CubeChange, lastChange);
+    QFETCH(QString, heard);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->PaintBox1));
+    w->New1->trigger();
+    w->Game.Cube = SolvedCube();
+    w->InvalidateCube();
+    PlaySteps(steps.chopped(1));
+    const CubeModel before = w->Game.Cube;
+    const QString caption = w->Score1->text();
+    const QString heardBefore = Heard();
+    PlaySteps(steps.right(1));
+    const CubeChange changed{.Faces = !(w->Game.Cube == before),
+                             .Score = w->Score1->text() != caption};
+    QCOMPARE(changed, lastChange);
+    QCOMPARE(Letters(w->Game.Cube), AfterMoves(standing));
+    QCOMPARE(w->Game.MoveCount, score);
+    QCOMPARE(w->Score1->text(), QString("Score: %1").arg(score));
+    QCOMPARE(Heard(), heard.isEmpty() ? heardBefore : heard);
+}
+
+void TestMagicCube::newGameStartsANewHistory() {
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    w->New1->trigger();
+    const QString scramble = Letters(w->Game.Cube);
+    PlaySteps("atu");   // something to make again, too
+    w->New1->trigger(); // the same scramble: the clock stands
+    PlaySteps("ur");
+    QCOMPARE(Letters(w->Game.Cube), scramble);
+    QCOMPARE(w->Game.MoveCount, 0);
+    QCOMPARE(w->Score1->text(), QString("Score: 0"));
+}
+
+// Random play is no game of the player's: nothing is taken back or made
+// again while it runs, and what the player did before it is forgotten.
+void TestMagicCube::randomPlayUndoesNothing() {
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    w->New1->trigger();
+    w->Game.Cube = SolvedCube();
+    PlaySteps("abu");
+    // A drag begun before random play lands during it.
+    QTest::mousePress(w->PaintBox1, Qt::LeftButton, {}, QPoint(180, 180));
+    w->movebyrandom1->trigger();
+    w->Timer1Timer();
+    const std::optional<CubeMove> random = w->Game.LastMove;
+    QVERIFY(random);
+    QTest::mouseRelease(w->PaintBox1, Qt::LeftButton, {}, QPoint(120, 180));
+    QCOMPARE(Letters(w->Game.Cube),
+             AfterMoves({{CubeMove::ColumnUp, 0}, *random, {CubeMove::RowLeft, 1}}));
+    const CubeModel played = w->Game.Cube;
+    PlaySteps("uru");
+    QVERIFY(w->Game.Cube == played);
+    QCOMPARE(w->Game.MoveCount, 1);
+    QCOMPARE(w->Score1->text(), QString());
+
+    // Not even what random play began after.
+    w->Timer1->stop();
+    w->Game.RandomPlay = false;
+    PlaySteps("ur");
+    QVERIFY(w->Game.Cube == played);
 }
 
 // Undo and redo by their keys bring back exactly the picture and the score
@@ -928,8 +1116,57 @@ void TestMagicCube::undoRedoAndHints() {
     // The hints' moves are taken back like any other.
     for (int n = 0; n < fewest; ++n)
         key(undo);
-    QVERIFY(SameFaces(w->Game.Cube, start));
+    QVERIFY(w->Game.Cube == start);
     QVERIFY(same(before));
+}
+
+// The hint's tables are built while the window is shown, never before it
+// is (the window is made at start-up), and closing it stops the building.
+void TestMagicCube::tablesPreparedWhileShown() {
+    w.reset();
+    w = std::make_unique<Tfmagiccube>();
+    QTest::qWait(100);
+    QCOMPARE(PreparingThreads(), 0);
+    w->ShowForm();
+    QTRY_VERIFY(PreparingThreads() > 0);
+    w->Return1->trigger();
+    QTRY_COMPARE(PreparingThreads(), 0);
+    // Shown again, the building starts again and runs to its end.
+    w->ShowForm();
+    QTRY_VERIFY(PreparingThreads() > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(PreparingThreads(), 0, 240000);
+    // Built: a hint answers from them.
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    w->New1->trigger();
+    w->Game.Cube = SolvedCube();
+    PlaySteps("a");
+    QTest::keyClick(w->PaintBox1, Qt::Key_H);
+    QTRY_COMPARE_WITH_TIMEOUT(w->Score1->text(), QString("Score: 2"), 30000);
+    QVERIFY(AllFacesPlain(w->Game.Cube));
+}
+
+// The program ends (its windows destroyed) while the tables are built: the
+// building ends with the window, and nothing goes on after it.
+void TestMagicCube::endingWhileTablesArePrepared() {
+    QTRY_VERIFY(PreparingThreads() > 0); // since init showed the window
+    w.reset();
+    QCOMPARE(PreparingThreads(), 0);
+}
+
+// H while the tables are still being built waits for them, under the wait
+// cursor, and then makes its move.
+void TestMagicCube::hintWaitsForTheTablesUnderWay() {
+    QTRY_VERIFY(PreparingThreads() > 0);
+    w->New1->trigger();
+    w->Game.Cube = SolvedCube();
+    w->Game.Cube.Apply({CubeMove::RowLeft, 1});
+    w->Hint1->trigger();
+    QTRY_VERIFY(QGuiApplication::overrideCursor());
+    QVERIFY(PreparingThreads() > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(w->Score1->text(), QString("Score: 1"), 240000);
+    QVERIFY(AllFacesPlain(w->Game.Cube));
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(PreparingThreads(), 0);
 }
 
 QTEST_MAIN(TestMagicCube)

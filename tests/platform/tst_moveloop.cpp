@@ -60,6 +60,7 @@ private slots:
     void anAnswerForAPositionLeftIsDropped();
     void preparationRunsWhileShownAndStopsWhenHidden();
     void aHintWaitsForThePreparation();
+    void newTablesStopTheOnesUnderWay();
     void endingDuringPreparationStopsIt();
     void thinkingAheadStopsAtTheNextMove();
     void f1ShowsTheGamesKeysUntilEsc();
@@ -191,6 +192,53 @@ void TestMoveLoop::aHintWaitsForThePreparation() {
     gate->open.release();
     QTRY_COMPARE(taken, 9);
     QVERIFY(!searchedBeforeReady);
+}
+
+// The game needs other tables now (a new slogan): what was built for the
+// old ones stops, the new ones are built, and a hint waits for those.
+void TestMoveLoop::newTablesStopTheOnesUnderWay() {
+    Counter game;
+    auto old = std::make_shared<Gate>();
+    game.loop->SetPreparation([old](const std::atomic<bool>& stop) { old->Hold(stop); },
+                              [old] { return old->finished.load(); });
+    game.window.show();
+    QTRY_VERIFY(old->started);
+    auto now = std::make_shared<Gate>();
+    game.loop->SetPreparation([now](const std::atomic<bool>& stop) { now->Hold(stop); },
+                              [now] { return now->finished.load(); });
+    QVERIFY(old->sawStop);
+    QTRY_VERIFY(now->started);
+    std::atomic<bool> searchedBeforeReady{false};
+    int taken = 0;
+    game.loop->Hint<int>(
+        [&, now](const std::atomic<bool>&) {
+            searchedBeforeReady = !now->finished;
+            return 4;
+        },
+        [&](int answer) { taken = answer; });
+    QTest::qWait(30);
+    QCOMPARE(taken, 0);
+    now->open.release();
+    QTRY_COMPARE(taken, 4);
+    QVERIFY(!searchedBeforeReady);
+    QVERIFY(!old->finished);
+
+    // Hidden, nothing is built; shown again, only the new tables are.
+    game.window.hide();
+    auto third = std::make_shared<Gate>();
+    std::atomic<int> runs{0};
+    game.loop->SetPreparation(
+        [third, &runs](const std::atomic<bool>& stop) {
+            ++runs;
+            third->Hold(stop);
+        },
+        [third] { return third->finished.load(); });
+    QTest::qWait(20);
+    QCOMPARE(runs.load(), 0);
+    third->open.release();
+    game.window.show();
+    QTRY_VERIFY(third->finished);
+    QCOMPARE(runs.load(), 1);
 }
 
 void TestMoveLoop::endingDuringPreparationStopsIt() {

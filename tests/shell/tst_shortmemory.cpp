@@ -3,7 +3,9 @@
 // is there again. Each game plays in a child of its own under an address-
 // space limit of what it has mapped and a few MB; under AddressSanitizer,
 // where no such limit can be set, the limit is a budget on operator new
-// instead (see machinelimits.h), which the solvers' tables come from.
+// instead (see machinelimits.h), which the solvers' tables come from. The
+// cube and WENDLO build their tables as their window is shown, so the
+// limit is on before that.
 #include "hintgames.h"
 
 #include <optional>
@@ -15,16 +17,21 @@ namespace {
 // group, Quirlo's 3 by 3 tables 4 MB). Under the sanitizer's budget,
 // which leaves stacks out: 1 MB.
 constexpr std::size_t kHeadroom = kSanitized ? (std::size_t(1) << 20) : (std::size_t(10) << 20);
+// The cube and WENDLO are shown under the limit, which must leave room for
+// the window's first drawing too, and for the thread their tables are
+// prepared on (another 8 MB stack).
+constexpr std::size_t kShownHeadroom = kSanitized ? kHeadroom : (std::size_t(20) << 20);
 
 int PlayCase(const QByteArray& name) {
     std::optional<AddressSpaceLimit> limit;
+    const bool shown = name != "quirlo";
     return PlayHintCase(
         name,
         [&] {
-            limit.emplace(kHeadroom);
+            limit.emplace(shown ? kShownHeadroom : kHeadroom);
             return limit->On();
         },
-        [&] { limit.reset(); });
+        [&] { limit.reset(); }, shown);
 }
 
 } // namespace

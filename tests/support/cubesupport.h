@@ -30,12 +30,6 @@ inline QString Letters(const CubeModel& cube) {
     return text;
 }
 
-// The six cube faces only; Scratch means nothing between moves.
-inline bool SameFaces(const CubeModel& a, const CubeModel& b) {
-    return a.Up == b.Up && a.Front == b.Front && a.Down == b.Down && a.Back == b.Back &&
-           a.Left == b.Left && a.Right == b.Right;
-}
-
 } // namespace cubetest
 
 // Found by QCOMPARE through argument-dependent lookup.

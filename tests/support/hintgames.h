@@ -7,6 +7,7 @@
 #include "machinelimits.h"
 #include "picture/upicture.h"
 #include "platform/widgets/imagecontrol.h"
+#include "preparing.h"
 #include "word/uword.h"
 
 #include <QAction>
@@ -26,11 +27,10 @@ inline QString WaitCursorState() {
 
 // H under the limit, then H with the limit lifted, each told as the
 // messages shown, what became of the game and whether the wait cursor is
-// gone.
+// gone. setUp, where given, brings the game to where H is pressed once the
+// limit is on.
 inline int PlayHints(const Game& game, SaidMessages& said, const std::function<bool()>& limit,
-                     const std::function<void()>& lift) {
-    const int score = game.score();
-    const QString position = game.position();
+                     const std::function<void()>& lift, const std::function<bool()>& setUp = {}) {
     const auto outcome = [&](int score, const QString& position) {
         if (game.position() == position && game.score() == score)
             return QStringLiteral("game kept");
@@ -43,6 +43,12 @@ inline int PlayHints(const Game& game, SaidMessages& said, const std::function<b
             Say("no limit could be set");
             return 1;
         }
+        if (setUp && !setUp()) {
+            lift();
+            return 3;
+        }
+        const int score = game.score();
+        const QString position = game.position();
         game.hint();
         WaitUntil([&] { return !said.texts.isEmpty() || game.score() != score; }, 30000);
         // Time for a wait cursor that would stay to show.
@@ -68,19 +74,29 @@ inline int ScoreOf(const QAction* score) {
 // Plays hints in game `name` ("cube", "wendlo", "quirlo": 3 by 3 at level
 // 2) under the limit that limit() sets and lift() lifts; 2 for an unknown
 // game, 3 and 4 when the game could not be set up.
+//
+// The cube and WENDLO build their hint's tables from the time their window
+// is shown. Where the limit is meant for those tables (tablesUnderLimit),
+// the window is first shown under the limit, and H waits until the
+// building has given up, as the player who presses it a moment later
+// finds it.
 inline int PlayHintCase(const QByteArray& name, const std::function<bool()>& limit,
-                        const std::function<void()>& lift) {
+                        const std::function<void()>& lift, bool tablesUnderLimit = false) {
     SaidMessages said;
     if (name == "cube") {
         Tfmagiccube w;
-        w.ShowForm();
-        if (!QTest::qWaitForWindowExposed(&w)) return 4;
         QWidget* box = w.PaintBox1;
-        QTest::keyClick(box, Qt::Key_Down); // the keyboard's cursor, on a row
-        QTest::keyClick(box, Qt::Key_Left, Qt::ShiftModifier);
-        QTest::keyClick(box, Qt::Key_Space); // on a column
-        QTest::keyClick(box, Qt::Key_Up, Qt::ShiftModifier);
-        if (ScoreOf(w.Score1) != 2) return 3;
+        const auto setUp = [&] {
+            w.ShowForm();
+            if (!QTest::qWaitForWindowExposed(&w)) return false;
+            QTest::keyClick(box, Qt::Key_Down); // the keyboard's cursor, on a row
+            QTest::keyClick(box, Qt::Key_Left, Qt::ShiftModifier);
+            QTest::keyClick(box, Qt::Key_Space); // on a column
+            QTest::keyClick(box, Qt::Key_Up, Qt::ShiftModifier);
+            if (tablesUnderLimit) WaitUntil([] { return PreparingThreads() == 0; }, 60000);
+            return ScoreOf(w.Score1) == 2;
+        };
+        if (!tablesUnderLimit && !setUp()) return 3;
         return PlayHints(
             {[&] { return ScoreOf(w.Score1); },
              [&] {
@@ -92,16 +108,21 @@ inline int PlayHintCase(const QByteArray& name, const std::function<bool()>& lim
                  return faces;
              },
              [&] { QTest::keyClick(box, Qt::Key_H); }},
-            said, limit, lift);
+            said, limit, lift, tablesUnderLimit ? std::function<bool()>(setUp) : nullptr);
     }
     if (name == "wendlo") {
         Tfword w;
         FixedClock noon(43200000u);
         w.New1->trigger();
-        w.ShowForm();
-        if (!QTest::qWaitForWindowExposed(&w)) return 4;
         QTest::keyClick(&w, Qt::Key_Right);
         if (ScoreOf(w.Score1) != 1) return 3;
+        const auto setUp = [&] {
+            w.ShowForm();
+            if (!QTest::qWaitForWindowExposed(&w)) return false;
+            if (tablesUnderLimit) WaitUntil([] { return PreparingThreads() == 0; }, 60000);
+            return true;
+        };
+        if (!tablesUnderLimit && !setUp()) return 4;
         return PlayHints({[&] { return ScoreOf(w.Score1); },
                           [&] {
                               QString tiles;
@@ -110,7 +131,8 @@ inline int PlayHintCase(const QByteArray& name, const std::function<bool()>& lim
                               return tiles;
                           },
                           [&] { QTest::keyClick(&w, Qt::Key_H); }},
-                         said, limit, lift);
+                         said, limit, lift,
+                         tablesUnderLimit ? std::function<bool()>(setUp) : nullptr);
     }
     if (name == "quirlo") {
         Tfpicture w;

@@ -1,6 +1,7 @@
 // The WENDLO window driven as a player drives it: clicks, keys and menu items.
 #include "keynames.h"
 #include "platform/core/pixelops.h"
+#include "preparing.h"
 #include "testsupport.h"
 #include "word/uword.h"
 
@@ -116,10 +117,15 @@ private slots:
     void keysMatchClicks_data();
     void keysMatchClicks();
     void arrowsWhereverTheFocusIs();
+    void undoRedo_data();
+    void undoRedo();
     void undoRedoAndHints();
     void hintKeyTypesDuringEntry();
     void hintWithNoWayBack();
     void closingWhileHintWaits();
+    void tablesPreparedWhileShown();
+    void endingWhileTablesArePrepared();
+    void hintWaitsForTheTablesUnderWay();
 
 private:
     Tfword* w = nullptr;
@@ -565,6 +571,82 @@ void TestWordWindow::arrowsWhereverTheFocusIs() {
     QCOMPARE(w->Score1->text(), QString("Score: 0"));
 }
 
+void TestWordWindow::undoRedo_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("board");
+    QTest::addColumn<int>("score");
+    QTest::addColumn<int>("done");   // slides that could be taken back
+    QTest::addColumn<int>("undone"); // slides that could be made again
+    // Arrows slide, u is Ctrl+Z, r Ctrl+Y; n is New Game at noon (which
+    // reads INAOSRL.RMESESUN); C begins a slogan, c begins one and types
+    // a..o into it. ">v<^" walks the gap round the square
+    // LESSRAINMORESU.N, LESSRAINMO.ESURN, LESSRAINMOE.SURN, LESSRAINMOENSUR.
+    QTest::newRow("one slide taken back") << ">u"
+                                          << "LESSRAINMORESUN." << 0 << 0 << 1;
+    QTest::newRow("three of four taken back") << ">v<^uuu"
+                                              << "LESSRAINMORESU.N" << 1 << 1 << 3;
+    QTest::newRow("all taken back, one undo more does nothing")
+        << ">v<^uuuuu"
+        << "LESSRAINMORESUN." << 0 << 0 << 4;
+    QTest::newRow("two back, one again") << ">v<^uur"
+                                         << "LESSRAINMOE.SURN" << 3 << 3 << 1;
+    QTest::newRow("all again, one redo more does nothing") << ">v<^uurrr"
+                                                           << "LESSRAINMOENSUR." << 4 << 4 << 0;
+    QTest::newRow("a new slide drops what was taken back") << ">v<^uu>r"
+                                                           << "LESSRAINM.OESURN" << 3 << 3 << 0;
+    QTest::newRow("an arrow that moves nothing is not kept") << ">>>>u"
+                                                             << "LESSRAINMORES.UN" << 2 << 2 << 1;
+    QTest::newRow("new game begins a new history") << ">vnuu"
+                                                   << "INAOSRL.RMESESUN" << 0 << 0 << 0;
+    QTest::newRow("new game, then a slide taken back") << ">vn>u"
+                                                       << "INAOSRL.RMESESUN" << 0 << 0 << 1;
+    // ChangeText keeps the score, so a slide after it is taken back to the
+    // score it had.
+    QTest::newRow("a new slogan begins a new history") << ">cu<u"
+                                                       << "ABCDEFGHIJKLMN.O" << 1 << 0 << 1;
+    QTest::newRow("nothing taken back or made again during entry")
+        << ">v<Cur"
+        << "___________.____" << 3 << 0 << 0;
+}
+
+// Undo and redo walk the board and its score back and forth over the
+// slides, and what starts a game starts the history again.
+void TestWordWindow::undoRedo() {
+    QFETCH(QString, script);
+    QFETCH(QString, board);
+    QFETCH(int, score);
+    QFETCH(int, done);
+    QFETCH(int, undone);
+    MessageRecorder boxes(true);
+    FixedClock noon(43200000u);
+    w->ShowForm();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    for (const QChar c : script) {
+        if (c == 'u') {
+            QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
+        } else if (c == 'r') {
+            QTest::keyClick(w, Qt::Key_Y, Qt::ControlModifier);
+        } else if (c == 'n') {
+            w->New1->trigger();
+        } else if (c == 'C' || c == 'c') {
+            w->Edit1->trigger();
+            if (c == 'c') QTest::keyClicks(w, "abcdefghijklmno");
+        } else {
+            QTest::keyClick(w, KeyOf(c));
+        }
+    }
+    QCOMPARE(Reading(*w), board);
+    QCOMPARE(w->Score1->text(), QString("Score: %1").arg(score));
+    int back = 0;
+    for (; w->Loop->CanUndo() && back <= 100; ++back)
+        w->UndoAction->trigger();
+    QCOMPARE(back, done);
+    int again = 0;
+    for (; w->Loop->CanRedo() && again <= 100; ++again)
+        w->RedoAction->trigger();
+    QCOMPARE(again - back, undone);
+}
+
 // Undo and redo bring back exactly what was on the screen, and H, pressed
 // until the slogan reads again, takes the fewest slides there are.
 void TestWordWindow::undoRedoAndHints() {
@@ -700,6 +782,52 @@ void TestWordWindow::closingWhileHintWaits() {
     delete w;
     w = nullptr;
     QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+// The hint's tables are built while the window is shown, never before it
+// is (the window is made at start-up), and closing it stops the building.
+void TestWordWindow::tablesPreparedWhileShown() {
+    QTest::qWait(100);
+    QCOMPARE(PreparingThreads(), 0);
+    w->ShowForm();
+    QTRY_VERIFY(PreparingThreads() > 0);
+    w->Return1->trigger();
+    QTRY_COMPARE(PreparingThreads(), 0);
+    // Shown again, the building starts again and runs to its end.
+    w->ShowForm();
+    QTRY_VERIFY(PreparingThreads() > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(PreparingThreads(), 0, 240000);
+    // Built: a hint answers from them.
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(w, Qt::Key_Right);
+    QTest::keyClick(w, Qt::Key_H);
+    QTRY_COMPARE(Reading(*w), QString("LESSRAINMORESUN."));
+}
+
+// The program ends (its windows destroyed) while the tables are built: the
+// building ends with the window, and nothing goes on after it.
+void TestWordWindow::endingWhileTablesArePrepared() {
+    w->ShowForm();
+    QTRY_VERIFY(PreparingThreads() > 0);
+    delete w;
+    w = nullptr;
+    QCOMPARE(PreparingThreads(), 0);
+}
+
+// H while the tables are still being built waits for them, under the wait
+// cursor, and then makes its slide.
+void TestWordWindow::hintWaitsForTheTablesUnderWay() {
+    w->ShowForm();
+    QTRY_VERIFY(PreparingThreads() > 0);
+    QVERIFY(w->ArrowKeyDown(Qt::Key_Down, {}));
+    QVERIFY(w->ArrowKeyDown(Qt::Key_Right, {}));
+    QCOMPARE(Reading(*w), QString("LESSRAINMO.RSUNE"));
+    w->HintAction->trigger();
+    QTRY_VERIFY(QGuiApplication::overrideCursor());
+    QTRY_COMPARE_WITH_TIMEOUT(w->Score1->text(), QString("Score: 3"), 240000);
+    QCOMPARE(Reading(*w), QString("LESSRAINMOR.SUNE"));
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(PreparingThreads(), 0);
 }
 
 QTEST_MAIN(TestWordWindow)

@@ -4,6 +4,7 @@
 // board.
 #include "word/wordboard.h"
 #include "word/wordsolver.h"
+#include "wordsupport.h"
 
 #include <QtTest>
 #include <array>
@@ -126,7 +127,7 @@ void CheckReplay(const SlidePosition& from, const std::vector<int>& moves,
                  const SlidePosition& goal) {
     WordBoard b = BoardOf(from);
     for (int m : moves)
-        QVERIFY2(b.MoveFrom(m), qPrintable(QString("press on cell %1").arg(m)));
+        QVERIFY2(wordtest::MoveFrom(b, m), qPrintable(QString("press on cell %1").arg(m)));
     QCOMPARE(Shown(b), goal);
 }
 

@@ -106,6 +106,12 @@ void MoveLoopBase::failed(TaskFailure failure) {
 }
 
 void MoveLoopBase::SetPreparation(Preparation::Work prepare, std::function<bool()> prepared) {
+    // What is under way builds the tables these replace (another slogan's):
+    // it stops, and a search that waits for it does so only until then.
+    if (preparation_) {
+        preparation_->Stop();
+        preparation_.reset();
+    }
     prepare_ = std::move(prepare);
     prepared_ = std::move(prepared);
     if (window_ && window_->isVisible()) prepareAhead();

@@ -51,7 +51,8 @@ public:
 
     // The hint's tables: prepare builds them, stopping when told;
     // prepared says whether they are there. Prepared ahead each time the
-    // window is shown until they are.
+    // window is shown until they are. Called again (the game now needs
+    // other tables), it stops what the last call's work had under way.
     void SetPreparation(Preparation::Work prepare, std::function<bool()> prepared);
 
     // H for the position as it stands: search runs off the UI thread
