@@ -1,5 +1,6 @@
 #include "cube/umagiccube.h"
 #include "cubesupport.h"
+#include "heldwork.h"
 #include "platform/core/pixelops.h"
 #include "platform/widgets/announcer.h"
 #include "preparing.h"
@@ -1079,6 +1080,7 @@ void TestMagicCube::undoRedoAndHints() {
     // The first hint waits for the tables under the wait cursor; a move of
     // the player meanwhile calls it off, and only the hint asked for after
     // it makes a move.
+    auto held = std::make_unique<HeldWork>(); // the tables stay under way until let go
     setCube({{CubeMove::ColumnUp, 0}});
     key(Qt::Key_H);
     Drag(QPoint(100, 140), {QPoint(100, 200)}); // Front column 0 down: solved
@@ -1089,6 +1091,8 @@ void TestMagicCube::undoRedoAndHints() {
     QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::overrideCursor() &&
                                  QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor,
                              60000);
+    QCOMPARE(w->Score1->text(), QString("Score: 2"));
+    held.reset();
     QTRY_COMPARE_WITH_TIMEOUT(w->Score1->text(), QString("Score: 3"), 120000);
     QVERIFY(AllFacesPlain(w->Game.Cube));
     QVERIFY(!QGuiApplication::overrideCursor());
@@ -1156,6 +1160,7 @@ void TestMagicCube::endingWhileTablesArePrepared() {
 // H while the tables are still being built waits for them, under the wait
 // cursor, and then makes its move.
 void TestMagicCube::hintWaitsForTheTablesUnderWay() {
+    HeldWork held; // the tables stay under way until the test has pressed H
     QTRY_VERIFY(PreparingThreads() > 0);
     w->New1->trigger();
     w->Game.Cube = SolvedCube();
@@ -1163,6 +1168,8 @@ void TestMagicCube::hintWaitsForTheTablesUnderWay() {
     w->Hint1->trigger();
     QTRY_VERIFY(QGuiApplication::overrideCursor());
     QVERIFY(PreparingThreads() > 0);
+    QCOMPARE(w->Score1->text(), QString("Score: 0"));
+    held.Release();
     QTRY_COMPARE_WITH_TIMEOUT(w->Score1->text(), QString("Score: 1"), 240000);
     QVERIFY(AllFacesPlain(w->Game.Cube));
     QVERIFY(!QGuiApplication::overrideCursor());

@@ -3,8 +3,10 @@
 // code and nothing else, although the builders still run while the
 // program's statics are destroyed. Each game plays in a child of its own,
 // which calls exit(1) from the event loop, where Qt calls it, once the
-// build is well under way (the wait cursor shows).
+// build is under way: the tables are prepared from the moment the window
+// is shown, and an H before they are ready waits for them.
 #include "hintgames.h"
+#include "preparing.h"
 
 #include <QTimer>
 #include <cstdlib>
@@ -16,12 +18,13 @@ int PlayCase(const QByteArray& name) {
     return PlayHintCase(
         name,
         [&] {
-            // Once the wait cursor shows, the work has run longer than a
-            // glance: the builders are at it.
+            // The builders are at it while the window prepares its tables
+            // (threads at the lowest priority), or once an H has waited
+            // longer than a glance.
             QObject::connect(&watch, &QTimer::timeout, [] {
-                if (QGuiApplication::overrideCursor()) std::exit(1);
+                if (PreparingThreads() > 0 || QGuiApplication::overrideCursor()) std::exit(1);
             });
-            watch.start(20);
+            watch.start(5);
             return true;
         },
         [] {});

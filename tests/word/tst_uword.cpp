@@ -1,4 +1,5 @@
 // The WENDLO window driven as a player drives it: clicks, keys and menu items.
+#include "heldwork.h"
 #include "keynames.h"
 #include "platform/core/pixelops.h"
 #include "preparing.h"
@@ -761,6 +762,7 @@ void TestWordWindow::hintWithNoWayBack() {
 // answers meanwhile, and closing it ends the work rather than waiting it
 // out.
 void TestWordWindow::closingWhileHintWaits() {
+    HeldWork held; // every H here is still awaited when the test looks
     FixedClock noon(43200000u);
     w->New1->trigger();
     w->ShowForm();
@@ -817,6 +819,7 @@ void TestWordWindow::endingWhileTablesArePrepared() {
 // H while the tables are still being built waits for them, under the wait
 // cursor, and then makes its slide.
 void TestWordWindow::hintWaitsForTheTablesUnderWay() {
+    HeldWork held; // the tables stay under way until the test has pressed H
     w->ShowForm();
     QTRY_VERIFY(PreparingThreads() > 0);
     QVERIFY(w->ArrowKeyDown(Qt::Key_Down, {}));
@@ -824,6 +827,8 @@ void TestWordWindow::hintWaitsForTheTablesUnderWay() {
     QCOMPARE(Reading(*w), QString("LESSRAINMO.RSUNE"));
     w->HintAction->trigger();
     QTRY_VERIFY(QGuiApplication::overrideCursor());
+    QCOMPARE(w->Score1->text(), QString("Score: 2"));
+    held.Release();
     QTRY_COMPARE_WITH_TIMEOUT(w->Score1->text(), QString("Score: 3"), 240000);
     QCOMPARE(Reading(*w), QString("LESSRAINMOR.SUNE"));
     QVERIFY(!QGuiApplication::overrideCursor());

@@ -105,6 +105,7 @@ void BackgroundTask::Run(std::function<void(const std::atomic<bool>&)> work) {
     post([cancel = cancel_, work = std::move(work)] {
         if (cancel->load()) return;
         try {
+            PassWorkHold(*cancel);
             work(*cancel);
         } catch (const std::bad_alloc&) {
         } catch (const std::system_error&) {

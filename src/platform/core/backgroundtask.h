@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/core/waitcursor.h"
+#include "platform/core/workhold.h"
 
 namespace platform {
 
@@ -64,6 +65,7 @@ public:
             std::optional<TaskFailure> failure;
             std::shared_ptr<R> answer;
             try {
+                PassWorkHold(*cancel);
                 answer = std::make_shared<R>(work(*cancel));
             } catch (const std::bad_alloc&) {
                 failure = TaskFailure::OutOfMemory;

@@ -1,5 +1,7 @@
 #include "platform/core/preparation.h"
 
+#include "platform/core/workhold.h"
+
 #include <new>
 #include <system_error>
 
@@ -18,6 +20,7 @@ Preparation::Preparation(Work work) {
             // tables would wait for good.
             setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 19);
             try {
+                PassWorkHold(stop_);
                 work(stop_);
             } catch (const std::bad_alloc&) {
                 // Not built: the hint builds it when asked, and says so if
