@@ -3,7 +3,9 @@
 #include "platform/core/picturefile.h"
 #include "platform/widgets/imagecontrol.h"
 
+#include <QCloseEvent>
 #include <QFileInfo>
+#include <QShowEvent>
 #include <QTimer>
 
 Tfpreview* fpreview = nullptr;
@@ -48,6 +50,16 @@ void Tfpreview::dropLoad() {
     decoder_.clear();
     ++load_;
     PreviewBusy = false;
+}
+
+void Tfpreview::showEvent(QShowEvent* event) {
+    platform::TForm::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void Tfpreview::closeEvent(QCloseEvent* event) {
+    FormClose();
+    platform::TForm::closeEvent(event);
 }
 
 void Tfpreview::FormShow() {

@@ -43,9 +43,12 @@ public:
     // of its size, recording its full size. True when a load was started.
     bool LoadPreviewPicture(const QString& FileName);
 
+    void FormShow();
+    void FormClose();
+
 protected:
-    void FormShow() override;
-    void FormClose() override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     struct Decoded;

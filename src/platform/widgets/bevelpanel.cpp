@@ -4,7 +4,7 @@
 
 namespace platform {
 
-TPanel::TPanel(QWidget* parent) : TControl(parent) {}
+TPanel::TPanel(QWidget* parent) : QWidget(parent) {}
 
 void TPanel::SetBevelOuter(Bevel b) {
     outer_ = b;

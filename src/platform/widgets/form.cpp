@@ -68,7 +68,6 @@ const Atoms& atoms(xcb_connection_t* c) {
 TForm::TForm(QWidget* parent) : QMainWindow(parent), client_(new QWidget(this)) {
     client_->setObjectName("client");
     setCentralWidget(client_);
-    client_->installEventFilter(this);
     applyFlags();
 }
 
@@ -593,18 +592,7 @@ void TForm::keepInside(const QMargins& frame) {
     setGeometry(QRect(fitted + QPoint(frame.left(), frame.top()), size()));
 }
 
-void TForm::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (!event->spontaneous()) FormShow();
-}
-
-void TForm::closeEvent(QCloseEvent* event) {
-    FormClose();
-    event->accept();
-}
-
 bool TForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == client_ && event->type() == QEvent::Resize) FormResize();
     if (checkFrameOnExpose_ && event->type() == QEvent::Expose && watched == windowHandle() &&
         windowHandle()->isExposed()) {
         checkFrameOnExpose_ = false;
