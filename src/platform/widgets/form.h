@@ -129,6 +129,9 @@ private:
     QPointer<QWidget> owner_;
     // keepInSight raised the window and looks again before it moves it.
     bool raisedForOwner_ = false;
+    // Counts layouts: a size that waits for the window manager is given
+    // only if no layout came after it.
+    quint64 sizeTicket_ = 0;
 };
 
 } // namespace platform
