@@ -63,6 +63,7 @@ void TForm::fixSize() {
 
 void TForm::layOut() {
     sizePending_ = false;
+    const quint64 ticket = ++sizeTicket_;
     const QPoint topLeft = pos();
     const QSize before = size();
     const bool menu = menuWidget() && MenuShown();
@@ -105,17 +106,15 @@ void TForm::layOut() {
             // wider bounds instead would give the window a resize grip that
             // openbox keeps.) The size waits in the event loop for the
             // manager's word; a newer layout drops it. Guarded by
-            // tst_managers_wm_x11 (the picture grown under openbox).
+            // tst_managers_wm_x11 (Quirlo's frame on the screen as a
+            // picture grows it).
             setGeometry(QRect(inside, size()));
-            SendToDisplay();
-            const quint64 ticket = ++sizeTicket_;
             wm::AfterManager(this, [this, ticket, windowSize] {
                 if (ticket == sizeTicket_) setFixedSize(windowSize);
             });
         }
         return;
     }
-    ++sizeTicket_;
     if (border_ == BorderStyle::Sizeable) {
         limitSize();
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
