@@ -1,5 +1,7 @@
 # All set-up on a fresh Debian 12 machine: `make run` or `make test`.
-# libxcb1-dev: the title bar of a window without a caption. xvfb, xdotool
+# libxcb1-dev: the title bar of a window without a caption; libxcb-ewmh-dev
+# and libxcb-icccm4-dev: the frames, titles, owners and stacking order the
+# window manager is told and asked of, in its own words. xvfb, xdotool
 # and x11-xkb-utils (setxkbmap): the tests that need a real X server.
 # desktop-file-utils, appstream, groff-base and file: the install check.
 # weston and qt6-wayland: the run under a Wayland compositor. openbox, xfwm4
@@ -11,6 +13,7 @@
 # hears the games through Debian's own screen reader. clang-format: the
 # formatting rule, which CI checks (make format-check).
 PACKAGES := build-essential cmake qt6-base-dev libjpeg62-turbo-dev fonts-liberation libxcb1-dev \
+            libxcb-ewmh-dev libxcb-icccm4-dev \
             xvfb xdotool x11-xkb-utils file desktop-file-utils appstream groff-base \
             weston qt6-wayland openbox xfwm4 dbus-daemon qt6-gtk-platformtheme \
             mutter kwin-x11 breeze metacity fluxbox i3-wm icewm orca at-spi2-core clang-format

@@ -11,12 +11,50 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
 Tfmagiccube* fmagiccube = nullptr;
+
+namespace {
+
+// The cube's paint box: it fills the client area, so its size is the
+// client's, and hands its paint and its mouse to the window's handlers.
+class TCubePaintBox final : public platform::TPaintBox {
+public:
+    TCubePaintBox(Tfmagiccube& form, QWidget* parent) : platform::TPaintBox(parent), form_(form) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter canvas(this);
+        form_.PaintBox1Paint(canvas);
+    }
+    void resizeEvent(QResizeEvent*) override { form_.FormResize(); }
+    void mousePressEvent(QMouseEvent* event) override {
+        const QPoint at = event->position().toPoint();
+        form_.PaintBox1MouseDown(event->button(), event->buttons(), event->modifiers(), at.x(),
+                                 at.y());
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        const QPoint at = event->position().toPoint();
+        form_.PaintBox1MouseMove(event->buttons(), event->modifiers(), at.x(), at.y());
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        const QPoint at = event->position().toPoint();
+        form_.PaintBox1MouseUp(event->button(), event->buttons(), event->modifiers(), at.x(),
+                               at.y());
+    }
+
+private:
+    Tfmagiccube& form_;
+};
+
+} // namespace
 
 namespace {
 
@@ -93,14 +131,13 @@ Tfmagiccube::Tfmagiccube(QWidget* parent) : platform::TForm(parent) {
     Client()->setPalette(background);
     Client()->setAutoFillBackground(true);
 
-    PaintBox1 = new platform::TPaintBox(Client());
+    PaintBox1 = new TCubePaintBox(*this, Client());
     // Before anything asks the paint box what it is to a screen reader.
     spoken_ = new platform::Announcer(PaintBox1, QAccessible::Client);
     PaintBox1->setObjectName("PaintBox1");
     auto* fill = new QVBoxLayout(Client());
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(PaintBox1);
-    connect(PaintBox1, &platform::TPaintBox::Paint, this, &Tfmagiccube::PaintBox1Paint);
     // The paint box takes the keyboard, so that a screen reader names the
     // layer the cursor is on; it draws no focus frame.
     PaintBox1->setFocusPolicy(Qt::StrongFocus);
@@ -112,9 +149,6 @@ Tfmagiccube::Tfmagiccube(QWidget* parent) : platform::TForm(parent) {
     // A double click arrives as a second press, so quick clicks beside the
     // cube turn it each time. The paint box keeps the mouse from the press to
     // the release, so a drag's moves and release come here wherever they are.
-    connect(PaintBox1, &platform::TControl::MouseDown, this, &Tfmagiccube::PaintBox1MouseDown);
-    connect(PaintBox1, &platform::TControl::MouseMove, this, &Tfmagiccube::PaintBox1MouseMove);
-    connect(PaintBox1, &platform::TControl::MouseUp, this, &Tfmagiccube::PaintBox1MouseUp);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -133,34 +167,39 @@ Tfmagiccube::Tfmagiccube(QWidget* parent) : platform::TForm(parent) {
     menuFont.setPointSizeF(menuFont.pointSizeF() - 1);
     MainMenu1->setFont(menuFont);
     using platform::OnClick;
-    auto delay = [](const char* caption, const char* name, std::function<void()> click,
-                    QAction** slot) {
+    auto delay = [](const char* caption, const char* name, std::function<void()> click) {
         return platform::MenuItem{.Caption = caption,
                                   .Name = name,
                                   .OnClick = std::move(click),
-                                  .Slot = slot,
                                   .RadioItem = true,
                                   .GroupIndex = 1};
     };
-    platform::AddMenuItems(
+    const platform::MenuActions items = platform::AddMenuItems(
         MainMenu1,
         {
-            {"&Return", "Return1", OnClick(this, &Tfmagiccube::Return1Click), &Return1},
-            {"&New Game", "New1", OnClick(this, &Tfmagiccube::New1Click), &New1},
-            {"&Random move", "movebyrandom1", OnClick(this, &Tfmagiccube::movebyrandomClick),
-             &movebyrandom1},
+            {"&Return", "Return1", OnClick(this, &Tfmagiccube::Return1Click)},
+            {"&New Game", "New1", OnClick(this, &Tfmagiccube::New1Click)},
+            {"&Random move", "movebyrandom1", OnClick(this, &Tfmagiccube::movebyrandomClick)},
             {.Caption = "&Delay",
              .Name = "options",
-             .Items =
-                 {delay("0.5 sec", "delay05", OnClick(this, &Tfmagiccube::delay05Click), &delay05),
-                  delay("1 sec", "delay1", OnClick(this, &Tfmagiccube::delay1Click), &delay1),
-                  delay("2.5 sec", "delay25", OnClick(this, &Tfmagiccube::delay25Click), &delay25),
-                  delay("5 sec", "delay5", OnClick(this, &Tfmagiccube::delay5Click), &delay5),
-                  delay("10 sec", "delay10", OnClick(this, &Tfmagiccube::delay10Click), &delay10)},
-             .MenuName = "options",
-             .MenuSlot = &options},
-            {"Score: 0", "Score1", {}, &Score1},
+             .Items = {delay("0.5 sec", "delay05", OnClick(this, &Tfmagiccube::delay05Click)),
+                       delay("1 sec", "delay1", OnClick(this, &Tfmagiccube::delay1Click)),
+                       delay("2.5 sec", "delay25", OnClick(this, &Tfmagiccube::delay25Click)),
+                       delay("5 sec", "delay5", OnClick(this, &Tfmagiccube::delay5Click)),
+                       delay("10 sec", "delay10", OnClick(this, &Tfmagiccube::delay10Click))},
+             .MenuName = "options"},
+            {"Score: 0", "Score1"},
         });
+    Return1 = items.Action("Return1");
+    New1 = items.Action("New1");
+    movebyrandom1 = items.Action("movebyrandom1");
+    options = items.Menu("options");
+    delay05 = items.Action("delay05");
+    delay1 = items.Action("delay1");
+    delay25 = items.Action("delay25");
+    delay5 = items.Action("delay5");
+    delay10 = items.Action("delay10");
+    Score1 = items.Action("Score1");
     delay1->setChecked(true);
 
     // Undo, redo and the hint have no menu item: the menu bar has no room
@@ -250,6 +289,11 @@ void Tfmagiccube::FormResize() {
 // A style sheet brings Qt's whole style-sheet machinery into the program,
 // a good part of what the hidden windows cost at start-up; the bar is only
 // measured and drawn once the window is on its way to the screen.
+void Tfmagiccube::showEvent(QShowEvent* event) {
+    platform::TForm::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
 void Tfmagiccube::FormPrepare() {
     menuBar()->setStyleSheet("QMenuBar { spacing: 0px; } QMenuBar::item { padding: 2px 4px; }");
 }

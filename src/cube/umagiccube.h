@@ -99,10 +99,13 @@ public:
     bool PaintBox1DragOver(int X, int Y) const;
     void PaintBox1DragDrop(int X, int Y);
 
+    void FormShow();
+    // The client area (which the paint box fills) changed size.
+    void FormResize();
+
 protected:
     void FormPrepare() override;
-    void FormShow() override;
-    void FormResize() override;
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 

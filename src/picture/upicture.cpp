@@ -21,11 +21,13 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QActionGroup>
+#include <QCloseEvent>
 #include <QCompleter>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWindow>
@@ -61,13 +63,25 @@ void DrawChipCursor(QPainter& canvas, const platform::TRect& chip) {
 }
 
 // The picture control, which also draws the keyboard's cursor over the
-// picture while it is shown.
+// picture while it is shown, and hands the mouse to the window. Qt keeps the
+// mouse with the control that took the press, so a drag's moves and its
+// release come here wherever the pointer goes.
 class TPuzzlePicture final : public platform::TImage {
 public:
-    TPuzzlePicture(const ChipBoard& board, QWidget* parent)
-        : platform::TImage(parent), board_(board) {}
+    TPuzzlePicture(Tfpicture& form, QWidget* parent)
+        : platform::TImage(parent), form_(form), board_(form.Board) {}
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        const QPoint at = event->position().toPoint();
+        form_.messMouseDown(event->button(), at.x(), at.y());
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        const QPoint at = event->position().toPoint();
+        form_.messMouseMove(at.x(), at.y());
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override { form_.messMouseUp(event->button()); }
+
     void paintEvent(QPaintEvent* event) override {
         platform::TImage::paintEvent(event);
         const ChipCursor& cursor = board_.Cursor;
@@ -79,6 +93,7 @@ protected:
     }
 
 private:
+    Tfpicture& form_;
     const ChipBoard& board_;
 };
 
@@ -92,62 +107,72 @@ Tfpicture::Tfpicture(QWidget* parent) : platform::TForm(parent) {
     using platform::OnClick;
     MainMenu1 = menuBar();
     MainMenu1->setObjectName("MainMenu1");
-    platform::AddMenuItems(
-        MainMenu1,
-        {
-            {"&Return", "Return1", OnClick(this, &Tfpicture::return1Click), &Return1},
-            {"&Open", "Open1", OnClick(this, &Tfpicture::Open1Click), &Open1},
-            {"&Paste", "Paste1", OnClick(this, &Tfpicture::Paste1Click), &Paste1},
-            {"&New Game", "NewGame1", OnClick(this, &Tfpicture::NewGameClick), &NewGame1},
-            {.Caption = "&Options",
-             .Name = "Options",
-             .Slot = &Options,
-             .Items =
-                 {
-                     {.Caption = "Level 1",
-                      .Name = "Level1",
-                      .OnClick = OnClick(this, &Tfpicture::Level1Click),
-                      .Slot = &Level1,
-                      .Checked = true,
-                      .RadioItem = true},
-                     {.Caption = "Level 2",
-                      .Name = "Level2",
-                      .OnClick = OnClick(this, &Tfpicture::Level2Click),
-                      .Slot = &Level2,
-                      .RadioItem = true},
-                     {.Caption = "&Show Grid",
-                      .Name = "Showgrid",
-                      .OnClick = OnClick(this, &Tfpicture::ShowgridClick),
-                      .Slot = &Showgrid,
-                      .Checkable = true},
-                     {"&Change Grid", "ChangeGrid1", OnClick(this, &Tfpicture::ChangeGrid1Click),
-                      &ChangeGrid1},
-                     {.Caption = "&Full view",
-                      .Name = "Fullview",
-                      .OnClick = OnClick(this, &Tfpicture::FullviewClick),
-                      .Slot = &Fullview,
-                      .Checkable = true},
-                 },
-             .MenuName = "OptionsMenu"},
-        });
+    const platform::MenuActions menu =
+        platform::AddMenuItems(MainMenu1,
+                               {
+                                   {"&Return", "Return1", OnClick(this, &Tfpicture::return1Click)},
+                                   {"&Open", "Open1", OnClick(this, &Tfpicture::Open1Click)},
+                                   {"&Paste", "Paste1", OnClick(this, &Tfpicture::Paste1Click)},
+                                   {"&New Game", "NewGame1",
+                                    OnClick(this, &Tfpicture::NewGameClick)},
+                                   {.Caption = "&Options",
+                                    .Name = "Options",
+                                    .Items =
+                                        {
+                                            {.Caption = "Level 1",
+                                             .Name = "Level1",
+                                             .OnClick = OnClick(this, &Tfpicture::Level1Click),
+                                             .Checked = true,
+                                             .RadioItem = true},
+                                            {.Caption = "Level 2",
+                                             .Name = "Level2",
+                                             .OnClick = OnClick(this, &Tfpicture::Level2Click),
+                                             .RadioItem = true},
+                                            {.Caption = "&Show Grid",
+                                             .Name = "Showgrid",
+                                             .OnClick = OnClick(this, &Tfpicture::ShowgridClick),
+                                             .Checkable = true},
+                                            {"&Change Grid", "ChangeGrid1",
+                                             OnClick(this, &Tfpicture::ChangeGrid1Click)},
+                                            {.Caption = "&Full view",
+                                             .Name = "Fullview",
+                                             .OnClick = OnClick(this, &Tfpicture::FullviewClick),
+                                             .Checkable = true},
+                                        },
+                                    .MenuName = "OptionsMenu"},
+                               });
+    Return1 = menu.Action("Return1");
+    Open1 = menu.Action("Open1");
+    Paste1 = menu.Action("Paste1");
+    NewGame1 = menu.Action("NewGame1");
+    ChangeGrid1 = menu.Action("ChangeGrid1");
+    Options = menu.Action("Options");
+    Level1 = menu.Action("Level1");
+    Level2 = menu.Action("Level2");
+    Showgrid = menu.Action("Showgrid");
+    Fullview = menu.Action("Fullview");
     // Choosing the checked level again unchecks it, and both may end
     // unchecked: the play then follows level-1 rules.
     Level1->actionGroup()->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
 
     Popupmenu1 = new QMenu(this);
     Popupmenu1->setObjectName("Popupmenu1");
-    platform::AddMenuItems(
+    const platform::MenuActions popup = platform::AddMenuItems(
         Popupmenu1, {
-                        {QString(), "scorep", {}, &scorep},
-                        {.Name = "N2", .Slot = &N2, .Separator = true},
-                        {"&Return", "Return2", OnClick(this, &Tfpicture::return1Click), &Return2},
-                        {"&New Game", "newgame", OnClick(this, &Tfpicture::NewGameClick), &newgame},
+                        {QString(), "scorep"},
+                        {.Name = "N2", .Separator = true},
+                        {"&Return", "Return2", OnClick(this, &Tfpicture::return1Click)},
+                        {"&New Game", "newgame", OnClick(this, &Tfpicture::NewGameClick)},
                         {.Caption = "&Full View",
                          .Name = "FullView1",
                          .OnClick = OnClick(this, &Tfpicture::FullviewClick),
-                         .Slot = &FullView1,
                          .Checkable = true},
                     });
+    scorep = popup.Action("scorep");
+    Return2 = popup.Action("Return2");
+    newgame = popup.Action("newgame");
+    N2 = popup.Action("N2");
+    FullView1 = popup.Action("FullView1");
 
     const MoveKeys keys =
         AddMoveKeys([this] { Undo1Click(); }, [this] { Redo1Click(); }, [this] { Hint1Click(); });
@@ -212,7 +237,7 @@ void Tfpicture::freePicture() {
 }
 
 void Tfpicture::CreatePuzzleImage() {
-    auto* image = new TPuzzlePicture(Board, Client());
+    auto* image = new TPuzzlePicture(*this, Client());
     // Before anything asks the picture what it is to a screen reader.
     spoken_ = new platform::Announcer(image, QAccessible::Graphic);
     image->setObjectName("PuzzleImage");
@@ -227,24 +252,6 @@ void Tfpicture::CreatePuzzleImage() {
     // Until it has a picture it covers the client area, so that a press
     // there still meets the size check.
     image->setGeometry(0, 0, qMax(1, ClientWidth()), qMax(1, ClientHeight()));
-    connect(image, &platform::TControl::MouseDown, this,
-            [this](Qt::MouseButton button, Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y) {
-                messMouseDown(button, x, y);
-            });
-    // Qt keeps the mouse with the control that took the press, so a drag's
-    // moves and its release come here wherever the pointer goes.
-    connect(image, &platform::TControl::MouseMove, this,
-            [this, image](Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y) {
-                if (!sizing_) return;
-                // Only positions over the picture count; leaving it changes nothing.
-                const bool over = image->rect().contains(x, y);
-                image->setCursor(over ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
-                if (over) messDragOver(x, y);
-            });
-    connect(image, &platform::TControl::MouseUp, this,
-            [this](Qt::MouseButton button, Qt::MouseButtons, Qt::KeyboardModifiers, int, int) {
-                if (sizing_ && button == Qt::LeftButton) messEndDrag();
-            });
     image->show();
     image->setFocus();
     PuzzleImage = image;
@@ -375,6 +382,11 @@ void Tfpicture::installPicture(const QImage& picture) {
     SetupBoard();
 }
 
+void Tfpicture::closeEvent(QCloseEvent* event) {
+    FormClose();
+    platform::TForm::closeEvent(event);
+}
+
 void Tfpicture::FormClose() {
     freePicture();
 }
@@ -449,6 +461,18 @@ void Tfpicture::messMouseDown(Qt::MouseButton Button, int X, int Y) {
         return;
     }
     perform(input);
+}
+
+void Tfpicture::messMouseMove(int X, int Y) {
+    if (!sizing_ || !PuzzleImage) return;
+    // Only positions over the picture count; leaving it changes nothing.
+    const bool over = PuzzleImage->rect().contains(X, Y);
+    PuzzleImage->setCursor(over ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+    if (over) messDragOver(X, Y);
+}
+
+void Tfpicture::messMouseUp(Qt::MouseButton Button) {
+    if (sizing_ && Button == Qt::LeftButton) messEndDrag();
 }
 
 // Input read from the mouse or from a key: both count alike.

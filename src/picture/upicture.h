@@ -95,6 +95,10 @@ public:
     // A press on the picture: Button is the button pressed, X and Y in
     // picture pixels.
     void messMouseDown(Qt::MouseButton Button, int X, int Y);
+    // The pointer moved over the picture (X, Y) or beyond it while a button
+    // is held, and a button released: they matter to a chip-size drag only.
+    void messMouseMove(int X, int Y);
+    void messMouseUp(Qt::MouseButton Button);
     // Opens the popup menu at the window's centre (the right button, Esc).
     void Popup();
 
@@ -114,13 +118,15 @@ public:
     void messEndDrag();
     bool ChipSizeDragging() const { return sizing_; }
     void FullviewClick();
+    // The window closes: the picture goes with it.
+    void FormClose();
 
 protected:
     // Runs Op1 and returns the chosen file, or an empty text when the
     // player cancels. Tests replace it to avoid the modal dialog.
     virtual QString ChooseOpenFile();
 
-    void FormClose() override;
+    void closeEvent(QCloseEvent* event) override;
     // Space, Enter and the arrows play (see ReadKey); Esc opens the popup,
     // or ends a chip-size drag.
     void keyPressEvent(QKeyEvent* event) override;

@@ -3,7 +3,9 @@
 #include "platform/core/picturefile.h"
 #include "platform/widgets/imagecontrol.h"
 
+#include <QCloseEvent>
 #include <QFileInfo>
+#include <QShowEvent>
 #include <QTimer>
 
 Tfpreview* fpreview = nullptr;
@@ -27,7 +29,6 @@ struct Tfpreview::Decoded {
 
 Tfpreview::Tfpreview(QWidget* parent) : platform::TForm(parent) {
     setObjectName("fpreview");
-    decoder_.setMaxThreadCount(1);
     SetBorderStyle(platform::BorderStyle::ToolWindow);
     // It only shows: the keyboard stays with the file dialog beside it.
     setWindowFlag(Qt::WindowDoesNotAcceptFocus);
@@ -36,18 +37,22 @@ Tfpreview::Tfpreview(QWidget* parent) : platform::TForm(parent) {
     SetClientSize(kMinWidth, kMinHeight);
 }
 
-Tfpreview::~Tfpreview() {
-    // No worker outlives the window: stop the one at work and wait for it.
-    dropLoad();
-    decoder_.waitForDone();
-}
+// No load outlives the window: the task stops the one at work and waits for it.
+Tfpreview::~Tfpreview() = default;
 
 void Tfpreview::dropLoad() {
-    if (cancel_) cancel_->store(true);
-    cancel_.reset();
-    decoder_.clear();
-    ++load_;
+    decoder_.Cancel();
     PreviewBusy = false;
+}
+
+void Tfpreview::showEvent(QShowEvent* event) {
+    platform::TForm::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void Tfpreview::closeEvent(QCloseEvent* event) {
+    FormClose();
+    platform::TForm::closeEvent(event);
 }
 
 void Tfpreview::FormShow() {
@@ -79,17 +84,15 @@ bool Tfpreview::LoadPreviewPicture(const QString& FileName) {
     const bool jpeg = ext == QLatin1String(".jpg");
     if (!jpeg && ext != QLatin1String(".bmp")) return false;
     PreviewBusy = true;
-    const quint64 load = ++load_;
-    auto cancel = std::make_shared<platform::CancelFlag>(false);
-    cancel_ = cancel;
-    decoder_.start([this, FileName, jpeg, load, cancel] {
-        if (cancel->load()) return;
-        const Decoded decoded = decode(FileName, jpeg, *cancel);
-        if (cancel->load()) return;
-        // Widgets are touched on their own thread only.
-        QMetaObject::invokeMethod(
-            this, [this, load, decoded] { pictureLoaded(load, decoded); }, Qt::QueuedConnection);
-    });
+    // Widgets are touched on their own thread only: the picture comes back
+    // to pictureLoaded there. A file the machine has not the memory or the
+    // threads to read is one that cannot be read.
+    decoder_.Start<Decoded>(
+        [FileName, jpeg](const platform::CancelFlag& cancel) {
+            return decode(FileName, jpeg, cancel);
+        },
+        [this](Decoded decoded) { pictureLoaded(decoded); },
+        [this](platform::TaskFailure) { pictureLoaded(Decoded{}); });
     return true;
 }
 
@@ -120,10 +123,10 @@ Tfpreview::Decoded Tfpreview::decode(const QString& fileName, bool jpeg,
     return result;
 }
 
-void Tfpreview::pictureLoaded(quint64 load, const Decoded& decoded) {
-    // The selection has moved on, or the window was closed, meanwhile.
-    if (load != load_ || !PreviewBusy || !PreviewImage) return;
-    cancel_.reset();
+void Tfpreview::pictureLoaded(const Decoded& decoded) {
+    // (An answer for a selection that has moved on, or a window closed
+    // meanwhile, is dropped by the task.)
+    if (!PreviewBusy || !PreviewImage) return;
     PreviewBusy = false;
     if (!decoded.ok) {
         setWindowTitle(QStringLiteral("Error"));

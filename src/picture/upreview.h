@@ -1,11 +1,10 @@
 #pragma once
+#include "platform/core/backgroundtask.h"
 #include "platform/core/picturefile.h"
 #include "platform/widgets/form.h"
 
 #include <QString>
-#include <QThreadPool>
 #include <cstdint>
-#include <memory>
 
 namespace platform {
 class TImage;
@@ -13,9 +12,9 @@ class TImage;
 
 // The quarter-size preview shown beside the open dialog while a picture
 // file is chosen, with the picture's full size in its caption. Pictures are
-// decoded on a worker thread, so that the dialog answers every key and click
-// at once however long a file takes; what the worker gives back is shown
-// only if the selection has not moved on meanwhile.
+// decoded on the background task, so that the dialog answers every key and
+// click at once however long a file takes (the wait cursor shows meanwhile);
+// what the task gives back is shown only if the selection has not moved on.
 class Tfpreview : public platform::TForm {
     Q_OBJECT
 public:
@@ -43,22 +42,22 @@ public:
     // of its size, recording its full size. True when a load was started.
     bool LoadPreviewPicture(const QString& FileName);
 
+    void FormShow();
+    void FormClose();
+
 protected:
-    void FormShow() override;
-    void FormClose() override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     struct Decoded;
     static Decoded decode(const QString& fileName, bool jpeg, const platform::CancelFlag& cancel);
-    void pictureLoaded(quint64 load, const Decoded& decoded);
+    void pictureLoaded(const Decoded& decoded);
     void dropLoad();
 
-    // One worker: a new load waits for the one before, which stops at once
-    // when dropped.
-    QThreadPool decoder_;
-    std::shared_ptr<platform::CancelFlag> cancel_;
-    // Counts loads; a picture that comes back for another count is dropped.
-    quint64 load_ = 0;
+    // A new load drops the one before, which stops at once; the window's
+    // end waits for the one under way.
+    platform::BackgroundTask decoder_;
 };
 
 // The preview window, made once at start-up (CreateForms); the open dialog

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStyledItemDelegate>
 
 Tfabout* fabout = nullptr;
@@ -141,6 +142,11 @@ Tfabout::Tfabout(QWidget* parent) : platform::TForm(parent) {
 // the address is first on the screen, not while the program starts.
 // The address label sizes itself to its text, which needs the face's
 // metrics: measured once the window is first on its way to the screen.
+void Tfabout::showEvent(QShowEvent* event) {
+    platform::TForm::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
 void Tfabout::FormPrepare() {
     url->adjustSize();
 }

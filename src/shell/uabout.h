@@ -22,9 +22,11 @@ public:
     void btncopyClick();
     void OkbtnClick();
 
+    void FormShow();
+
 protected:
     void FormPrepare() override;
-    void FormShow() override;
+    void showEvent(QShowEvent* event) override;
 };
 
 // The About window, made once at start-up (CreateForms).

@@ -101,13 +101,17 @@ Tfword::Tfword(QWidget* parent) : platform::TForm(parent) {
     setWindowIcon(platform::IconFromArtwork(QStringLiteral(":/word/icon")));
 
     using platform::OnClick;
-    platform::AddMenuItems(
+    const platform::MenuActions items = platform::AddMenuItems(
         menuBar(), {
-                       {"&Return", "Return1", OnClick(this, &Tfword::Return1Click), &Return1},
-                       {"&New Game", "New1", OnClick(this, &Tfword::New1Click), &New1},
-                       {"&ChangeText", "Edit1", OnClick(this, &Tfword::changettextclick), &Edit1},
-                       {"Score: 0", "Score1", {}, &Score1},
+                       {"&Return", "Return1", OnClick(this, &Tfword::Return1Click)},
+                       {"&New Game", "New1", OnClick(this, &Tfword::New1Click)},
+                       {"&ChangeText", "Edit1", OnClick(this, &Tfword::changettextclick)},
+                       {"Score: 0", "Score1"},
                    });
+    Return1 = items.Action("Return1");
+    New1 = items.Action("New1");
+    Edit1 = items.Action("Edit1");
+    Score1 = items.Action("Score1");
 
     SetClientSize(380, 380);
     move(311, 175);
@@ -193,7 +197,7 @@ void Tfword::FormCreate() {
         tile->SetBevelWidth(5);
         tile->SetColor(Lime);
         tile->SetFontColor(Fuchsia);
-        connect(tile, &platform::TControl::MouseDown, this, [this, k] { PanelMouseDown(k); });
+        connect(tile, &Tmypanel::pressed, this, [this, k] { PanelMouseDown(k); });
         Tiles[k] = tile;
     }
     PlaceTiles();

@@ -20,11 +20,18 @@ struct TCellOrigin {
     int y = 0;
 };
 
-// A letter tile.
+// A letter tile. A press on it, whatever the button, is told as pressed,
+// as a button tells its press.
 class Tmypanel : public platform::TPanel {
     Q_OBJECT
 public:
     using platform::TPanel::TPanel;
+
+signals:
+    void pressed();
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { emit pressed(); }
 };
 
 // The WENDLO window: shows its Board and passes the player's clicks, keys

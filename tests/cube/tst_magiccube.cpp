@@ -1,3 +1,4 @@
+#include "colours.h"
 #include "cube/umagiccube.h"
 #include "cubesupport.h"
 #include "heldwork.h"
@@ -192,7 +193,7 @@ QImage TestMagicCube::GrabNumberedCells() {
 void TestMagicCube::drawing() {
     const QImage img = GrabNumberedCells();
     QCOMPARE(img.size(), QSize(320, 320));
-    auto colourAt = [&](int x, int y) { return platform::ToColour(img.pixel(x, y)); };
+    auto colourAt = [&](int x, int y) { return ToColour(img.pixel(x, y)); };
 
     // Every visible cell where the view puts it (C 40, D 13, ox 80, oy 120).
     for (int i = 0; i < 3; ++i)
@@ -281,7 +282,7 @@ void TestMagicCube::hitTestsAgreeWithTheDrawing() {
     int seen[3] = {};
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) {
-            const auto found = cellOf.constFind(platform::ToColour(img.pixel(x, y)));
+            const auto found = cellOf.constFind(ToColour(img.pixel(x, y)));
             if (found == cellOf.constEnd()) continue;
             const auto [face, cell] = *found;
             ++seen[face];

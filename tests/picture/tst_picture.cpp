@@ -1,4 +1,5 @@
 #include "imagesupport.h"
+#include "menurows.h"
 #include "picture/upicture.h"
 #include "picture/upreview.h"
 #include "picturesupport.h"
@@ -322,7 +323,7 @@ void TestPicture::cleanup() {
 void TestPicture::menus() {
     // On the built-in picture the bar goes on in rows; its items, row by row.
     QList<QAction*> bar;
-    for (QMenuBar* row : platform::MenuBarRows(w->MainMenu1))
+    for (QMenuBar* row : MenuBarRows(w->MainMenu1))
         bar += row->actions();
     QStringList names, captions;
     for (QAction* a : bar) {

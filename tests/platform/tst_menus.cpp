@@ -13,50 +13,49 @@ private slots:
 
 void TestMenus::buildsTheTable() {
     QMenuBar bar;
-    QAction *open = nullptr, *quiet = nullptr, *slow = nullptr, *fast = nullptr, *big = nullptr,
-            *small = nullptr, *grid = nullptr, *line = nullptr, *speed = nullptr;
-    QMenu* speedMenu = nullptr;
     QStringList chosen;
     auto record = [&chosen](const char* name) { return [&chosen, name] { chosen << name; }; };
     using platform::MenuItem;
-    platform::AddMenuItems(
-        &bar, {
-                  {"&Open", "Open1", record("Open1"), &open},
-                  {"Score: 0", "Score1", {}, &quiet},
-                  {.Caption = "&Speed",
-                   .Name = "Speed1",
-                   .Slot = &speed,
-                   .Items =
-                       {
-                           {.Caption = "Slow",
-                            .Name = "slow",
-                            .OnClick = record("slow"),
-                            .Slot = &slow,
-                            .RadioItem = true,
-                            .GroupIndex = 1},
-                           {.Caption = "Fast",
-                            .Name = "fast",
-                            .Slot = &fast,
-                            .Checked = true,
-                            .RadioItem = true,
-                            .GroupIndex = 1},
-                           {.Name = "N1", .Slot = &line, .Separator = true},
-                           {.Caption = "Big",
-                            .Name = "big",
-                            .Slot = &big,
-                            .Checked = true,
-                            .RadioItem = true,
-                            .GroupIndex = 2},
-                           {.Caption = "Small",
-                            .Name = "small",
-                            .Slot = &small,
-                            .RadioItem = true,
-                            .GroupIndex = 2},
-                           {.Caption = "&Grid", .Name = "grid", .Slot = &grid, .Checkable = true},
-                       },
-                   .MenuName = "SpeedMenu",
-                   .MenuSlot = &speedMenu},
-              });
+    const platform::MenuActions made = platform::AddMenuItems(
+        &bar,
+        {
+            {"&Open", "Open1", record("Open1")},
+            {"Score: 0", "Score1"},
+            {.Caption = "&Speed",
+             .Name = "Speed1",
+             .Items =
+                 {
+                     {.Caption = "Slow",
+                      .Name = "slow",
+                      .OnClick = record("slow"),
+                      .RadioItem = true,
+                      .GroupIndex = 1},
+                     {.Caption = "Fast",
+                      .Name = "fast",
+                      .Checked = true,
+                      .RadioItem = true,
+                      .GroupIndex = 1},
+                     {.Name = "N1", .Separator = true},
+                     {.Caption = "Big",
+                      .Name = "big",
+                      .Checked = true,
+                      .RadioItem = true,
+                      .GroupIndex = 2},
+                     {.Caption = "Small", .Name = "small", .RadioItem = true, .GroupIndex = 2},
+                     {.Caption = "&Grid", .Name = "grid", .Checkable = true},
+                 },
+             .MenuName = "SpeedMenu"},
+        });
+    QAction* open = made.Action("Open1");
+    QAction* quiet = made.Action("Score1");
+    QAction* speed = made.Action("Speed1");
+    QAction* slow = made.Action("slow");
+    QAction* fast = made.Action("fast");
+    QAction* line = made.Action("N1");
+    QAction* big = made.Action("big");
+    QAction* small = made.Action("small");
+    QAction* grid = made.Action("grid");
+    QMenu* speedMenu = made.Menu("SpeedMenu");
 
     QStringList shown;
     for (QAction* a : bar.actions())

@@ -2,6 +2,7 @@
 // view, reachable by its access key, and a menu item to a screen reader,
 // with the client area at its size below the last row.
 #include "cube/umagiccube.h"
+#include "menurows.h"
 #include "picturesupport.h"
 #include "platform/widgets/menus.h"
 #include "platform/widgets/style.h"
@@ -32,7 +33,7 @@ QStringList Names(const QList<QAction*>& actions) {
 
 QList<QStringList> RowNames(QMenuBar* bar) {
     QList<QStringList> rows;
-    for (QMenuBar* row : platform::MenuBarRows(bar))
+    for (QMenuBar* row : MenuBarRows(bar))
         rows << Names(row->actions());
     return rows;
 }
@@ -42,7 +43,7 @@ QList<QStringList> RowNames(QMenuBar* bar) {
 // area right under the last row.
 void CheckRows(platform::TForm& w) {
     QMenuBar* bar = w.menuBar();
-    const QList<QMenuBar*> rows = platform::MenuBarRows(bar);
+    const QList<QMenuBar*> rows = MenuBarRows(bar);
     const int h = bar->height() / int(rows.size());
     QVERIFY(h > 0);
     QCOMPARE(bar->height(), h * int(rows.size()));
@@ -202,7 +203,7 @@ void TestMenuRows::picturesOfEveryWidth() {
     QVERIFY(wide.save(path, "BMP"));
     w->chosen = path;
     w->Open1->trigger();
-    QCOMPARE(platform::MenuBarRows(w->MainMenu1).size(), 1);
+    QCOMPARE(MenuBarRows(w->MainMenu1).size(), 1);
     // Qt's own height for a bar of one row.
     QCOMPARE(w->MainMenu1->height(), w->MainMenu1->heightForWidth(641));
     QCOMPARE(w->Client()->size(), QSize(641, 100));
@@ -215,7 +216,7 @@ void TestMenuRows::picturesOfEveryWidth() {
 void TestMenuRows::accessKeysReachEveryRow() {
     w->LoadStartPicture(StartPicture::Glyph);
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
-    QCOMPARE(platform::MenuBarRows(w->MainMenu1).size(), 4);
+    QCOMPARE(MenuBarRows(w->MainMenu1).size(), 4);
     QSignalSpy paste(w->Paste1, &QAction::triggered);
     QSignalSpy newGame(w->NewGame1, &QAction::triggered);
     QSignalSpy open(w->Open1, &QAction::triggered);
@@ -227,7 +228,7 @@ void TestMenuRows::accessKeysReachEveryRow() {
     QCOMPARE(newGame.count(), 1);
 
     QMenu* options = w->Options->menu();
-    QMenuBar* optionsRow = platform::MenuBarRows(w->MainMenu1).last();
+    QMenuBar* optionsRow = MenuBarRows(w->MainMenu1).last();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
     QCOMPARE(optionsRow->activeAction(), w->Options);
@@ -253,13 +254,13 @@ void TestMenuRows::sizeableWindowWrapsAsItNarrows() {
     QVERIFY(QTest::qWaitForWindowExposed(&cube));
     const QStringList all = Names(cube.menuBar()->actions());
     QCOMPARE(all.size(), 5);
-    QCOMPARE(platform::MenuBarRows(cube.menuBar()).size(), 1);
+    QCOMPARE(MenuBarRows(cube.menuBar()).size(), 1);
     const int oneRow = cube.menuBar()->height();
     const int height = cube.height();
 
     cube.resize(120, height);
     QTRY_COMPARE(cube.width(), 120);
-    QTRY_VERIFY(platform::MenuBarRows(cube.menuBar()).size() > 1);
+    QTRY_VERIFY(MenuBarRows(cube.menuBar()).size() > 1);
     QTRY_COMPARE(cube.Client()->geometry().top(), cube.menuBar()->height());
     QStringList together;
     for (const QStringList& row : RowNames(cube.menuBar()))
@@ -269,7 +270,7 @@ void TestMenuRows::sizeableWindowWrapsAsItNarrows() {
     QCOMPARE(cube.height(), height);
 
     cube.resize(600, height);
-    QTRY_COMPARE(platform::MenuBarRows(cube.menuBar()).size(), 1);
+    QTRY_COMPARE(MenuBarRows(cube.menuBar()).size(), 1);
     QTRY_COMPARE(cube.menuBar()->height(), oneRow);
     QTRY_COMPARE(cube.Client()->height(), height - oneRow);
     CheckRows(cube);
@@ -285,7 +286,7 @@ void TestMenuRows::wordWindowKeepsOneRow() {
              (QList<QStringList>{{"Return1", "New1", "Edit1", "Score1"}}));
     word.Score1->setText("Score: 123456789");
     QTest::qWait(0);
-    QCOMPARE(platform::MenuBarRows(word.menuBar()).size(), 1);
+    QCOMPARE(MenuBarRows(word.menuBar()).size(), 1);
     QCOMPARE(word.Client()->size(), QSize(380, 380));
     CheckRows(word);
 }
@@ -384,7 +385,7 @@ void TestMenuRows::sharedAccessKeysOnlyChoose() {
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     QSignalSpy open(w->Open1, &QAction::triggered);
     const auto lit = [this]() -> QAction* {
-        for (QMenuBar* row : platform::MenuBarRows(w->MainMenu1))
+        for (QMenuBar* row : MenuBarRows(w->MainMenu1))
             if (row->activeAction()) return row->activeAction();
         return nullptr;
     };
@@ -446,13 +447,13 @@ void TestMenuRows::cubeKeepsItsMenuAndACube() {
     QApplication::processEvents();
     // As narrow as the cube's least client area, which is wider than any item.
     QCOMPARE(cube.width(), 96);
-    QVERIFY(platform::MenuBarRows(cube.menuBar()).size() > 1);
+    QVERIFY(MenuBarRows(cube.menuBar()).size() > 1);
     CheckRows(cube);
     QVERIFY2(cube.Client()->width() >= 96 && cube.Client()->height() >= 96,
              QByteArray::number(cube.Client()->width()) + "x" +
                  QByteArray::number(cube.Client()->height()));
     cube.resize(600, 400);
-    QTRY_COMPARE(platform::MenuBarRows(cube.menuBar()).size(), 1);
+    QTRY_COMPARE(MenuBarRows(cube.menuBar()).size(), 1);
     CheckRows(cube);
     QStringList captions;
     for (QAction* a : cube.menuBar()->actions())

@@ -23,6 +23,7 @@
 #include "chipsupport.h"
 #include "cube/umagiccube.h"
 #include "imagesupport.h"
+#include "menurows.h"
 #include "picture/upicture.h"
 #include "picture/upreview.h"
 #include "platform/core/random.h"
@@ -301,7 +302,7 @@ private:
         note(QStringLiteral("%1: click %2").arg(w->objectName(), action->objectName()));
         QMenuBar* bar = barOf(w);
         if (!bar || bar->isHidden()) return;
-        for (QMenuBar* row : platform::MenuBarRows(bar))
+        for (QMenuBar* row : MenuBarRows(bar))
             if (row->actions().contains(action)) {
                 QTest::mouseClick(row, Qt::LeftButton, {}, row->actionGeometry(action).center());
                 return;
@@ -747,7 +748,7 @@ private:
         const bool menu = bar && !bar->isHidden();
         int barHeight = 0;
         if (menu) {
-            const QList<QMenuBar*> rows = platform::MenuBarRows(bar);
+            const QList<QMenuBar*> rows = MenuBarRows(bar);
             const int rowHeight = bar->heightForWidth(w->width());
             barHeight = bar->height();
             if (bar->geometry().topLeft() != QPoint(0, 0) || bar->width() != w->width())
@@ -822,7 +823,7 @@ private:
     static QString checkSpoken(platform::TForm* w) {
         QMenuBar* bar = barOf(w);
         if (!bar || bar->isHidden()) return QString();
-        const QList<QMenuBar*> rows = platform::MenuBarRows(bar);
+        const QList<QMenuBar*> rows = MenuBarRows(bar);
         QAccessibleInterface* window = QAccessible::queryAccessibleInterface(w);
         if (!window) return "no accessible interface";
         std::map<QString, int> found;

@@ -84,7 +84,6 @@ std::shared_ptr<std::atomic<bool>> BackgroundTask::begin() {
     if (!busy_) {
         busy_ = true;
         waitDelay_.start();
-        emit BusyChanged(true);
     }
     return cancel_;
 }
@@ -92,10 +91,7 @@ std::shared_ptr<std::atomic<bool>> BackgroundTask::begin() {
 void BackgroundTask::end() {
     waitDelay_.stop();
     waitCursor_.reset();
-    if (busy_) {
-        busy_ = false;
-        emit BusyChanged(false);
-    }
+    busy_ = false;
 }
 
 void BackgroundTask::Run(std::function<void(const std::atomic<bool>&)> work) {

@@ -103,9 +103,6 @@ public:
     // How long an answer may take before the wait cursor shows.
     static constexpr int WaitCursorDelayMs = 150;
 
-signals:
-    void BusyChanged(bool busy);
-
 private:
     std::shared_ptr<std::atomic<bool>> begin();
     void end();

@@ -25,9 +25,6 @@ inline TRect Rect(int left, int top, int right, int bottom) {
 inline QRgb FromColour(quint32 bgr) {
     return qRgb(int(bgr & 0xff), int((bgr >> 8) & 0xff), int((bgr >> 16) & 0xff));
 }
-inline quint32 ToColour(QRgb rgb) {
-    return quint32(qRed(rgb)) | (quint32(qGreen(rgb)) << 8) | (quint32(qBlue(rgb)) << 16);
-}
 
 // The image in the 32-bit layout every pixel operation here works on.
 QImage ToWorkFormat(const QImage& image);

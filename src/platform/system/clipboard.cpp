@@ -1,5 +1,6 @@
 #include "platform/system/clipboard.h"
 
+#include "platform/core/backgroundtask.h"
 #include "platform/core/picturefile.h"
 #include "platform/core/resources.h"
 #include "platform/core/waitcursor.h"
@@ -7,7 +8,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMimeData>
@@ -30,16 +31,24 @@ namespace {
 // asking for it then asks the other program for every image format in turn.
 const QString kQtImage = QStringLiteral("application/x-qt-image");
 
-// The one image format to ask for: the ones read by our own decoders first,
-// lossless before lossy, then whatever else Qt can read.
+// The image formats a paste takes, in order of preference: the ones read by
+// our own decoders first, lossless before lossy, then whatever else Qt can
+// read.
+std::vector<QByteArray> formatsByPreference() {
+    std::vector<QByteArray> formats;
+    for (const char* name :
+         {"image/png", "image/bmp", "image/x-bmp", "image/x-ms-bmp", "image/jpeg"})
+        formats.emplace_back(name);
+    for (const QByteArray& name : QImageReader::supportedMimeTypes())
+        if (std::find(formats.begin(), formats.end(), name) == formats.end())
+            formats.push_back(name);
+    return formats;
+}
+
+// The one image format to ask for among those offered.
 QString chooseFormat(const QStringList& offered) {
-    static const char* const preferred[] = {"image/png", "image/bmp", "image/x-bmp",
-                                            "image/x-ms-bmp", "image/jpeg"};
-    for (const char* format : preferred)
-        if (offered.contains(QLatin1String(format))) return QLatin1String(format);
-    const QList<QByteArray> readable = QImageReader::supportedMimeTypes();
-    for (const QString& format : offered)
-        if (readable.contains(format.toLatin1())) return format;
+    for (const QByteArray& format : formatsByPreference())
+        if (offered.contains(QString::fromLatin1(format))) return QString::fromLatin1(format);
     return QString();
 }
 
@@ -115,7 +124,6 @@ public:
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
                           &events);
         ok_ = true;
-        pumped_.start();
     }
     ~XSelection() { xcb_disconnect(c_); }
     XSelection(const XSelection&) = delete;
@@ -193,13 +201,6 @@ private:
     template <typename Wanted> bool waitFor(Wanted wanted) {
         QDeadlineTimer deadline(kStepMs);
         while (!xcb_connection_has_error(c_)) {
-            // A transfer may take seconds: the windows keep painting and the
-            // clock keeps going meanwhile, while the player's clicks and keys
-            // wait until the paste is over.
-            if (pumped_.hasExpired(50)) {
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                pumped_.start();
-            }
             while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
                 const bool gone =
                     (e->response_type & 0x7f) == XCB_DESTROY_NOTIFY &&
@@ -284,36 +285,35 @@ private:
     }
 
     xcb_connection_t* c_ = nullptr;
-    QElapsedTimer pumped_;
     xcb_window_t window_ = XCB_NONE;
     xcb_window_t owner_ = XCB_NONE;
     bool ok_ = false;
 };
 
-// The clipboard of another program on the X server; nothing when the
-// server cannot be reached on a connection of our own.
-std::optional<ClipboardPicture> readXClipboard(QImage& out, QSize maxSize) {
+// What another program handed over: the bytes of the first format in
+// `formats` it offered; or that it offered none, or failed to hand it over.
+struct XTransfer {
+    enum { NoServer, NoPicture, Failed, Received } outcome = NoServer;
+    QByteArray format;
+    QByteArray data;
+};
+
+// The transfer itself, on a connection of its own, whose events it alone
+// reads: it touches nothing of Qt's and may run on any thread.
+XTransfer transferFromX(const std::vector<QByteArray>& formats) {
     XSelection x;
-    if (!x.ok()) return std::nullopt;
-    // Formats in order of preference: ours, then whatever else Qt reads.
-    std::vector<QByteArray> formats;
-    for (const char* name :
-         {"image/png", "image/bmp", "image/x-bmp", "image/x-ms-bmp", "image/jpeg"})
-        formats.emplace_back(name);
-    for (const QByteArray& name : QImageReader::supportedMimeTypes())
-        if (std::find(formats.begin(), formats.end(), name) == formats.end())
-            formats.push_back(name);
+    if (!x.ok()) return {};
     std::vector<QByteArray> names = {"CLIPBOARD", "TARGETS", "INCR", "BRIMZEL_CLIPBOARD"};
     const std::size_t fixed = names.size();
     names.insert(names.end(), formats.begin(), formats.end());
     const std::vector<xcb_atom_t> atoms = x.intern(names);
     const xcb_atom_t clipboard = atoms[0], targets = atoms[1], incr = atoms[2], property = atoms[3];
-    if (clipboard == XCB_NONE || property == XCB_NONE) return std::nullopt;
+    if (clipboard == XCB_NONE || property == XCB_NONE) return {};
 
-    if (x.owner(clipboard) == XCB_NONE) return ClipboardPicture::None;
+    if (x.owner(clipboard) == XCB_NONE) return {XTransfer::NoPicture, {}, {}};
     const std::optional<QByteArray> list =
         x.convert(clipboard, targets, property, incr, kMaxTargetsBytes);
-    if (!list) return ClipboardPicture::None;
+    if (!list) return {XTransfer::NoPicture, {}, {}};
     std::unordered_set<xcb_atom_t> offered;
     const auto* ids = reinterpret_cast<const xcb_atom_t*>(list->constData());
     offered.insert(ids, ids + list->size() / 4);
@@ -322,13 +322,66 @@ std::optional<ClipboardPicture> readXClipboard(QImage& out, QSize maxSize) {
         if (!offered.count(atoms[fixed + i])) continue;
         const std::optional<QByteArray> data =
             x.convert(clipboard, atoms[fixed + i], property, incr, kMaxClipboardBytes);
-        if (!data) return ClipboardPicture::Unreadable;
-        const QImage picture = decode(*data, QString::fromLatin1(formats[i]), maxSize);
-        if (picture.isNull()) return ClipboardPicture::Unreadable;
-        out = picture;
-        return ClipboardPicture::Read;
+        if (!data) return {XTransfer::Failed, {}, {}};
+        return {XTransfer::Received, formats[i], *data};
     }
-    return ClipboardPicture::None;
+    return {XTransfer::NoPicture, {}, {}};
+}
+
+// The clipboard of another program on the X server; nothing when the
+// server cannot be reached on a connection of our own.
+//
+// A transfer may take seconds (an owner slow to answer, a flood cut off at
+// our bound): it runs on the background task, and this thread waits for it
+// in a local event loop that leaves out the player's input. That loop is
+// the one place a paste lets events run, and what it lets run is what the
+// wait needs: the windows keep painting and the timers (the clock) keep
+// going, which tst_clipboardflood_x11 requires; the player's clicks and keys
+// wait until the paste is over, so no second paste or game command starts
+// meanwhile, and the transfer's own deadlines stay exact. Reading the X
+// events here without any loop instead would freeze every window for as
+// long as the owner takes.
+std::optional<ClipboardPicture> readXClipboard(QImage& out, QSize maxSize) {
+    const std::vector<QByteArray> formats = formatsByPreference();
+    XTransfer got;
+    {
+        QEventLoop wait;
+        bool done = false;
+        BackgroundTask task;
+        task.Start<XTransfer>(
+            [&formats](const std::atomic<bool>&) { return transferFromX(formats); },
+            [&](XTransfer transfer) {
+                got = std::move(transfer);
+                done = true;
+                wait.quit();
+            },
+            [&](TaskFailure failure) {
+                // No thread to spare: the transfer runs here, the windows
+                // waiting; no memory for it: a picture that cannot be read.
+                if (failure == TaskFailure::NoThread) {
+                    got = transferFromX(formats);
+                } else {
+                    got = {XTransfer::Failed, {}, {}};
+                }
+                done = true;
+                wait.quit();
+            });
+        if (!done) wait.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    switch (got.outcome) {
+    case XTransfer::NoServer:
+        return std::nullopt;
+    case XTransfer::NoPicture:
+        return ClipboardPicture::None;
+    case XTransfer::Failed:
+        return ClipboardPicture::Unreadable;
+    case XTransfer::Received:
+        break;
+    }
+    const QImage picture = decode(got.data, QString::fromLatin1(got.format), maxSize);
+    if (picture.isNull()) return ClipboardPicture::Unreadable;
+    out = picture;
+    return ClipboardPicture::Read;
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 
 namespace platform {
 
-TPanel::TPanel(QWidget* parent) : TControl(parent) {}
+TPanel::TPanel(QWidget* parent) : QWidget(parent) {}
 
 void TPanel::SetBevelOuter(Bevel b) {
     outer_ = b;
@@ -38,6 +38,11 @@ void TPanel::paintEvent(QPaintEvent*) {
     p.fillRect(r, colour_.isValid() ? colour_ : palette().color(QPalette::Window));
     const QColor light(255, 255, 255);
     const QColor dark(128, 128, 128);
+    // Ring by ring, by hand: qDrawShadePanel (and qDrawWinPanel) give the
+    // top-right and bottom-left pixel of every ring to the bottom-right
+    // colour, where these bevels have always given them to the top-left
+    // one, so Qt's helpers cannot draw the same pixels (tst_bevelpanel pins
+    // those corners).
     auto frame = [&](Bevel bevel) {
         if (bevel == Bevel::None) return;
         const QColor topLeft = bevel == Bevel::Raised ? light : dark;

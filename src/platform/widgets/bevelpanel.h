@@ -1,7 +1,6 @@
 #pragma once
-#include "platform/widgets/control.h"
-
 #include <QColor>
+#include <QWidget>
 
 namespace platform {
 
@@ -10,8 +9,9 @@ enum class Bevel { None, Lowered, Raised };
 // A panel with an outer and an inner bevel, each BevelWidth pixels wide, a
 // face colour and a caption centred in its font. Raised bevels are light at
 // the top and left and dark at the bottom and right; lowered ones the other
-// way round.
-class TPanel : public TControl {
+// way round. A press goes on to the parent unless a subclass takes it in its
+// mousePressEvent (a word tile does).
+class TPanel : public QWidget {
     Q_OBJECT
 public:
     explicit TPanel(QWidget* parent = nullptr);
@@ -26,9 +26,6 @@ public:
     void SetFontColor(QColor colour);
     void SetCaption(const QString& caption);
     QString Caption() const { return caption_; }
-
-    // Tag: an integer for the owner's own use.
-    int Tag = 0;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

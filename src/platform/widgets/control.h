@@ -1,47 +1,19 @@
 #pragma once
 #include <QWidget>
 
-class QPainter;
-
 namespace platform {
 
-// A control that reports the mouse to its owner through signals: the button
-// that changed, all buttons now down, the modifiers, and the position in the
-// control. Qt grabs the mouse for the control that took the press, so the
-// moves and the release of a drag that leaves it still come here. The second
-// press of a double click is one more press (Qt's default handling of a
-// double click). While nothing is connected to MouseDown, presses go on to
-// the parent.
-class TControl : public QWidget {
+// A control that only paints: a window's own subclass draws it in its
+// paintEvent (the cube's paint box calls the window's PaintBox1Paint) and
+// takes the mouse in Qt's mouse events. Qt grabs the mouse for the control
+// that took a press, so the moves and the release of a drag that leaves it
+// still come to it; the second press of a double click is one more press
+// (QWidget's own handling of a double click). A press it does not take goes
+// on to its parent.
+class TPaintBox : public QWidget {
     Q_OBJECT
 public:
-    explicit TControl(QWidget* parent = nullptr) : QWidget(parent) {}
-
-signals:
-    void MouseDown(Qt::MouseButton Button, Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift,
-                   int X, int Y);
-    // Only while a button is down (no mouse tracking).
-    void MouseMove(Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift, int X, int Y);
-    void MouseUp(Qt::MouseButton Button, Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift,
-                 int X, int Y);
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-};
-
-// A control that only paints, through its owner, and reports presses.
-class TPaintBox : public TControl {
-    Q_OBJECT
-public:
-    explicit TPaintBox(QWidget* parent = nullptr) : TControl(parent) {}
-
-signals:
-    void Paint(QPainter& Canvas);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
+    explicit TPaintBox(QWidget* parent = nullptr) : QWidget(parent) {}
 };
 
 } // namespace platform

@@ -1,74 +1,25 @@
 #include "platform/widgets/form.h"
 
 #include "platform/system/screen.h"
+#include "platform/system/windowmanager.h"
 #include "platform/widgets/menus.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMenuBar>
-#include <QShowEvent>
-#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
 #include <cmath>
-#include <cstdlib>
-#include <iterator>
 #include <utility>
-#include <xcb/xcb.h>
 
 namespace platform {
-
-namespace {
-void waitForWindowManager(xcb_connection_t* c);
-xcb_get_property_cookie_t askCardinals(xcb_connection_t* c, xcb_window_t window,
-                                       xcb_atom_t property, xcb_atom_t type, uint32_t count);
-QList<quint32> cardinals(xcb_connection_t* c, xcb_get_property_cookie_t asked, xcb_atom_t type);
-
-// The atoms the windows speak of to the window manager. Each answer from
-// the X server is a round trip, so all are asked for at once, the first
-// time a window needs any of them.
-struct Atoms {
-    xcb_atom_t NetWmName;
-    xcb_atom_t Utf8String;
-    xcb_atom_t NetFrameExtents;
-    xcb_atom_t NetSupported;
-    xcb_atom_t NetRequestFrameExtents;
-    xcb_atom_t NetClientListStacking;
-};
-
-const Atoms& atoms(xcb_connection_t* c) {
-    static const Atoms known = [c] {
-        const char* const names[] = {"_NET_WM_NAME",
-                                     "UTF8_STRING",
-                                     "_NET_FRAME_EXTENTS",
-                                     "_NET_SUPPORTED",
-                                     "_NET_REQUEST_FRAME_EXTENTS",
-                                     "_NET_CLIENT_LIST_STACKING"};
-        constexpr int count = int(std::size(names));
-        xcb_intern_atom_cookie_t asked[count];
-        for (int i = 0; i < count; ++i)
-            asked[i] = xcb_intern_atom(c, 0, uint16_t(qstrlen(names[i])), names[i]);
-        xcb_atom_t found[count];
-        for (int i = 0; i < count; ++i) {
-            xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, asked[i], nullptr);
-            found[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-            std::free(reply);
-        }
-        return Atoms{found[0], found[1], found[2], found[3], found[4], found[5]};
-    }();
-    return known;
-}
-} // namespace
 
 TForm::TForm(QWidget* parent) : QMainWindow(parent), client_(new QWidget(this)) {
     client_->setObjectName("client");
     setCentralWidget(client_);
-    client_->installEventFilter(this);
     applyFlags();
 }
 
@@ -112,6 +63,7 @@ void TForm::fixSize() {
 
 void TForm::layOut() {
     sizePending_ = false;
+    const quint64 ticket = ++sizeTicket_;
     const QPoint topLeft = pos();
     const QSize before = size();
     const bool menu = menuWidget() && MenuShown();
@@ -152,13 +104,14 @@ void TForm::layOut() {
             // move asked for just before: the window is moved, and its new
             // size told only once the manager has moved it. (A moment's
             // wider bounds instead would give the window a resize grip that
-            // openbox keeps.)
+            // openbox keeps.) The size waits in the event loop for the
+            // manager's word; a newer layout drops it. Guarded by
+            // tst_managers_wm_x11 (Quirlo's frame on the screen as a
+            // picture grows it).
             setGeometry(QRect(inside, size()));
-            if (xcb_connection_t* c = X11Connection()) {
-                xcb_flush(c);
-                waitForWindowManager(c);
-            }
-            setFixedSize(windowSize);
+            wm::AfterManager(this, [this, ticket, windowSize] {
+                if (ticket == sizeTicket_) setFixedSize(windowSize);
+            });
         }
         return;
     }
@@ -271,15 +224,12 @@ void TForm::SetOwnerWindow(QWidget* owner) {
 
 // A window manager ties a window to its owner when it takes the window; an
 // owner it takes only later (a busy manager, an owner mapped after) leaves
-// the window loose. Told again once the owner is up, the manager ties them.
+// the window loose. Told again once the owner is up (Qt tells it only as
+// the window is mapped), the manager ties them. Guarded by
+// tst_desktop_wm_x11 (the preview above the open dialog).
 void TForm::retellOwner() {
-    if (!owner_ || !isVisible()) return;
-    xcb_connection_t* c = X11Connection();
-    if (!c) return;
-    const auto owner = xcb_window_t(owner_->winId());
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(winId()), XCB_ATOM_WM_TRANSIENT_FOR,
-                        XCB_ATOM_WINDOW, 32, 1, &owner);
-    xcb_flush(c);
+    if (!owner_ || !isVisible() || !X11Connection()) return;
+    wm::RetellOwner(winId(), owner_->winId());
     raise();
     keepInSight();
     // The manager may restack them once it has given the owner the keyboard.
@@ -293,16 +243,10 @@ void TForm::retellOwner() {
 // owner, where the two do not overlap. Guarded by the managers' test of the
 // preview and the dialog.
 void TForm::keepInSight() {
-    if (!owner_ || !isVisible() || !owner_->isVisible()) return;
-    xcb_connection_t* c = X11Connection();
-    if (!c) return;
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    if (!screen) return;
-    const QList<quint32> stacking = cardinals(
-        c, askCardinals(c, screen->root, atoms(c).NetClientListStacking, XCB_ATOM_WINDOW, 4096),
-        XCB_ATOM_WINDOW);
-    const qsizetype mine = stacking.indexOf(quint32(windowHandle()->winId()));
-    const qsizetype theirs = stacking.indexOf(quint32(owner_->windowHandle()->winId()));
+    if (!owner_ || !isVisible() || !owner_->isVisible() || !X11Connection()) return;
+    const QList<WId> stacking = wm::StackingOrder();
+    const qsizetype mine = stacking.indexOf(windowHandle()->winId());
+    const qsizetype theirs = stacking.indexOf(owner_->windowHandle()->winId());
     if (mine < 0 || theirs < 0 || mine > theirs) {
         raisedForOwner_ = false;
         return;
@@ -399,134 +343,15 @@ bool TForm::event(QEvent* event) {
 
 // A window whose caption is empty gets, from Qt's X11 plugin, the
 // application's name as its title, and a window manager shows that. The
-// caption says the title bar is to be empty: write it so.
+// caption says the title bar is to be empty: write it so. Guarded by
+// tst_picture_x11 (the preview's empty caption, as the manager reads it).
 void TForm::publishEmptyTitle() {
     if (!windowTitle().isEmpty()) return;
     const QWindow* handle = windowHandle();
     if (!handle || !handle->handle()) return; // no native window yet
     // Only Qt's own X11 plugin does this.
-    xcb_connection_t* c = X11Connection();
-    if (!c) return;
-    const Atoms& a = atoms(c);
-    const auto id = xcb_window_t(handle->winId());
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, a.NetWmName, a.Utf8String, 8, 0, nullptr);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0,
-                        nullptr);
-    xcb_flush(c);
+    wm::PublishEmptyTitle(handle->winId());
 }
-
-namespace {
-
-xcb_get_property_cookie_t askCardinals(xcb_connection_t* c, xcb_window_t window,
-                                       xcb_atom_t property, xcb_atom_t type, uint32_t count) {
-    return xcb_get_property(c, 0, window, property, type, 0, count);
-}
-
-// The answer to askCardinals: a window property of 32-bit items; empty when
-// it is not there.
-QList<quint32> cardinals(xcb_connection_t* c, xcb_get_property_cookie_t asked, xcb_atom_t type) {
-    QList<quint32> values;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, asked, nullptr);
-    if (reply && reply->format == 32 && reply->type == type) {
-        const auto* data = static_cast<const quint32*>(xcb_get_property_value(reply));
-        const int n = xcb_get_property_value_length(reply) / 4;
-        for (int i = 0; i < n; ++i)
-            values.append(data[i]);
-    }
-    std::free(reply);
-    return values;
-}
-
-// What the window manager says it supports (freedesktop's _NET_SUPPORTED).
-QList<quint32> managerSupports(xcb_connection_t* c) {
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    if (!screen) return {};
-    return cardinals(c, askCardinals(c, screen->root, atoms(c).NetSupported, XCB_ATOM_ATOM, 1024),
-                     XCB_ATOM_ATOM);
-}
-
-// Asks the window manager, if it offers that (`supported`, what it says it
-// supports), for the frame it gives the window (freedesktop's
-// _NET_REQUEST_FRAME_EXTENTS) and waits a moment for its answer; empty
-// when none comes.
-QList<quint32> requestFrameExtents(xcb_connection_t* c, xcb_window_t id,
-                                   const QList<quint32>& supported) {
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const Atoms& a = atoms(c);
-    if (!screen || !supported.contains(a.NetRequestFrameExtents)) return {};
-    xcb_client_message_event_t ask{};
-    ask.response_type = XCB_CLIENT_MESSAGE;
-    ask.format = 32;
-    ask.window = id;
-    ask.type = a.NetRequestFrameExtents;
-    xcb_send_event(c, 0, screen->root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&ask));
-    xcb_flush(c);
-    QList<quint32> extents;
-    QElapsedTimer waited;
-    waited.start();
-    while (extents.size() != 4 && waited.elapsed() < 200) {
-        QThread::msleep(2);
-        extents = cardinals(c, askCardinals(c, id, a.NetFrameExtents, XCB_ATOM_CARDINAL, 4),
-                            XCB_ATOM_CARDINAL);
-    }
-    return extents;
-}
-
-// Returns once the window manager has dealt with all that the program told
-// it so far (or after a moment, when it does not answer): it answers a
-// question about a window never shown in turn, after all that came before.
-void waitForWindowManager(xcb_connection_t* c) {
-    static xcb_window_t probe = XCB_WINDOW_NONE;
-    if (probe == XCB_WINDOW_NONE) {
-        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-        if (!screen) return;
-        probe = xcb_generate_id(c);
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
-    }
-    xcb_delete_property(c, probe, atoms(c).NetFrameExtents);
-    requestFrameExtents(c, probe, managerSupports(c));
-}
-
-// Left, right, top and bottom of the root's child that holds the window,
-// beyond the window; empty while nothing holds it.
-QList<quint32> frameFromTree(xcb_connection_t* c, xcb_window_t id) {
-    xcb_window_t top = id;
-    xcb_window_t root = XCB_WINDOW_NONE;
-    for (;;) {
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr);
-        if (!tree) return {};
-        root = tree->root;
-        const xcb_window_t parent = tree->parent;
-        std::free(tree);
-        if (parent == root || parent == XCB_WINDOW_NONE) break;
-        top = parent;
-    }
-    if (top == id) return {};
-    const auto frameAsked = xcb_get_geometry(c, top);
-    const auto windowAsked = xcb_get_geometry(c, id);
-    const auto placeAsked = xcb_translate_coordinates(c, id, root, 0, 0);
-    xcb_get_geometry_reply_t* frame = xcb_get_geometry_reply(c, frameAsked, nullptr);
-    xcb_get_geometry_reply_t* window = xcb_get_geometry_reply(c, windowAsked, nullptr);
-    xcb_translate_coordinates_reply_t* place =
-        xcb_translate_coordinates_reply(c, placeAsked, nullptr);
-    QList<quint32> extents;
-    if (frame && window && place) {
-        const int left = place->dst_x - frame->x, top = place->dst_y - frame->y;
-        const int right = frame->width + 2 * frame->border_width - left - window->width;
-        const int bottom = frame->height + 2 * frame->border_width - top - window->height;
-        if (left >= 0 && top >= 0 && right >= 0 && bottom >= 0)
-            extents = {quint32(left), quint32(right), quint32(top), quint32(bottom)};
-    }
-    std::free(frame);
-    std::free(window);
-    std::free(place);
-    return extents;
-}
-
-} // namespace
 
 QMargins TForm::frameExtents() {
     if (border_ == BorderStyle::None) return {};
@@ -534,35 +359,21 @@ QMargins TForm::frameExtents() {
         const QWindow* handle = windowHandle();
         return handle ? handle->frameMargins() : QMargins();
     }
-    xcb_connection_t* c = X11Connection();
-    if (!c) return {};
-    const auto id = xcb_window_t(winId());
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const Atoms& a = atoms(c);
+    if (!X11Connection()) return {};
+    const WId id = winId();
     // A window not yet framed: a window manager that offers it tells the
-    // frame it will give, before the window is mapped (freedesktop's
-    // _NET_REQUEST_FRAME_EXTENTS), and answers at once. Whether it offers
-    // that is asked together with the frame, in the same round trip.
-    const bool mayAsk = !isVisible() && screen;
-    const auto askedExtents = askCardinals(c, id, a.NetFrameExtents, XCB_ATOM_CARDINAL, 4);
-    const auto askedSupported =
-        mayAsk ? askCardinals(c, screen->root, a.NetSupported, XCB_ATOM_ATOM, 1024)
-               : xcb_get_property_cookie_t{};
-    QList<quint32> extents = cardinals(c, askedExtents, XCB_ATOM_CARDINAL);
-    const QList<quint32> supported =
-        mayAsk ? cardinals(c, askedSupported, XCB_ATOM_ATOM) : QList<quint32>();
-    if (extents.size() != 4 && mayAsk) extents = requestFrameExtents(c, id, supported);
+    // frame it will give, before the window is mapped.
+    std::optional<QMargins> told = wm::ToldFrame(id, !isVisible());
     // A manager that tells no frame (i3) still frames a shown window in one
     // of its own: the frame is what that window adds around this one.
-    if (extents.size() != 4 && isVisible()) extents = frameFromTree(c, id);
-    if (extents.size() != 4) return {};
+    if (!told && isVisible()) told = wm::HoldingFrame(id);
+    if (!told) return {};
     // The server counts device pixels; a part of a pixel counts whole, so
     // that a window fitted by these margins never sticks out.
     const qreal ratio = windowHandle() ? windowHandle()->devicePixelRatio() : 1.0;
-    const auto logical = [ratio](quint32 v) { return int(std::ceil(v / ratio - 1e-9)); };
-    // left, right, top, bottom
-    return QMargins(logical(extents[0]), logical(extents[2]), logical(extents[1]),
-                    logical(extents[3]));
+    const auto logical = [ratio](int v) { return int(std::ceil(v / ratio - 1e-9)); };
+    return QMargins(logical(told->left()), logical(told->top()), logical(told->right()),
+                    logical(told->bottom()));
 }
 
 QPoint TForm::frameCorner(const QMargins& frame) const {
@@ -593,18 +404,7 @@ void TForm::keepInside(const QMargins& frame) {
     setGeometry(QRect(fitted + QPoint(frame.left(), frame.top()), size()));
 }
 
-void TForm::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (!event->spontaneous()) FormShow();
-}
-
-void TForm::closeEvent(QCloseEvent* event) {
-    FormClose();
-    event->accept();
-}
-
 bool TForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == client_ && event->type() == QEvent::Resize) FormResize();
     if (checkFrameOnExpose_ && event->type() == QEvent::Expose && watched == windowHandle() &&
         windowHandle()->isExposed()) {
         checkFrameOnExpose_ = false;

@@ -17,6 +17,11 @@ enum class FormStyle { Normal, StayOnTop };
 // widget: the part under the menu bar, which is what the games measure and
 // draw on. Closing a window only hides it; the main window decides what ends
 // the program.
+//
+// A window reacts to Qt's own events under the handler names of its design:
+// its showEvent calls FormShow (for a show the program asked for, not the
+// window system's own, as when it comes back from being minimised), its
+// closeEvent FormClose.
 class TForm : public QMainWindow {
     Q_OBJECT
 public:
@@ -25,7 +30,10 @@ public:
     QWidget* Client() const { return client_; }
     int ClientWidth() const;
     int ClientHeight() const;
-    // Keeps the window's top-left corner where it is.
+    // The window keeps its top-left corner where it is, unless it grows
+    // while shown: then it moves just far enough for its frame to stay on
+    // the screen's available area (one larger than the area keeps its
+    // top-left corner, title bar and menu in view).
     void SetClientSize(int width, int height);
 
     // The least client area a window the player sizes keeps: it never gets
@@ -67,22 +75,17 @@ protected:
     MoveKeys AddMoveKeys(std::function<void()> undo, std::function<void()> redo,
                          std::function<void()> hint);
 
-    // Runs when the window goes from hidden to shown.
-    virtual void FormShow() {}
-    // Runs when the window is closed (close box, Return, close()); the window
-    // is then hidden.
-    virtual void FormClose() {}
-    // Runs when the client area changes size.
-    virtual void FormResize() {}
     // Runs once, just before the window is first shown. What only a
     // window on the screen needs (a font measured for its metrics, a label
     // sized to its text) waits until then: most windows are built at start-up
     // and shown later or never, and the launcher should not wait for them.
+    // Qt has no event for this: its Polish comes as soon as the hidden
+    // window's layout is first activated, which SetClientSize does in the
+    // window's constructor, at start-up (tst_about, tst_forms and
+    // bench_shell_startup see it).
     virtual void FormPrepare() {}
     void setVisible(bool visible) override;
     bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -126,6 +129,9 @@ private:
     QPointer<QWidget> owner_;
     // keepInSight raised the window and looks again before it moves it.
     bool raisedForOwner_ = false;
+    // Counts layouts: a size that waits for the window manager is given
+    // only if no layout came after it.
+    quint64 sizeTicket_ = 0;
 };
 
 } // namespace platform

@@ -19,7 +19,7 @@ QAccessibleInterface* accessibleImage(const QString& className, QObject* object)
 
 } // namespace
 
-TImage::TImage(QWidget* parent) : TControl(parent) {
+TImage::TImage(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     static const bool factory = [] {
         QAccessible::installFactory(accessibleImage);

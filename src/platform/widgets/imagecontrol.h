@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/widgets/control.h"
+#include <QWidget>
 
 #include <QImage>
 
@@ -9,7 +9,7 @@ namespace platform {
 // top-left corner, cut off at its bounds. With AutoSize on it takes the
 // picture's size whenever a picture with width and height above 0 is set.
 // Edit the picture in place through Picture() and call Changed().
-class TImage : public TControl {
+class TImage : public QWidget {
     Q_OBJECT
 public:
     explicit TImage(QWidget* parent = nullptr);

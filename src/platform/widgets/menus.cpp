@@ -20,15 +20,30 @@
 
 namespace platform {
 
-void AddMenuItems(QWidget* menu, const std::vector<MenuItem>& items) {
+QAction* MenuActions::Action(const QString& name) const {
+    QAction* action = actions_.value(name);
+    Q_ASSERT_X(action, "MenuActions::Action", qPrintable(name));
+    return action;
+}
+
+QMenu* MenuActions::Menu(const QString& name) const {
+    QMenu* menu = menus_.value(name);
+    Q_ASSERT_X(menu, "MenuActions::Menu", qPrintable(name));
+    return menu;
+}
+
+MenuActions AddMenuItems(QWidget* menu, const std::vector<MenuItem>& items) {
+    MenuActions made;
     QMap<int, QActionGroup*> groups;
     for (const MenuItem& item : items) {
         QAction* action;
         if (!item.Items.empty()) {
             auto* sub = new QMenu(item.Caption, menu);
             sub->setObjectName(item.MenuName);
-            AddMenuItems(sub, item.Items);
-            if (item.MenuSlot) *item.MenuSlot = sub;
+            const MenuActions inner = AddMenuItems(sub, item.Items);
+            made.actions_.insert(inner.actions_);
+            made.menus_.insert(inner.menus_);
+            if (!item.MenuName.isEmpty()) made.menus_.insert(item.MenuName, sub);
             action = sub->menuAction();
         } else {
             action = new QAction(item.Caption, menu);
@@ -46,9 +61,10 @@ void AddMenuItems(QWidget* menu, const std::vector<MenuItem>& items) {
         // connection with an item it gives up, and a bar that wraps hands
         // items on to its other rows.
         if (item.OnClick) QObject::connect(action, &QAction::triggered, action, item.OnClick);
-        if (item.Slot) *item.Slot = action;
+        if (!item.Name.isEmpty()) made.actions_.insert(item.Name, action);
         menu->addAction(action);
     }
+    return made;
 }
 
 namespace {
@@ -530,10 +546,6 @@ int MenuBarHeightAt(QMenuBar* bar, int width) {
     MenuRows* rows = RowsOf(bar);
     const int row = rows->RowHeight() > 0 ? rows->RowHeight() : bar->heightForWidth(width);
     return row * rows->RowsAt(width);
-}
-
-QList<QMenuBar*> MenuBarRows(QMenuBar* bar) {
-    return RowsOf(bar)->Bars();
 }
 
 } // namespace platform

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -16,10 +17,9 @@ namespace platform {
 
 struct MenuItem {
     QString Caption = {}; // an ampersand marks the access key: "&New Game"
-    QString Name = {};    // the item's object name
+    QString Name = {};    // the item's object name, by which MenuActions finds it
     // Without it, choosing the item does nothing.
     std::function<void()> OnClick = {};
-    QAction** Slot = nullptr; // where the window keeps the item, if it does
     bool Checkable = false;
     bool Checked = false;
     // Radio items of one menu with the same group index uncheck each other;
@@ -27,16 +27,30 @@ struct MenuItem {
     bool RadioItem = false;
     int GroupIndex = 0;
     bool Separator = false;
-    // A submenu: its items, and the object name and slot of the menu itself
-    // (the item's own name and slot stay with the item in the parent).
+    // A submenu: its items, and the object name of the menu itself (the
+    // item's own name stays with the item in the parent).
     std::vector<MenuItem> Items = {};
     QString MenuName = {};
-    QMenu** MenuSlot = nullptr;
+};
+
+// What AddMenuItems made, by object name, submenus' items included: a
+// window takes the items it keeps from here.
+class MenuActions {
+public:
+    // The item of that name; asking for one the table has not is a fault.
+    QAction* Action(const QString& name) const;
+    // The submenu of that MenuName.
+    QMenu* Menu(const QString& name) const;
+
+private:
+    friend MenuActions AddMenuItems(QWidget* menu, const std::vector<MenuItem>& items);
+    QHash<QString, QAction*> actions_;
+    QHash<QString, QMenu*> menus_;
 };
 
 // Appends the items to a menu bar or a menu. The actions, radio groups and
 // submenus are children of menu.
-void AddMenuItems(QWidget* menu, const std::vector<MenuItem>& items);
+MenuActions AddMenuItems(QWidget* menu, const std::vector<MenuItem>& items);
 
 // A window's menu bar that is too narrow for its items goes on in further
 // rows below the first, as on the platform the program comes from, rather
@@ -53,8 +67,6 @@ int FitMenuBar(QMenuBar* bar, int width);
 int MenuBarMinimumWidth(QMenuBar* bar);
 // The height of the bar laid out at this width, without laying it out.
 int MenuBarHeightAt(QMenuBar* bar, int width);
-// The bars the items are shown in, top row first (the bar itself first).
-QList<QMenuBar*> MenuBarRows(QMenuBar* bar);
 
 // A form's handler as an OnClick: OnClick(this, &Tfsome::New1Click).
 template <class Form> std::function<void()> OnClick(Form* form, void (Form::*handler)()) {

@@ -1,5 +1,6 @@
 #include "platform/widgets/speedbutton.h"
 
+#include <QBitmap>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -17,14 +18,12 @@ void TSpeedButton::SetGlyph(const QImage& glyph) {
     if (glyph.isNull()) {
         face_ = QPixmap();
     } else {
-        QImage face = glyph.convertToFormat(QImage::Format_ARGB32);
-        const QRgb key = face.pixel(0, face.height() - 1) & 0x00ffffff;
-        for (int y = 0; y < face.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(face.scanLine(y));
-            for (int x = 0; x < face.width(); ++x)
-                if ((line[x] & 0x00ffffff) == key) line[x] = 0;
-        }
-        face_ = QPixmap::fromImage(face);
+        // The key is a colour whatever its alpha: it is looked for in an
+        // opaque copy.
+        const QImage opaque = glyph.convertToFormat(QImage::Format_RGB32);
+        face_ = QPixmap::fromImage(glyph.convertToFormat(QImage::Format_ARGB32));
+        face_.setMask(QBitmap::fromImage(
+            opaque.createMaskFromColor(opaque.pixel(0, opaque.height() - 1), Qt::MaskInColor)));
     }
     updateAccessibleTexts();
     updateGeometry();

@@ -1,21 +1,22 @@
 // Paste from another program that holds the X clipboard and stops
 // answering, as a stuck program does. Every question to such an owner costs
 // Qt's clipboard timeout (5 s), so the paste must ask as little as possible.
-// The test runs its own Xvfb; the owner and the pasting window are this
-// binary again, in child processes on that display.
+// The test runs its own Xvfb (xserver.h: without one installed it is
+// skipped); the owner and the pasting window are this binary again, in
+// child processes on that display.
 #include "imagesupport.h"
 #include "picture/upicture.h"
 #include "picturesupport.h"
 #include "platform/widgets/imagecontrol.h"
 #include "processlines.h"
 #include "testsupport.h"
+#include "xserver.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QMimeData>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QtTest>
 
 #include <csignal>
@@ -86,42 +87,9 @@ int runPaste() {
 class TestClipboardOwner : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void pasteFromAnotherProgram_data();
     void pasteFromAnotherProgram();
-
-private:
-    QProcess xvfb_;
-    QProcessEnvironment display_;
 };
-
-void TestClipboardOwner::initTestCase() {
-    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-    // Without Xvfb this test cannot run at all: say so as a failure, never
-    // as a pass (make deps installs it).
-    if (xvfb.isEmpty()) QFAIL("Xvfb is not installed (make deps installs it)");
-    // Xvfb picks a free display and writes its number once it accepts clients.
-    xvfb_.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
-    QVERIFY(xvfb_.waitForStarted());
-    QElapsedTimer clock;
-    clock.start();
-    while (!xvfb_.canReadLine() && clock.elapsed() < 30000)
-        xvfb_.waitForReadyRead(100);
-    bool ok = false;
-    const int number = xvfb_.readLine().trimmed().toInt(&ok);
-    QVERIFY2(ok, "Xvfb gave no display number");
-    display_ = QProcessEnvironment::systemEnvironment();
-    display_.insert("DISPLAY", QString(":%1").arg(number));
-    display_.insert("QT_QPA_PLATFORM", "xcb");
-}
-
-void TestClipboardOwner::cleanupTestCase() {
-    if (xvfb_.state() == QProcess::NotRunning) return;
-    xvfb_.terminate();
-    if (!xvfb_.waitForFinished(10000)) xvfb_.kill();
-    xvfb_.waitForFinished();
-}
 
 void TestClipboardOwner::pasteFromAnotherProgram_data() {
     QTest::addColumn<QString>("owner"); // how the owner behaves
@@ -143,8 +111,8 @@ void TestClipboardOwner::pasteFromAnotherProgram() {
     QFETCH(QString, owner);
     QFETCH(QString, result);
     QFETCH(QStringList, asked);
+    // Both children inherit the private server's DISPLAY.
     QProcess holder;
-    holder.setProcessEnvironment(display_);
     holder.start(QCoreApplication::applicationFilePath(),
                  {"--owner", owner == "stall" ? "stall" : "answer"});
     const auto stopHolder = qScopeGuard([&] {
@@ -155,7 +123,6 @@ void TestClipboardOwner::pasteFromAnotherProgram() {
     if (owner == "stopped") ::kill(pid_t(holder.processId()), SIGSTOP);
 
     QProcess paster;
-    paster.setProcessEnvironment(display_);
     paster.start(QCoreApplication::applicationFilePath(), {"--paste"});
     QVERIFY(paster.waitForFinished(120000));
     QVERIFY2(paster.exitStatus() == QProcess::NormalExit && paster.exitCode() == 0,
@@ -182,10 +149,12 @@ int main(int argc, char** argv) {
         QApplication app(argc, argv);
         return runPaste();
     }
-    QApplication app(argc, argv);
+    PrivateXServer server;
+    if (const int rc = server.Start()) return rc;
+    QCoreApplication app(argc, argv);
     TestClipboardOwner test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_clipboardowner.moc"
+#include "tst_clipboardowner_x11.moc"
