@@ -23,6 +23,7 @@
 #include <vector>
 
 #include <sched.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,11 +38,10 @@ std::string ms(double seconds) {
     return text;
 }
 
+// The player looks: the event loop runs and the machine is otherwise idle,
+// so that on one core the preparation gets what a player leaves it.
 void waitFor(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QTest::qWait(ms);
 }
 
 // Seconds from pressing H until seen() changes, or -1 after 30 s.
@@ -52,7 +52,9 @@ double timeHint(QWidget* keys, const std::function<QString()>& seen) {
     QTest::keyClick(keys, Qt::Key_H);
     while (seen() == before) {
         if (t.elapsed() > 30000) return -1;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        // Not a spin: on one core it would take the time from the search.
+        usleep(200);
     }
     return double(t.nsecsElapsed()) / 1e9;
 }
