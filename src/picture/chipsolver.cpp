@@ -567,9 +567,12 @@ struct PdbHeuristic {
 
 // The partitions used with the gap chip's home at gap, as sets of homes.
 // On 4x4 the board splits into two 2x3 blocks and the line of four left
-// over; turned four ways that gives four splits, and those whose line holds
-// the gap chip's home leave 6 + 6 + 3 chips. A home in the middle lies in
-// no line: there each split gives 5 + 6 + 4, and all four are taken.
+// over; turned four ways that gives four splits. A corner lies in two of
+// the lines: the two splits with those lines leave 6 + 6 + 3 chips, and
+// they are taken. Elsewhere all four are: an edge's own line gives
+// 6 + 6 + 3 and the others 5 + 6 + 4, which still raise the largest of them
+// often enough to pay (measured: the mean first hint from an edge took a
+// third less time, the slowest half); a home in the middle lies in no line.
 std::vector<std::vector<std::vector<int>>> PartitionsFor(const Geometry& g, int gap) {
     std::vector<std::vector<std::vector<int>>> all;
     if (g.cols == 4 && g.rows == 4) {
@@ -589,13 +592,12 @@ std::vector<std::vector<std::vector<int>>> PartitionsFor(const Geometry& g, int 
             if (std::find(turned.begin(), turned.end(), split) == turned.end())
                 turned.push_back(split);
         }
-        bool inLine = false;
+        int lines = 0; // splits whose line holds the home
         for (const auto& split : turned)
             for (const auto& group : split)
-                inLine =
-                    inLine || (group.size() == 4 && std::count(group.begin(), group.end(), gap));
+                lines += group.size() == 4 && std::count(group.begin(), group.end(), gap);
         for (auto split : turned) {
-            bool take = !inLine;
+            bool take = lines != 2;
             for (auto& group : split) {
                 const auto at = std::find(group.begin(), group.end(), gap);
                 if (at == group.end()) continue;
