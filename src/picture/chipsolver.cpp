@@ -209,20 +209,20 @@ std::optional<std::vector<int>> IdaSolve(const Work& start, std::int64_t budget,
 
 // The order in which chips are put home for good: whole rows are peeled off
 // the rectangle that still holds the gap chip's home, away from that home,
-// until two rows are left, then whole columns of those two rows, until the
-// 2x2 block round the home is all that remains (or columns first, then
-// rows). While a row is filled there are always two more rows beside it,
-// and a column has a free column beside it: every cell of the line being
+// until `last` rows are left, then whole columns of those rows, until the
+// block of last x last round the home is all that remains (or columns
+// first, then rows); block is its cells, row by row. While a row is filled there are always two
+// more rows beside it, and a column has a free column beside it: every cell of the line being
 // filled keeps two free neighbours beyond it, so the free cells stay
 // connected for the gap however the chip on its way lies, in whatever order
 // the line is filled.
-std::vector<std::vector<int>> FillOrder(int cols, int rows, int home, bool columnsFirst,
+std::vector<std::vector<int>> FillOrder(int cols, int rows, int home, bool columnsFirst, int last,
                                         std::vector<int>& block) {
     int top = 0, bottom = rows - 1, left = 0, right = cols - 1;
     const int hr = home / cols, hc = home % cols;
     std::vector<std::vector<int>> order;
     auto peelRows = [&] {
-        while (bottom - top + 1 > 2) {
+        while (bottom - top + 1 > last) {
             const int r = hr > top ? top++ : bottom--;
             order.emplace_back();
             for (int c = left; c <= right; ++c)
@@ -230,7 +230,7 @@ std::vector<std::vector<int>> FillOrder(int cols, int rows, int home, bool colum
         }
     };
     auto peelColumns = [&] {
-        while (right - left + 1 > 2) {
+        while (right - left + 1 > last) {
             const int c = hc > left ? left++ : right--;
             order.emplace_back();
             for (int r = top; r <= bottom; ++r)
@@ -244,7 +244,10 @@ std::vector<std::vector<int>> FillOrder(int cols, int rows, int home, bool colum
         peelRows();
         peelColumns();
     }
-    block = {top * cols + left, top * cols + right, bottom * cols + left, bottom * cols + right};
+    block.clear();
+    for (int r = top; r <= bottom; ++r)
+        for (int col = left; col <= right; ++col)
+            block.push_back(r * cols + col);
     return order;
 }
 
@@ -262,9 +265,10 @@ public:
         queue.reserve(std::size_t(n * n));
     }
 
-    std::vector<int> run(bool columnsFirst, bool nearestFirst, const std::atomic<bool>* cancel) {
-        std::vector<int> block;
-        for (const auto& line : FillOrder(w.cols, w.rows, w.gapChip, columnsFirst, block)) {
+    // last: 2, or 4 to leave the last 4x4 block as it lies (Board, Block).
+    std::vector<int> run(bool columnsFirst, bool nearestFirst, const std::atomic<bool>* cancel,
+                         int last = 2) {
+        for (const auto& line : FillOrder(w.cols, w.rows, w.gapChip, columnsFirst, last, block)) {
             std::vector<int> left = line;
             while (!left.empty()) {
                 if (Stop(cancel)) return {};
@@ -290,9 +294,11 @@ public:
                 left.erase(left.begin() + std::ptrdiff_t(best));
             }
         }
-        finishBlock(block);
+        if (last == 2) finishBlock(block);
         return moves;
     }
+    const Work& Board() const { return w; }
+    const std::vector<int>& Block() const { return block; }
 
 private:
     // The moves that take chip t home (none when it is there), and their
@@ -382,19 +388,8 @@ private:
     std::vector<char> fixed;
     std::vector<int> parent, depth, gain, queue;
     std::vector<int> moves;
+    std::vector<int> block;
 };
-
-// Rows or columns first, in turn or nearest first: whichever is shortest.
-// Neither choice wins everywhere.
-std::vector<int> SolveConstructive(const Work& w, const std::atomic<bool>* cancel) {
-    std::vector<int> best;
-    for (int way = 0; way < 4; ++way) {
-        std::vector<int> moves = Constructive(w).run(way & 1, way & 2, cancel);
-        if (Stop(cancel)) return {};
-        if (way == 0 || moves.size() < best.size()) best = std::move(moves);
-    }
-    return best;
-}
 
 // 3x3 at level 2 ----------------------------------------------------------
 
@@ -983,6 +978,47 @@ private:
     int next = 0;
 };
 
+// Rows or columns first, in turn or nearest first: whichever is shortest.
+// Neither choice wins everywhere. With the 4x4 tables (four) the chips are
+// put home one by one only until a 4x4 block is left, and that block is
+// solved shortest, as a board of its own, when the search proves it within
+// finishNodes; else that way goes on to the 2x2 block.
+std::vector<int> SolveConstructive(const Work& w, const std::atomic<bool>* cancel,
+                                   const PdbSet* four, std::int64_t finishNodes) {
+    std::vector<int> best;
+    const bool tables = four && w.cols >= 4 && w.rows >= 4;
+    for (int way = 0; way < 4; ++way) {
+        std::vector<int> moves;
+        bool finished = false;
+        if (tables) {
+            Constructive peel(w);
+            moves = peel.run(way & 1, way & 2, cancel, 4);
+            if (Stop(cancel)) return {};
+            // The block as a 4x4 board: cell i is block[i], and so is the
+            // home of chip i.
+            const std::vector<int>& block = peel.Block();
+            std::vector<int> index(std::size_t(w.n), -1);
+            for (std::size_t i = 0; i < block.size(); ++i)
+                index[std::size_t(block[i])] = int(i);
+            ChipArrangement small{.Cols = 4, .Rows = 4, .Level2 = true, .GapChip = 0, .ChipAt = {}};
+            small.GapChip = index[std::size_t(w.gapChip)] + 1;
+            for (int cell : block)
+                small.ChipAt.push_back(index[std::size_t(peel.Board().b[std::size_t(cell)])] + 1);
+            PdbIda ida(Work(small), *four, finishNodes, cancel);
+            if (const auto rest = ida.run()) {
+                for (int q : *rest)
+                    moves.push_back(block[std::size_t(q)]);
+                finished = true;
+            }
+            if (Stop(cancel)) return {};
+        }
+        if (!finished) moves = Constructive(w).run(way & 1, way & 2, cancel);
+        if (Stop(cancel)) return {};
+        if (way == 0 || moves.size() < best.size()) best = std::move(moves);
+    }
+    return best;
+}
+
 } // namespace
 
 struct ChipSolver::Tables {
@@ -1063,7 +1099,7 @@ std::size_t ChipSolver::TableBytes() {
 
 std::size_t ChipSolver::TableBytes(int cols, int rows) {
     if (cols == 3 && rows == 3) return kHomes.size() * std::size_t(kStates);
-    if (cols != 4 || rows != 4) return 0;
+    if (cols < 4 || rows < 4) return 0;
     static const std::size_t bytes = PdbSet(4, 4).Bytes();
     return bytes;
 }
@@ -1075,7 +1111,8 @@ bool ChipSolver::Prepared() const {
 bool ChipSolver::Prepared(int cols, int rows) const {
     const unsigned bits = ready.load(std::memory_order_acquire);
     if (cols == 3 && rows == 3) return bits & kReady3x3;
-    if (cols == 4 && rows == 4) return bits & kReady4x4;
+    // Larger grids end in a 4x4 block solved with the 4x4 tables.
+    if (cols >= 4 && rows >= 4) return bits & kReady4x4;
     return true;
 }
 
@@ -1087,7 +1124,7 @@ bool ChipSolver::Prepare(int cols, int rows, const std::atomic<bool>* cancel) {
     if (Prepared(cols, rows)) return true;
     std::lock_guard lock(prepareMutex);
     if (Prepared(cols, rows)) return true;
-    if (cols == 3) return prepare3x3(cancel);
+    if (cols == 3 && rows == 3) return prepare3x3(cancel);
     return prepare4x4(cancel);
 }
 
@@ -1229,7 +1266,8 @@ ChipSolution ChipSolver::solve(const ChipArrangement& arrangement, const std::at
         return solution;
     }
     if (proofOnly) return solution;
-    const std::vector<int> moves = SolveConstructive(work, cancel);
+    const std::vector<int> moves = SolveConstructive(
+        work, cancel, Prepared(4, 4) ? tables->four.get() : nullptr, limits.FinishNodes);
     if (Stop(cancel)) {
         solution.Cancelled = true;
         return solution;

@@ -18,9 +18,10 @@
 // budget; past the budget, the chips are put home one at a time, peeling
 // rows and columns towards the gap chip's home, each chip taken home along
 // the shortest way for it and the gap together, and the last 2x2 block
-// (where any arrangement can be reached) solved exactly. That way always
-// arrives: every move either puts a chip home for good or shortens the way
-// of the chip on its way.
+// (where any arrangement can be reached) solved exactly; with the 4x4
+// tables built, the peeling stops at the last 4x4 block instead, which is
+// then solved shortest. That way always arrives: every move either puts a
+// chip home for good or shortens the way of the chip on its way.
 //
 // Plain data in and out; the tables are built once and then only read, so
 // one solver may serve a worker thread while another thread prepares it.
@@ -96,6 +97,9 @@ public:
         std::int64_t SearchNodes = 4'000'000;
         std::int64_t PlanNodes = 500'000;
         std::int64_t TableNodes = 400'000'000;
+        // For the last 4x4 block of a larger grid, each of the four ways
+        // the constructive solution tries (about 0.1 s at most).
+        std::int64_t FinishNodes = 1'500'000;
     };
 
     ChipSolver();
@@ -112,7 +116,8 @@ public:
     // closing meanwhile does not wait for it; every table finished so far
     // is kept, and the next call goes on with the rest.
     bool Prepare(const std::atomic<bool>* cancel = nullptr);
-    // The tables of one grid alone (nothing to build for other grids).
+    // The tables one grid uses: 3x3 its own, grids of 4x4 and more the 4x4
+    // ones (nothing to build for grids of three rows or columns).
     bool Prepare(int cols, int rows, const std::atomic<bool>* cancel = nullptr);
     bool Prepared() const;
     bool Prepared(int cols, int rows) const;

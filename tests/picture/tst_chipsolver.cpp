@@ -341,6 +341,34 @@ private slots:
         }
     }
 
+    // With the 4x4 tables a larger grid is peeled down to a 4x4 block
+    // round the gap chip's home, which is then solved as a board of its
+    // own: the way, mapped back, must be legal and end in the picture,
+    // wherever that block lies and whatever the grid's shape.
+    void level2WithTablesEndsSolved_data() {
+        QTest::addColumn<int>("cols");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("gapChip");
+        QTest::newRow("5x5 corner") << 5 << 5 << 25;
+        QTest::newRow("5x5 centre") << 5 << 5 << 13;
+        QTest::newRow("4x6 top") << 4 << 6 << 2;
+        QTest::newRow("7x4 right") << 7 << 4 << 14;
+        QTest::newRow("10x10 inner") << 10 << 10 << 47;
+    }
+    void level2WithTablesEndsSolved() {
+        QFETCH(int, cols);
+        QFETCH(int, rows);
+        QFETCH(int, gapChip);
+        QVERIFY(prepared.Prepared(cols, rows));
+        for (unsigned seed = 1; seed <= 2; ++seed) {
+            const ChipArrangement a = Shuffled(cols, rows, true, gapChip, seed);
+            const ChipSolution s = prepared.Solve(a);
+            QVERIFY(!s.Optimal);
+            QVERIFY(s.Bound > 0 && s.Bound < int(s.Moves.size()));
+            QCOMPARE(Replay(a, s.Moves), QString());
+        }
+    }
+
     // Hints pressed one after another on the game's own board, at level 2
     // with a small search budget so that the plan is constructive and
     // searches keep trying to shorten it: the game must end within the first
@@ -485,7 +513,7 @@ private slots:
         stopper.join();
         QVERIFY2(!done, "built in under 0.2 s: the test cannot stop it half way");
         QVERIFY(!solver.Prepared(4, 4));
-        QVERIFY(solver.Prepared(5, 5)); // nothing to build there
+        QVERIFY(solver.Prepared(3, 5)); // nothing to build there
         // Meanwhile 4x4 is searched without the tables, and still correct.
         const ChipArrangement a = Scrambled(4, 4, 16, 12, 5);
         QCOMPARE(Replay(a, solver.Solve(a).Moves), QString());
