@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <limits>
 #include <map>
-#include <random>
 #include <string>
 #include <unordered_map>
 
@@ -801,7 +800,7 @@ private:
 
 // IDA* with the pattern databases, the walks of the gap that need not be
 // searched left out, and the positions met in a round remembered (in a
-// table of 16 MB, made for each search, where a newer position takes an
+// table of 8 MB, made for each search, where a newer position takes an
 // older one's place). It gives up (nothing) after its budget; Bound is what
 // it proved no way can be shorter than.
 class PdbIda {
@@ -812,14 +811,8 @@ public:
           budget(budget), cancel(cancel), pos(std::size_t(start.n)) {
         for (int p = 0; p < w.n; ++p)
             pos[std::size_t(w.b[std::size_t(p)])] = p;
-        if (w.n > 16) {
-            std::mt19937_64 rng(std::uint64_t(w.n));
-            randoms.resize(std::size_t(w.n * w.n));
-            for (auto& r : randoms)
-                r = rng();
-        }
         for (int p = 0; p < w.n; ++p)
-            key ^= zobrist(w.b[std::size_t(p)], p);
+            key ^= keyPart(w.b[std::size_t(p)], p);
         for (const auto& part : hs.partitions) {
             std::vector<int> v;
             int total = 0;
@@ -879,9 +872,14 @@ private:
         // Near the threshold what lies beyond is too little to be worth
         // the look-up.
         if (limit - g >= kSeenSpare) {
-            Seen& seen = table[std::size_t((key * 0x9E3779B97F4A7C15u) >> (64 - kSeenBits))];
-            if (seen.round == round && seen.key == key && seen.depth <= g) return false;
-            seen = Seen{key, std::uint16_t(round), std::uint8_t(g)};
+            const std::uint64_t mixed = key * kMix;
+            std::uint64_t& seen = table[std::size_t(mixed >> (64 - kSeenBits))];
+            const std::uint64_t rest = mixed & kRestMask;
+            const std::uint64_t stamp = std::uint64_t(round) << kRoundShift;
+            if ((seen & ~kDepthMask) == (rest | stamp) &&
+                int((seen & kDepthMask) >> kDepthShift) <= g)
+                return false;
+            seen = rest | stamp | std::uint64_t(g) << kDepthShift;
         }
         if (++nodes > budget || ((nodes & 4095) == 0 && Stop(cancel))) {
             stopped = true;
@@ -900,9 +898,11 @@ private:
             if (walks.Pruned(length, WalkPruning::Code(first, walk, length))) continue;
             const int q = around[i];
             const int chip = w.b[std::size_t(q)];
-            const std::uint64_t change = zobrist(chip, q) ^ zobrist(chip, gap) ^
-                                         zobrist(w.gapChip, q) ^ zobrist(w.gapChip, gap);
+            const std::uint64_t change = keyPart(chip, q) ^ keyPart(chip, gap) ^
+                                         keyPart(w.gapChip, q) ^ keyPart(w.gapChip, gap);
             key ^= change;
+            // The table's slot is fetched while the bounds are looked up.
+            __builtin_prefetch(&table[std::size_t((key * kMix) >> (64 - kSeenBits))]);
             w.move(q);
             pos[std::size_t(chip)] = gap;
             // The partitions one by one, stopping at the first that puts
@@ -944,21 +944,21 @@ private:
         return false;
     }
 
-    // The arrangement's key: on up to 16 cells the chips themselves, four
-    // bits each; on more, a Zobrist hash.
-    std::uint64_t zobrist(int chip, int cell) const {
-        if (w.n <= 16) return std::uint64_t(chip) << (4 * cell);
-        return randoms[std::size_t(chip * w.n + cell)];
-    }
-    struct Seen {
-        std::uint64_t key = 0;
-        std::uint16_t round = 0;
-        std::uint8_t depth = 0;
-    };
+    // The arrangement's key: the chips themselves, four bits each (the
+    // tables serve 4x4 alone), so that no two positions share one.
+    static std::uint64_t keyPart(int chip, int cell) { return std::uint64_t(chip) << (4 * cell); }
+    // The table of positions met: one word each, where the position is
+    // known again from its key times an odd number (a one-to-one map), the
+    // high bits giving the slot and the rest kept, with the round (which
+    // saves clearing the table between rounds) and the depth. 8 MB.
+    static constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15u;
     static constexpr int kSeenBits = 20;
-    static constexpr int kSeenSpare = 6;
-    std::vector<Seen> table = std::vector<Seen>(std::size_t(1) << kSeenBits);
-    std::vector<std::uint64_t> randoms;
+    static constexpr int kDepthShift = 64 - kSeenBits;
+    static constexpr int kRoundShift = kDepthShift + 7;
+    static constexpr std::uint64_t kRestMask = (std::uint64_t(1) << kDepthShift) - 1;
+    static constexpr std::uint64_t kDepthMask = (std::uint64_t(127) << kDepthShift);
+    static constexpr int kSeenSpare = 2;
+    std::vector<std::uint64_t> table = std::vector<std::uint64_t>(std::size_t(1) << kSeenBits);
     std::uint64_t key = 0;
     int round = 0;
 
