@@ -800,7 +800,7 @@ private:
 
 // IDA* with the pattern databases, the walks of the gap that need not be
 // searched left out, and the positions met in a round remembered (in a
-// table of 8 MB, made for each search, where a newer position takes an
+// table of 4 MB, made for each search, where a newer position takes an
 // older one's place). It gives up (nothing) after its budget; Bound is what
 // it proved no way can be shorter than.
 class PdbIda {
@@ -950,9 +950,10 @@ private:
     // The table of positions met: one word each, where the position is
     // known again from its key times an odd number (a one-to-one map), the
     // high bits giving the slot and the rest kept, with the round (which
-    // saves clearing the table between rounds) and the depth. 8 MB.
+    // saves clearing the table between rounds) and the depth. 4 MB: larger
+    // tables met more positions again but cost more than they saved.
     static constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15u;
-    static constexpr int kSeenBits = 20;
+    static constexpr int kSeenBits = 19;
     static constexpr int kDepthShift = 64 - kSeenBits;
     static constexpr int kRoundShift = kDepthShift + 7;
     static constexpr std::uint64_t kRestMask = (std::uint64_t(1) << kDepthShift) - 1;
