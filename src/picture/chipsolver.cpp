@@ -210,11 +210,11 @@ std::optional<std::vector<int>> IdaSolve(const Work& start, std::int64_t budget,
 // the rectangle that still holds the gap chip's home, away from that home,
 // until `last` rows are left, then whole columns of those rows, until the
 // block of last x last round the home is all that remains (or columns
-// first, then rows); block is its cells, row by row. While a row is filled there are always two
-// more rows beside it, and a column has a free column beside it: every cell of the line being
-// filled keeps two free neighbours beyond it, so the free cells stay
-// connected for the gap however the chip on its way lies, in whatever order
-// the line is filled.
+// first, then rows); block is its cells, row by row. While a row is filled
+// there are always two more rows beside it, and a column has a free column
+// beside it: every cell of the line being filled keeps two free neighbours
+// beyond it, so the free cells stay connected for the gap however the chip
+// on its way lies, in whatever order the line is filled.
 std::vector<std::vector<int>> FillOrder(int cols, int rows, int home, bool columnsFirst, int last,
                                         std::vector<int>& block) {
     int top = 0, bottom = rows - 1, left = 0, right = cols - 1;
@@ -433,8 +433,8 @@ std::array<std::array<int, kCells>, 8> Symmetries() {
 // nothing), so a table never overestimates; and since every move moves
 // exactly one chip one king step, the tables of disjoint groups add up and
 // still never overestimate. With the king's eight directions the cells
-// outside a group of six are practically always one connected region, so
-// letting the gap jump loses next to nothing against tracking it, and the
+// outside a group are one connected region unless the group walls a corner
+// off, so letting the gap jump loses little against tracking it, and the
 // tables stay free of the gap: one table serves every gap chip whose home
 // lies outside its group, and, turned, every group of the same shape.
 
