@@ -88,9 +88,9 @@ public:
     // position costs up to about 0.4 s CPU on 10x10; a hint that follows a
     // plan already made only searches for a shorter way, with the smaller
     // budget (a few tens of ms).
-    // With the 4x4 tables the search always proves the shortest way: most
-    // first hints take a tenth of a second, the hardest of 200 random
-    // boards about ten seconds (some 10^8 nodes at about 70 ns). TableNodes
+    // With the 4x4 tables the search always proves the shortest way: the
+    // first hint from a random board takes 0.07 to 0.09 s on the mean, the
+    // hardest of 200 boards 1.5 to 4 s (a few 10^7 nodes). TableNodes
     // only guards against the unforeseen: past it the way home is built as
     // without the tables.
     struct Limits {
