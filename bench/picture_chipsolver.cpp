@@ -1,9 +1,12 @@
 // What Quirlo's hints cost: the level-1 solve on 10x10, the level-2 3x3
 // tables (built once) checked against a breadth-first search of our own over
-// every arrangement, and level 2 on larger grids, where the search proves a
-// shortest way within its node budget or falls back to putting the chips
-// home one by one. Arrangements are seeded random permutations with a random
-// gap chip, as the mess makes them. Times are CPU times of this process.
+// every arrangement, the level-2 4x4 pattern databases (their build, and the
+// first hint from 200 boards, each of which must be proven shortest), and
+// level 2 on larger grids, where the search proves a shortest way within its
+// node budget or falls back to putting the chips home one by one, measured
+// against the bound it proved. Arrangements are seeded random permutations
+// with a random gap chip, as the mess makes them. Times are CPU times of this
+// process, on one core.
 //
 //   bench_picture_chipsolver
 #include "picture/chipsolver.h"
@@ -15,6 +18,7 @@
 #include <ctime>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -163,13 +167,55 @@ int main(int argc, char** argv) {
     ChipSolver solver;
     {
         const double t0 = cpuMsNow();
-        solver.Prepare();
+        solver.Prepare(3, 3);
         const double ms = cpuMsNow() - t0;
-        std::printf("Level 2 3x3 tables: %.0f ms CPU to build, %.2f MB\n", ms,
-                    double(ChipSolver::TableBytes()) / 1e6);
+        const double mb = double(ChipSolver::TableBytes(3, 3)) / 1e6;
+        std::printf("Level 2 3x3 tables: %.0f ms CPU to build, %.2f MB\n", ms, mb);
         AddRow("Level 2 3x3 table build CPU", "-", true, "%.0f ms", ms);
-        AddRow("Level 2 3x3 table memory", "-", true, "%.2f MB",
-               double(ChipSolver::TableBytes()) / 1e6);
+        AddRow("Level 2 3x3 table memory", "-", true, "%.2f MB", mb);
+    }
+    // Level 2, 4x4: the pattern databases, built as the window does, in one
+    // call on one core.
+    {
+        const double t0 = cpuMsNow();
+        solver.Prepare(4, 4);
+        const double ms = cpuMsNow() - t0;
+        const double mb = double(ChipSolver::TableBytes(4, 4)) / 1e6;
+        std::printf("Level 2 4x4 tables: %.0f ms CPU to build, %.2f MB (goal: < 100 MB, "
+                    "seconds)\n",
+                    ms, mb);
+        AddRow("Level 2 4x4 table build CPU", "<= 5 s", ms <= 5000, "%.0f ms", ms);
+        AddRow("Level 2 4x4 table memory", "< 100 MB", mb < 100, "%.2f MB", mb);
+    }
+    // The first hint from each of 200 boards, with a plan of its own: every
+    // one must be proven shortest, within a second.
+    if (!largeOnly) {
+        std::mt19937 boards(24);
+        const int runs = 200;
+        int proven = 0;
+        double ms = 0, worst = 0, moves = 0;
+        for (int i = 0; i < runs; ++i) {
+            const ChipArrangement a = Random(4, 4, boards);
+            ChipPlan plan;
+            const double t0 = cpuMsNow();
+            const auto press = std::as_const(solver).NextMove(a, plan);
+            const double t = cpuMsNow() - t0;
+            if (!press || !Replays(a, plan.Moves)) {
+                std::printf("level 2 4x4: a hint failed\n");
+                return 1;
+            }
+            ms += t;
+            worst = std::max(worst, t);
+            proven += plan.Optimal;
+            moves += double(plan.Moves.size());
+        }
+        std::printf("Level 2 4x4 first hints, %d boards: %d proven shortest (goal: all), mean "
+                    "%.1f moves; mean %.0f ms, max %.0f ms CPU per first hint (goal: <= 1 s)\n",
+                    runs, proven, moves / runs, ms / runs, worst);
+        AddRow("Level 2 4x4 first hints proven shortest", "100%", proven == runs, "%.1f%%",
+               100.0 * proven / runs);
+        AddRow("Level 2 4x4 mean CPU per first hint", "-", true, "%.0f ms", ms / runs);
+        AddRow("Level 2 4x4 max CPU per first hint", "<= 1000 ms", worst <= 1000, "%.0f ms", worst);
     }
     if (!largeOnly) {
         long total = 0, optimal = 0, failed = 0;
@@ -226,7 +272,7 @@ int main(int argc, char** argv) {
             ms += t;
             worst = std::max(worst, t);
             moves += double(s.Moves.size());
-            bound += LowerBound(a);
+            bound += std::max(LowerBound(a), s.Bound);
             if (s.Optimal) {
                 ++proven;
                 optimalMoves += double(s.Moves.size());
@@ -235,7 +281,7 @@ int main(int argc, char** argv) {
         }
         std::printf(
             "Level 2 %dx%d, %d arrangements: %d proven optimal (mean %.1f moves, bound %.1f); "
-            "all: mean %.1f moves against a mean lower bound of %.1f (%.2fx); mean %.0f ms, "
+            "all: mean %.1f moves against a mean proven lower bound of %.1f (%.2fx); mean %.0f ms, "
             "max %.0f ms CPU per solve\n",
             g.cols, g.rows, g.runs, proven, proven ? optimalMoves / proven : 0.0,
             proven ? optimalBound / proven : 0.0, moves / g.runs, bound / g.runs, moves / bound,
@@ -243,10 +289,13 @@ int main(int argc, char** argv) {
         static char names[4][3][64];
         static int slot = 0;
         std::snprintf(names[slot][0], 64, "Level 2 %dx%d proven optimal", g.cols, g.rows);
-        std::snprintf(names[slot][1], 64, "Level 2 %dx%d moves / lower bound", g.cols, g.rows);
+        std::snprintf(names[slot][1], 64, "Level 2 %dx%d moves / proven bound", g.cols, g.rows);
         std::snprintf(names[slot][2], 64, "Level 2 %dx%d mean CPU per solve", g.cols, g.rows);
         AddRow(names[slot][0], "-", true, "%.0f%%", 100.0 * proven / g.runs);
-        AddRow(names[slot][1], "-", true, "%.2f", moves / bound);
+        if (g.cols == 5 && g.rows == 5)
+            AddRow(names[slot][1], "<= 1.15", moves / bound <= 1.15, "%.2f", moves / bound);
+        else
+            AddRow(names[slot][1], "-", true, "%.2f", moves / bound);
         AddRow(names[slot][2], "-", true, "%.0f ms", ms / g.runs);
         ++slot;
     }
@@ -256,14 +305,14 @@ int main(int argc, char** argv) {
     // look for a shorter way.
     rng.seed(23);
     for (const int size : {4, 5, 10}) {
-        ChipSolver hinter;
+        ChipPlan plan;
         ChipArrangement a = Random(size, size, rng);
         double ms = 0, worst = 0, first = 0;
         int hints = 0;
-        const std::size_t planned = hinter.Solve(a).Moves.size();
+        const std::size_t planned = solver.Solve(a).Moves.size();
         while (!a.Solved()) {
             const double t0 = cpuMsNow();
-            const auto press = hinter.NextMove(a);
+            const auto press = std::as_const(solver).NextMove(a, plan);
             const double t = cpuMsNow() - t0;
             if (!press || !a.CanMove(press->Location) || hints > 100000) {
                 std::printf("hints %dx%d: no way on\n", size, size);

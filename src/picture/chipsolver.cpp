@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 #include <map>
+#include <string>
+#include <unordered_map>
 
 // Inside, everything counts from 0: position p holds chip b[p], and chip c
 // belongs at position c.
@@ -132,6 +134,8 @@ public:
         }
     }
     bool stopped = false;
+    // Every threshold below the one being searched was searched through.
+    int Bound() const { return limit; }
 
 private:
     int d(int p, int chip) const { return dist[std::size_t(p * w.n + chip)]; }
@@ -191,30 +195,33 @@ private:
     int next = 0;
 };
 
+// bound: raised to what the search proved no way can be shorter than.
 std::optional<std::vector<int>> IdaSolve(const Work& start, std::int64_t budget,
-                                         const std::atomic<bool>* cancel, bool& cancelled) {
+                                         const std::atomic<bool>* cancel, bool& cancelled,
+                                         int& bound) {
     Ida ida(start, budget, cancel);
     auto result = ida.run();
     cancelled = !result && Stop(cancel);
+    bound = std::max(bound, ida.Bound());
     return result;
 }
 
 // The order in which chips are put home for good: whole rows are peeled off
 // the rectangle that still holds the gap chip's home, away from that home,
-// until two rows are left, then whole columns of those two rows, until the
-// 2x2 block round the home is all that remains (or columns first, then
-// rows). While a row is filled there are always two more rows beside it,
-// and a column has a free column beside it: every cell of the line being
-// filled keeps two free neighbours beyond it, so the free cells stay
-// connected for the gap however the chip on its way lies, in whatever order
-// the line is filled.
-std::vector<std::vector<int>> FillOrder(int cols, int rows, int home, bool columnsFirst,
+// until `last` rows are left, then whole columns of those rows, until the
+// block of last x last round the home is all that remains (or columns
+// first, then rows); block is its cells, row by row. While a row is filled
+// there are always two more rows beside it, and a column has a free column
+// beside it: every cell of the line being filled keeps two free neighbours
+// beyond it, so the free cells stay connected for the gap however the chip
+// on its way lies, in whatever order the line is filled.
+std::vector<std::vector<int>> FillOrder(int cols, int rows, int home, bool columnsFirst, int last,
                                         std::vector<int>& block) {
     int top = 0, bottom = rows - 1, left = 0, right = cols - 1;
     const int hr = home / cols, hc = home % cols;
     std::vector<std::vector<int>> order;
     auto peelRows = [&] {
-        while (bottom - top + 1 > 2) {
+        while (bottom - top + 1 > last) {
             const int r = hr > top ? top++ : bottom--;
             order.emplace_back();
             for (int c = left; c <= right; ++c)
@@ -222,7 +229,7 @@ std::vector<std::vector<int>> FillOrder(int cols, int rows, int home, bool colum
         }
     };
     auto peelColumns = [&] {
-        while (right - left + 1 > 2) {
+        while (right - left + 1 > last) {
             const int c = hc > left ? left++ : right--;
             order.emplace_back();
             for (int r = top; r <= bottom; ++r)
@@ -236,7 +243,10 @@ std::vector<std::vector<int>> FillOrder(int cols, int rows, int home, bool colum
         peelRows();
         peelColumns();
     }
-    block = {top * cols + left, top * cols + right, bottom * cols + left, bottom * cols + right};
+    block.clear();
+    for (int r = top; r <= bottom; ++r)
+        for (int col = left; col <= right; ++col)
+            block.push_back(r * cols + col);
     return order;
 }
 
@@ -254,9 +264,10 @@ public:
         queue.reserve(std::size_t(n * n));
     }
 
-    std::vector<int> run(bool columnsFirst, bool nearestFirst, const std::atomic<bool>* cancel) {
-        std::vector<int> block;
-        for (const auto& line : FillOrder(w.cols, w.rows, w.gapChip, columnsFirst, block)) {
+    // last: 2, or 4 to leave the last 4x4 block as it lies (Board, Block).
+    std::vector<int> run(bool columnsFirst, bool nearestFirst, const std::atomic<bool>* cancel,
+                         int last = 2) {
+        for (const auto& line : FillOrder(w.cols, w.rows, w.gapChip, columnsFirst, last, block)) {
             std::vector<int> left = line;
             while (!left.empty()) {
                 if (Stop(cancel)) return {};
@@ -282,9 +293,11 @@ public:
                 left.erase(left.begin() + std::ptrdiff_t(best));
             }
         }
-        finishBlock(block);
+        if (last == 2) finishBlock(block);
         return moves;
     }
+    const Work& Board() const { return w; }
+    const std::vector<int>& Block() const { return block; }
 
 private:
     // The moves that take chip t home (none when it is there), and their
@@ -374,19 +387,8 @@ private:
     std::vector<char> fixed;
     std::vector<int> parent, depth, gain, queue;
     std::vector<int> moves;
+    std::vector<int> block;
 };
-
-// Rows or columns first, in turn or nearest first: whichever is shortest.
-// Neither choice wins everywhere.
-std::vector<int> SolveConstructive(const Work& w, const std::atomic<bool>* cancel) {
-    std::vector<int> best;
-    for (int way = 0; way < 4; ++way) {
-        std::vector<int> moves = Constructive(w).run(way & 1, way & 2, cancel);
-        if (Stop(cancel)) return {};
-        if (way == 0 || moves.size() < best.size()) best = std::move(moves);
-    }
-    return best;
-}
 
 // 3x3 at level 2 ----------------------------------------------------------
 
@@ -422,12 +424,614 @@ std::array<std::array<int, kCells>, 8> Symmetries() {
     return t;
 }
 
+// Pattern databases for level 2 --------------------------------------------
+//
+// A group of chips is looked at alone: its table holds, for every way its
+// chips can lie, the fewest moves of its own chips that take them all home
+// when the other chips are no obstacle and the gap may be wherever none of
+// the group lies. That relaxes the game (the gap's walks in between cost
+// nothing), so a table never overestimates; and since every move moves
+// exactly one chip one king step, the tables of disjoint groups add up and
+// still never overestimate. With the king's eight directions the cells
+// outside a group are one connected region unless the group walls a corner
+// off, so letting the gap jump loses little against tracking it, and the
+// tables stay free of the gap: one table serves every gap chip whose home
+// lies outside its group, and, turned, every group of the same shape.
+
+struct Geometry {
+    int cols = 0, rows = 0, n = 0;
+    std::vector<std::vector<int>> nb;
+    // The grid's symmetries as maps of positions; each keeps king steps.
+    std::vector<std::vector<int>> syms;
+};
+
+Geometry MakeGeometry(int cols, int rows) {
+    Geometry g;
+    g.cols = cols;
+    g.rows = rows;
+    g.n = cols * rows;
+    g.nb = KingNeighbours(cols, rows);
+    for (int s = 0; s < (cols == rows ? 8 : 4); ++s) {
+        std::vector<int> m(std::size_t(g.n));
+        for (int p = 0; p < g.n; ++p) {
+            int r = p / cols, c = p % cols;
+            if (s & 1) c = cols - 1 - c;
+            if (s & 2) r = rows - 1 - r;
+            if (s & 4) std::swap(r, c); // a square only
+            m[std::size_t(p)] = r * cols + c;
+        }
+        g.syms.push_back(std::move(m));
+    }
+    return g;
+}
+
+constexpr int kMaxGroup = 7;
+
+struct Pattern {
+    std::vector<int> homes; // sorted: the table's chip j belongs at homes[j]
+    std::vector<std::uint32_t> place;
+    std::vector<std::uint8_t> dist;
+
+    // Chip j at at[j], numbered as a partial permutation (mixed radix). The
+    // cells taken before are counted by comparing, not with a popcount,
+    // which the baseline x86-64 lacks and emulates slowly.
+    std::uint32_t Rank(const int* at) const {
+        std::uint32_t r = 0;
+        const std::size_t k = homes.size();
+        for (std::size_t i = 0; i < k; ++i) {
+            int below = 0;
+            for (std::size_t j = 0; j < i; ++j)
+                below += at[j] < at[i];
+            r += std::uint32_t(at[i] - below) * place[i];
+        }
+        return r;
+    }
+
+    // Breadth first from home over the relaxed game. False when cancelled,
+    // with nothing kept.
+    bool Build(const Geometry& g, const std::atomic<bool>* cancel) {
+        const int k = int(homes.size());
+        place.assign(std::size_t(k), 1);
+        for (int i = k - 2; i >= 0; --i)
+            place[std::size_t(i)] = place[std::size_t(i + 1)] * std::uint32_t(g.n - i - 1);
+        const std::size_t size = std::size_t(place[0]) * std::size_t(g.n);
+        std::vector<std::uint8_t> d(size, 0xFF);
+        const int bits = g.n <= 16 ? 4 : 5;
+        std::vector<std::uint32_t> queue;
+        queue.reserve(size);
+        std::uint32_t packed = 0;
+        for (int j = 0; j < k; ++j)
+            packed |= std::uint32_t(homes[std::size_t(j)]) << (bits * j);
+        d[Rank(homes.data())] = 0;
+        queue.push_back(packed);
+        std::array<int, kMaxGroup> at{};
+        std::size_t layerEnd = 1;
+        std::uint8_t depth = 0;
+        for (std::size_t head = 0; head < queue.size(); ++head) {
+            if (head == layerEnd) {
+                ++depth;
+                layerEnd = queue.size();
+            }
+            if ((head & 16383) == 0 && Stop(cancel)) return false;
+            const std::uint32_t s = queue[head];
+            std::uint32_t mask = 0;
+            for (int j = 0; j < k; ++j) {
+                at[std::size_t(j)] = int((s >> (bits * j)) & ((1u << bits) - 1));
+                mask |= 1u << at[std::size_t(j)];
+            }
+            for (int j = 0; j < k; ++j) {
+                const int from = at[std::size_t(j)];
+                for (int q : g.nb[std::size_t(from)]) {
+                    if (mask >> q & 1) continue;
+                    at[std::size_t(j)] = q;
+                    std::uint8_t& e = d[Rank(at.data())];
+                    if (e == 0xFF) {
+                        e = std::uint8_t(depth + 1);
+                        queue.push_back((s & ~(((1u << bits) - 1) << (bits * j))) |
+                                        std::uint32_t(q) << (bits * j));
+                    }
+                }
+                at[std::size_t(j)] = from;
+            }
+        }
+        dist = std::move(d);
+        return true;
+    }
+};
+
+// A group as the search sees it: its chips in the table's order, and the
+// symmetry that turns the board onto the table's shape.
+struct PdbGroup {
+    const Pattern* table = nullptr;
+    const int* map = nullptr;
+    std::array<int, kMaxGroup> chips{};
+    int size = 0;
+};
+
+// Groups covering every chip but the gap chip once: their values add up.
+struct PdbPartition {
+    std::vector<PdbGroup> groups;
+    std::vector<int> groupOf; // by chip; -1 for the gap chip
+};
+
+// Every partition is a lower bound on its own; the search takes the largest.
+struct PdbHeuristic {
+    std::vector<PdbPartition> partitions;
+};
+
+// The partitions used with the gap chip's home at gap, as sets of homes.
+// On 4x4 the board splits into two 2x3 blocks and the line of four left
+// over; turned four ways that gives four splits. A corner lies in two of
+// the lines: the two splits with those lines leave 6 + 6 + 3 chips, and
+// they are taken. Elsewhere all four are: an edge's own line gives
+// 6 + 6 + 3 and the others 5 + 6 + 4, which still raise the largest of them
+// often enough to pay (measured: the mean first hint from an edge took a
+// third less time, the slowest half); a home in the middle lies in no line.
+std::vector<std::vector<std::vector<int>>> PartitionsFor(const Geometry& g, int gap) {
+    std::vector<std::vector<std::vector<int>>> all;
+    if (g.cols == 4 && g.rows == 4) {
+        const std::vector<std::vector<int>> base{
+            {0, 1, 4, 5, 8, 9}, {2, 3, 6, 7, 10, 11}, {12, 13, 14, 15}};
+        std::vector<std::vector<std::vector<int>>> turned;
+        for (const auto& m : g.syms) {
+            std::vector<std::vector<int>> split;
+            for (const auto& group : base) {
+                std::vector<int> image;
+                for (int p : group)
+                    image.push_back(m[std::size_t(p)]);
+                std::sort(image.begin(), image.end());
+                split.push_back(image);
+            }
+            std::sort(split.begin(), split.end());
+            if (std::find(turned.begin(), turned.end(), split) == turned.end())
+                turned.push_back(split);
+        }
+        int lines = 0; // splits whose line holds the home
+        for (const auto& split : turned)
+            for (const auto& group : split)
+                lines += group.size() == 4 && std::count(group.begin(), group.end(), gap);
+        for (auto split : turned) {
+            bool take = lines != 2;
+            for (auto& group : split) {
+                const auto at = std::find(group.begin(), group.end(), gap);
+                if (at == group.end()) continue;
+                take = take || group.size() == 4;
+                group.erase(at);
+            }
+            if (take) all.push_back(split);
+        }
+    }
+    return all;
+}
+
+// Walks of the gap that need not be searched. Which chips a walk of the gap
+// moves where depends on the walk alone, not on the chips; so of all the
+// short walks from one cell that leave the same arrangement, only the
+// shortest, and of those the first in order, is taken, and a path is
+// pruned where it ends in any other. Some shortest path is never pruned:
+// of the shortest solutions the first in order contains no such walk, since
+// putting the kept walk in its place would give one earlier still. Round
+// the king's triangles and squares the gap has many ways to the same
+// arrangement, and without this the search meets each position many times
+// over (going back the way it came is the simplest case).
+struct WalkPruning {
+    static constexpr int kLength = 7;
+    // By length: one bit for each walk, numbered by its first cell and then
+    // the neighbour (index in Geometry::nb) each step goes to, three bits a
+    // step; set where the walk or a walk it ends with is pruned.
+    std::array<std::vector<std::uint64_t>, kLength + 1> pruned;
+
+    static std::uint32_t Code(int first, std::uint32_t steps, int length) {
+        return std::uint32_t(first) << (3 * length) | steps;
+    }
+    bool Pruned(int length, std::uint32_t code) const {
+        return pruned[std::size_t(length)][code >> 6] >> (code & 63) & 1;
+    }
+
+    bool Build(const Geometry& g, const std::atomic<bool>* cancel) {
+        struct Best {
+            int length;
+            std::uint32_t steps;
+        };
+        for (int length = 1; length <= kLength; ++length)
+            pruned[std::size_t(length)].assign((std::size_t(g.n) << (3 * length)) / 64 + 1, 0);
+        std::vector<int> effect(std::size_t(g.n)), cells;
+        std::unordered_map<std::string, Best> best;
+        std::string key;
+        auto keyOf = [&] {
+            key.assign(effect.begin(), effect.end());
+            return key;
+        };
+        for (int first = 0; first < g.n; ++first) {
+            if (Stop(cancel)) return false;
+            best.clear();
+            for (int p = 0; p < g.n; ++p)
+                effect[std::size_t(p)] = p;
+            // Every walk up to kLength, in order, keeping the first shortest
+            // for each arrangement; then again, marking the others.
+            for (int pass = 0; pass < 2; ++pass) {
+                cells.assign(1, first);
+                auto walk = [&](auto&& self, std::uint32_t steps) -> void {
+                    const int length = int(cells.size()) - 1;
+                    if (length > 0) {
+                        if (pass == 0) {
+                            const auto [at, fresh] = best.try_emplace(keyOf(), Best{length, steps});
+                            if (!fresh && at->second.length > length)
+                                at->second = Best{length, steps};
+                        } else {
+                            const Best& b = best.at(keyOf());
+                            if (b.length != length || b.steps != steps)
+                                mark(length, Code(first, steps, length));
+                        }
+                    }
+                    if (length == kLength) return;
+                    const int gap = cells.back();
+                    const auto& nb = g.nb[std::size_t(gap)];
+                    for (std::size_t i = 0; i < nb.size(); ++i) {
+                        const int q = nb[i];
+                        std::swap(effect[std::size_t(gap)], effect[std::size_t(q)]);
+                        cells.push_back(q);
+                        self(self, steps << 3 | std::uint32_t(i));
+                        cells.pop_back();
+                        std::swap(effect[std::size_t(gap)], effect[std::size_t(q)]);
+                    }
+                };
+                walk(walk, 0);
+            }
+        }
+        // A walk is pruned too where the walk it ends with is (the one from
+        // its second cell, a step shorter), so that the search looks up one
+        // walk a move: length by length, since that one may start anywhere.
+        for (int length = 2; length <= kLength; ++length) {
+            for (int first = 0; first < g.n; ++first) {
+                auto walk = [&](auto&& self, int at, int second, std::uint32_t steps,
+                                int done) -> void {
+                    if (done == length && length > 1) {
+                        const std::uint32_t rest = steps & ((1u << (3 * (length - 1))) - 1);
+                        if (Pruned(length - 1, Code(second, rest, length - 1)))
+                            mark(length, Code(first, steps, length));
+                        return;
+                    }
+                    const auto& nb = g.nb[std::size_t(at)];
+                    for (std::size_t i = 0; i < nb.size(); ++i)
+                        self(self, nb[i], done == 0 ? nb[i] : second, steps << 3 | std::uint32_t(i),
+                             done + 1);
+                };
+                walk(walk, first, first, 0, 0);
+            }
+        }
+        return true;
+    }
+
+private:
+    void mark(int length, std::uint32_t code) {
+        pruned[std::size_t(length)][code >> 6] |= std::uint64_t(1) << (code & 63);
+    }
+};
+
+// The tables of one grid size, and for every gap chip the partitions.
+struct PdbSet {
+    Geometry geo;
+    WalkPruning walks;
+    bool walksBuilt = false;
+    std::vector<std::unique_ptr<Pattern>> tables;
+    std::vector<std::vector<int>> inverse; // of geo.syms
+    std::vector<PdbHeuristic> byGap;
+    std::size_t next = 0; // tables built so far, in order
+
+    explicit PdbSet(int cols, int rows) : geo(MakeGeometry(cols, rows)) {
+        for (const auto& m : geo.syms) {
+            std::vector<int> inv(m.size());
+            for (std::size_t p = 0; p < m.size(); ++p)
+                inv[std::size_t(m[p])] = int(p);
+            inverse.push_back(inv);
+        }
+        for (int gap = 0; gap < geo.n; ++gap) {
+            PdbHeuristic h;
+            for (const auto& split : PartitionsFor(geo, gap)) {
+                PdbPartition part;
+                part.groupOf.assign(std::size_t(geo.n), -1);
+                for (const auto& homes : split) {
+                    for (int c : homes)
+                        part.groupOf[std::size_t(c)] = int(part.groups.size());
+                    part.groups.push_back(groupFor(homes));
+                }
+                h.partitions.push_back(std::move(part));
+            }
+            byGap.push_back(std::move(h));
+        }
+    }
+
+    // Builds what is left to build; a table finished stays finished, so a
+    // preparation cancelled goes on from there the next time.
+    bool Build(const std::atomic<bool>* cancel) {
+        if (!walksBuilt && !walks.Build(geo, cancel)) return false;
+        walksBuilt = true;
+        for (; next < tables.size(); ++next)
+            if (!tables[next]->Build(geo, cancel)) return false;
+        return true;
+    }
+
+    // What the tables take once built (known before).
+    std::size_t Bytes() const {
+        std::size_t bytes = 0;
+        for (const auto& t : tables) {
+            std::size_t size = 1;
+            for (std::size_t j = 0; j < t->homes.size(); ++j)
+                size *= std::size_t(geo.n) - j;
+            bytes += size;
+        }
+        for (int length = 1; length <= WalkPruning::kLength; ++length)
+            bytes += ((std::size_t(geo.n) << (3 * length)) / 64 + 1) * sizeof(std::uint64_t);
+        return bytes;
+    }
+
+private:
+    // The table of the group with these homes, turned if one of that shape
+    // is there already.
+    PdbGroup groupFor(const std::vector<int>& homes) {
+        PdbGroup group;
+        group.size = int(homes.size());
+        for (const auto& t : tables) {
+            if (t->homes.size() != homes.size()) continue;
+            for (std::size_t s = 0; s < geo.syms.size(); ++s) {
+                std::vector<int> image;
+                for (int p : homes)
+                    image.push_back(geo.syms[s][std::size_t(p)]);
+                std::sort(image.begin(), image.end());
+                if (image != t->homes) continue;
+                group.table = t.get();
+                group.map = geo.syms[s].data();
+                for (int j = 0; j < group.size; ++j)
+                    group.chips[std::size_t(j)] = inverse[s][std::size_t(t->homes[std::size_t(j)])];
+                return group;
+            }
+        }
+        auto t = std::make_unique<Pattern>();
+        t->homes = homes;
+        group.table = t.get();
+        group.map = geo.syms[0].data();
+        for (int j = 0; j < group.size; ++j)
+            group.chips[std::size_t(j)] = homes[std::size_t(j)];
+        tables.push_back(std::move(t));
+        return group;
+    }
+};
+
+// IDA* with the pattern databases, the walks of the gap that need not be
+// searched left out, and the positions met in a round remembered (in a
+// table of 4 MB, made for each search, where a newer position takes an
+// older one's place). It gives up (nothing) after its budget; Bound is what
+// it proved no way can be shorter than.
+class PdbIda {
+public:
+    PdbIda(const Work& start, const PdbSet& set, std::int64_t budget,
+           const std::atomic<bool>* cancel)
+        : w(start), nb(set.geo.nb), walks(set.walks), hs(set.byGap[std::size_t(start.gapChip)]),
+          budget(budget), cancel(cancel), pos(std::size_t(start.n)) {
+        for (int p = 0; p < w.n; ++p)
+            pos[std::size_t(w.b[std::size_t(p)])] = p;
+        for (int p = 0; p < w.n; ++p)
+            key ^= keyPart(w.b[std::size_t(p)], p);
+        for (const auto& part : hs.partitions) {
+            std::vector<int> v;
+            int total = 0;
+            for (const auto& group : part.groups) {
+                v.push_back(value(group));
+                total += v.back();
+            }
+            values.push_back(std::move(v));
+            sums.push_back(total);
+        }
+    }
+
+    std::optional<std::vector<int>> run() {
+        const int h = heuristic();
+        Bound = h;
+        limit = h;
+        for (;;) {
+            next = std::numeric_limits<int>::max();
+            gaps.clear();
+            ++round;
+            const bool ok = h <= limit && dfs(0, h, 0);
+            if (ok) {
+                Bound = int(path.size());
+                return path;
+            }
+            if (stopped) return std::nullopt;
+            Bound = next;
+            limit = next;
+        }
+    }
+    bool stopped = false;
+    int Bound = 0;
+    std::int64_t Nodes() const { return nodes; }
+
+private:
+    int value(const PdbGroup& group) const {
+        std::array<int, kMaxGroup> at{};
+        for (int j = 0; j < group.size; ++j)
+            at[std::size_t(j)] = group.map[pos[std::size_t(group.chips[std::size_t(j)])]];
+        return group.table->dist[group.table->Rank(at.data())];
+    }
+    int heuristic() const {
+        int h = 0;
+        for (int s : sums)
+            h = std::max(h, s);
+        return h;
+    }
+
+    // steps: the last moves as WalkPruning numbers them.
+    bool dfs(int g, int h, std::uint32_t steps) {
+        if (h == 0) return true;
+        // Met before in this round at no greater depth: all that lies
+        // beyond has been searched with at least as many moves to spare.
+        // (Of the shortest solutions the first in the order searched is
+        // never cut off here: a way met earlier at its depth would make an
+        // earlier shortest solution.)
+        // Near the threshold what lies beyond is too little to be worth
+        // the look-up.
+        if (limit - g >= kSeenSpare) {
+            const std::uint64_t mixed = key * kMix;
+            std::uint64_t& seen = table[std::size_t(mixed >> (64 - kSeenBits))];
+            const std::uint64_t rest = mixed & kRestMask;
+            const std::uint64_t stamp = std::uint64_t(round) << kRoundShift;
+            if ((seen & ~kDepthMask) == (rest | stamp) &&
+                int((seen & kDepthMask) >> kDepthShift) <= g)
+                return false;
+            seen = rest | stamp | std::uint64_t(g) << kDepthShift;
+        }
+        if (++nodes > budget || ((nodes & 4095) == 0 && Stop(cancel))) {
+            stopped = true;
+            return false;
+        }
+        const int gap = w.gap;
+        gaps.push_back(gap);
+        const int length = std::min(g + 1, WalkPruning::kLength);
+        const int first = gaps[gaps.size() - std::size_t(length)];
+        const std::uint32_t kept = (1u << (3 * (length - 1))) - 1;
+        const std::size_t parts = hs.partitions.size();
+        std::array<int, 8> before{};
+        const auto& around = nb[std::size_t(gap)];
+        for (std::size_t i = 0; i < around.size(); ++i) {
+            const std::uint32_t walk = (steps & kept) << 3 | std::uint32_t(i);
+            if (walks.Pruned(length, WalkPruning::Code(first, walk, length))) continue;
+            const int q = around[i];
+            const int chip = w.b[std::size_t(q)];
+            const std::uint64_t change = keyPart(chip, q) ^ keyPart(chip, gap) ^
+                                         keyPart(w.gapChip, q) ^ keyPart(w.gapChip, gap);
+            key ^= change;
+            // The table's slot is fetched while the bounds are looked up.
+            __builtin_prefetch(&table[std::size_t((key * kMix) >> (64 - kSeenBits))]);
+            w.move(q);
+            pos[std::size_t(chip)] = gap;
+            // The partitions one by one, stopping at the first that puts
+            // the move past the threshold.
+            int hc = 0;
+            std::size_t done = 0;
+            while (done < parts) {
+                const PdbPartition& part = hs.partitions[done];
+                const int G = part.groupOf[std::size_t(chip)];
+                int& v = values[done][std::size_t(G)];
+                before[done] = v;
+                v = value(part.groups[std::size_t(G)]);
+                sums[done] += v - before[done];
+                hc = std::max(hc, sums[done]);
+                ++done;
+                if (g + 1 + hc > limit) break;
+            }
+            bool found = false;
+            if (g + 1 + hc > limit) {
+                next = std::min(next, g + 1 + hc);
+            } else {
+                path.push_back(q);
+                found = dfs(g + 1, hc, walk);
+                if (!found) path.pop_back();
+            }
+            if (found) return true;
+            for (std::size_t p = 0; p < done; ++p) {
+                const int G = hs.partitions[p].groupOf[std::size_t(chip)];
+                int& v = values[p][std::size_t(G)];
+                sums[p] += before[p] - v;
+                v = before[p];
+            }
+            w.move(gap);
+            pos[std::size_t(chip)] = q;
+            key ^= change;
+            if (stopped) break;
+        }
+        gaps.pop_back();
+        return false;
+    }
+
+    // The arrangement's key: the chips themselves, four bits each (the
+    // tables serve 4x4 alone), so that no two positions share one.
+    static std::uint64_t keyPart(int chip, int cell) { return std::uint64_t(chip) << (4 * cell); }
+    // The table of positions met: one word each, where the position is
+    // known again from its key times an odd number (a one-to-one map), the
+    // high bits giving the slot and the rest kept, with the round (which
+    // saves clearing the table between rounds) and the depth. 4 MB: larger
+    // tables met more positions again but cost more than they saved.
+    static constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15u;
+    static constexpr int kSeenBits = 19;
+    static constexpr int kDepthShift = 64 - kSeenBits;
+    static constexpr int kRoundShift = kDepthShift + 7;
+    static constexpr std::uint64_t kRestMask = (std::uint64_t(1) << kDepthShift) - 1;
+    static constexpr std::uint64_t kDepthMask = (std::uint64_t(127) << kDepthShift);
+    static constexpr int kSeenSpare = 2;
+    std::vector<std::uint64_t> table = std::vector<std::uint64_t>(std::size_t(1) << kSeenBits);
+    std::uint64_t key = 0;
+    int round = 0;
+
+    Work w;
+    const std::vector<std::vector<int>>& nb;
+    const WalkPruning& walks;
+    const PdbHeuristic& hs;
+    std::vector<int> gaps; // where the gap was before each move
+    std::int64_t budget;
+    std::int64_t nodes = 0;
+    const std::atomic<bool>* cancel;
+    std::vector<int> pos;
+    std::vector<std::vector<int>> values;
+    std::vector<int> sums;
+    std::vector<int> path;
+    int limit = 0;
+    int next = 0;
+};
+
+// Rows or columns first, in turn or nearest first: whichever is shortest.
+// Neither choice wins everywhere. With the 4x4 tables (four) the chips are
+// put home one by one only until a 4x4 block is left, and that block is
+// solved shortest, as a board of its own, when the search proves it within
+// finishNodes; else that way goes on to the 2x2 block.
+std::vector<int> SolveConstructive(const Work& w, const std::atomic<bool>* cancel,
+                                   const PdbSet* four, std::int64_t finishNodes) {
+    std::vector<int> best;
+    const bool tables = four && w.cols >= 4 && w.rows >= 4;
+    for (int way = 0; way < 4; ++way) {
+        std::vector<int> moves;
+        bool finished = false;
+        if (tables) {
+            Constructive peel(w);
+            moves = peel.run(way & 1, way & 2, cancel, 4);
+            if (Stop(cancel)) return {};
+            // The block as a 4x4 board: cell i is block[i], and so is the
+            // home of chip i.
+            const std::vector<int>& block = peel.Block();
+            std::vector<int> index(std::size_t(w.n), -1);
+            for (std::size_t i = 0; i < block.size(); ++i)
+                index[std::size_t(block[i])] = int(i);
+            ChipArrangement small{.Cols = 4, .Rows = 4, .Level2 = true, .GapChip = 0, .ChipAt = {}};
+            small.GapChip = index[std::size_t(w.gapChip)] + 1;
+            for (int cell : block)
+                small.ChipAt.push_back(index[std::size_t(peel.Board().b[std::size_t(cell)])] + 1);
+            PdbIda ida(Work(small), *four, finishNodes, cancel);
+            if (const auto rest = ida.run()) {
+                for (int q : *rest)
+                    moves.push_back(block[std::size_t(q)]);
+                finished = true;
+            }
+            if (Stop(cancel)) return {};
+        }
+        if (!finished) moves = Constructive(w).run(way & 1, way & 2, cancel);
+        if (Stop(cancel)) return {};
+        if (way == 0 || moves.size() < best.size()) best = std::move(moves);
+    }
+    return best;
+}
+
 } // namespace
 
 struct ChipSolver::Tables {
-    // Distance home of every arrangement, by the gap chip's home class.
+    // 3x3: distance home of every arrangement, by the gap chip's home class.
     std::array<std::vector<std::uint8_t>, 3> distance;
+    // 4x4: the pattern databases, made (and partly built) by Prepare.
+    std::unique_ptr<PdbSet> four;
 };
+
+namespace {
+constexpr unsigned kReady3x3 = 1, kReady4x4 = 2;
+} // namespace
 
 // ChipArrangement ---------------------------------------------------------
 
@@ -486,29 +1090,61 @@ void ChipArrangement::Move(int L) {
 
 // ChipSolver --------------------------------------------------------------
 
-ChipSolver::ChipSolver() = default;
-ChipSolver::ChipSolver(Limits limits) : limits(limits) {}
+ChipSolver::ChipSolver() : tables(std::make_unique<Tables>()) {}
+ChipSolver::ChipSolver(Limits limits) : limits(limits), tables(std::make_unique<Tables>()) {}
 ChipSolver::~ChipSolver() = default;
 
 std::size_t ChipSolver::TableBytes() {
-    return kHomes.size() * std::size_t(kStates);
+    return TableBytes(3, 3) + TableBytes(4, 4);
+}
+
+std::size_t ChipSolver::TableBytes(int cols, int rows) {
+    if (cols == 3 && rows == 3) return kHomes.size() * std::size_t(kStates);
+    if (cols < 4 || rows < 4) return 0;
+    static const std::size_t bytes = PdbSet(4, 4).Bytes();
+    return bytes;
 }
 
 bool ChipSolver::Prepared() const {
-    return ready.load(std::memory_order_acquire);
+    return ready.load(std::memory_order_acquire) == (kReady3x3 | kReady4x4);
+}
+
+bool ChipSolver::Prepared(int cols, int rows) const {
+    const unsigned bits = ready.load(std::memory_order_acquire);
+    if (cols == 3 && rows == 3) return bits & kReady3x3;
+    // Larger grids end in a 4x4 block solved with the 4x4 tables.
+    if (cols >= 4 && rows >= 4) return bits & kReady4x4;
+    return true;
 }
 
 bool ChipSolver::Prepare(const std::atomic<bool>* cancel) {
+    return Prepare(3, 3, cancel) && Prepare(4, 4, cancel);
+}
+
+bool ChipSolver::Prepare(int cols, int rows, const std::atomic<bool>* cancel) {
+    if (Prepared(cols, rows)) return true;
     std::lock_guard lock(prepareMutex);
-    if (ready.load(std::memory_order_acquire)) return true;
-    auto built = std::make_unique<Tables>();
+    if (Prepared(cols, rows)) return true;
+    if (cols == 3 && rows == 3) return prepare3x3(cancel);
+    return prepare4x4(cancel);
+}
+
+bool ChipSolver::prepare4x4(const std::atomic<bool>* cancel) {
+    if (!tables->four) tables->four = std::make_unique<PdbSet>(4, 4);
+    if (!tables->four->Build(cancel)) return false;
+    ready.fetch_or(kReady4x4, std::memory_order_release);
+    return true;
+}
+
+bool ChipSolver::prepare3x3(const std::atomic<bool>* cancel) {
+    std::array<std::vector<std::uint8_t>, 3> built;
     const auto nb = KingNeighbours(3, 3);
     // Breadth first from the picture, one table for each home class of the
     // gap chip. The queue holds arrangements packed four bits a chip.
     std::vector<std::uint64_t> queue(static_cast<std::size_t>(kStates));
     for (std::size_t h = 0; h < kHomes.size(); ++h) {
         const int gapChip = kHomes[h];
-        auto& dist = built->distance[h];
+        auto& dist = built[h];
         dist.assign(std::size_t(kStates), 0xFF);
         std::uint64_t solved = 0;
         for (int p = 0; p < kCells; ++p)
@@ -541,8 +1177,8 @@ bool ChipSolver::Prepare(const std::atomic<bool>* cancel) {
             }
         }
     }
-    tables = std::move(built);
-    ready.store(true, std::memory_order_release);
+    tables->distance = std::move(built);
+    ready.fetch_or(kReady3x3, std::memory_order_release);
     return true;
 }
 
@@ -559,16 +1195,19 @@ ChipSolution ChipSolver::solve(const ChipArrangement& arrangement, const std::at
         return solution;
     }
     const Work work(arrangement);
+    // What the searches proved no way can be shorter than.
+    int bound = 0;
     auto finish = [&](const std::vector<int>& moves, bool optimal) {
         solution.Moves.reserve(moves.size());
         for (int q : moves)
             solution.Moves.push_back(q + 1);
         solution.Optimal = optimal;
+        solution.Bound = optimal ? int(moves.size()) : bound;
         return solution;
     };
     if (!arrangement.Level2) return finish(SolveLevel1(work), true);
 
-    if (work.cols == 3 && work.rows == 3 && Prepared()) {
+    if (work.cols == 3 && work.rows == 3 && Prepared(3, 3)) {
         // Turn the board so that the gap chip's home is one of the three the
         // tables hold, walk downhill there, and turn the moves back.
         static const auto symmetries = Symmetries();
@@ -609,16 +1248,27 @@ ChipSolution ChipSolver::solve(const ChipArrangement& arrangement, const std::at
         return finish(moves, true);
     }
 
+    if (work.cols == 4 && work.rows == 4 && Prepared(4, 4)) {
+        PdbIda ida(work, *tables->four, limits.TableNodes, cancel);
+        if (auto best = ida.run()) return finish(*best, true);
+        if (ida.stopped && Stop(cancel)) {
+            solution.Cancelled = true;
+            return solution;
+        }
+        bound = ida.Bound;
+    }
+
     bool cancelled = false;
-    if (auto best =
-            IdaSolve(work, proofOnly ? limits.PlanNodes : limits.SearchNodes, cancel, cancelled))
+    if (auto best = IdaSolve(work, proofOnly ? limits.PlanNodes : limits.SearchNodes, cancel,
+                             cancelled, bound))
         return finish(*best, true);
     if (cancelled) {
         solution.Cancelled = true;
         return solution;
     }
     if (proofOnly) return solution;
-    const std::vector<int> moves = SolveConstructive(work, cancel);
+    const std::vector<int> moves = SolveConstructive(
+        work, cancel, Prepared(4, 4) ? tables->four.get() : nullptr, limits.FinishNodes);
     if (Stop(cancel)) {
         solution.Cancelled = true;
         return solution;
@@ -626,27 +1276,27 @@ ChipSolution ChipSolver::solve(const ChipArrangement& arrangement, const std::at
     return finish(moves, false);
 }
 
-std::optional<ChipPress> ChipSolver::NextMove(const ChipArrangement& arrangement,
+std::optional<ChipPress> ChipSolver::NextMove(const ChipArrangement& arrangement, ChipPlan& plan,
                                               const std::atomic<bool>* cancel) const {
     if (!arrangement.Valid() || arrangement.Solved()) return std::nullopt;
     // Where the board stands on the plan being followed, if it does.
     std::optional<std::size_t> onPlan;
     std::vector<int> planned;
-    {
-        std::lock_guard lock(planMutex);
-        ChipArrangement s = planStart;
-        if (s.Cols == arrangement.Cols && s.Rows == arrangement.Rows &&
-            s.Level2 == arrangement.Level2 && s.GapChip == arrangement.GapChip) {
-            for (std::size_t i = 0; i < planMoves.size(); ++i) {
-                if (s == arrangement) {
-                    onPlan = i;
-                    planned.assign(planMoves.begin() + std::ptrdiff_t(i), planMoves.end());
-                    break;
-                }
-                s.Move(planMoves[i]);
+    ChipArrangement s = plan.Start;
+    if (s.Cols == arrangement.Cols && s.Rows == arrangement.Rows &&
+        s.Level2 == arrangement.Level2 && s.GapChip == arrangement.GapChip &&
+        s.ChipAt.size() == arrangement.ChipAt.size()) {
+        for (std::size_t i = 0; i < plan.Moves.size(); ++i) {
+            if (s == arrangement) {
+                onPlan = i;
+                planned.assign(plan.Moves.begin() + std::ptrdiff_t(i), plan.Moves.end());
+                break;
             }
+            s.Move(plan.Moves[i]);
         }
     }
+    // What is left of a shortest way is a shortest way.
+    if (onPlan && plan.Optimal) return ChipPress{ChipPress::Move, planned.front()};
     // On the plan, only a proven shortest way can beat what is left of it;
     // a fresh solution replaces the plan only when it is shorter, so every
     // hint shortens the way still to go.
@@ -654,10 +1304,26 @@ std::optional<ChipPress> ChipSolver::NextMove(const ChipArrangement& arrangement
     if (fresh.Cancelled) return std::nullopt;
     if (!onPlan || (fresh.Optimal && fresh.Moves.size() < planned.size())) {
         planned = fresh.Moves;
-        std::lock_guard lock(planMutex);
-        planStart = arrangement;
-        planMoves = planned;
+        plan = ChipPlan{arrangement, planned, fresh.Optimal};
+    } else if (fresh.Optimal) {
+        // As short as the plan: what is left of the plan is shortest too.
+        plan.Optimal = true;
+        plan.Start = arrangement;
+        plan.Moves = planned;
     }
     if (planned.empty()) return std::nullopt;
     return ChipPress{ChipPress::Move, planned.front()};
+}
+
+std::optional<ChipPress> ChipSolver::NextMove(const ChipArrangement& arrangement,
+                                              const std::atomic<bool>* cancel) {
+    ChipPlan mine;
+    {
+        std::lock_guard lock(planMutex);
+        mine = plan;
+    }
+    auto press = NextMove(arrangement, mine, cancel);
+    std::lock_guard lock(planMutex);
+    plan = std::move(mine);
+    return press;
 }

@@ -6,9 +6,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <random>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -95,6 +99,78 @@ ChipArrangement Shuffled(int cols, int rows, bool level2, int gapChip, unsigned 
     return Arrangement(cols, rows, level2, gapChip, chips);
 }
 
+// The fewest level-2 moves home, by a plain IDA* of the test's own: the
+// summed king distances of the chips to their homes as the bound, and no
+// move that undoes the one before. Slow, so kept to shallow scrambles.
+class KingIda {
+public:
+    explicit KingIda(const ChipArrangement& a)
+        : cols(a.Cols), rows(a.Rows), gapChip(a.GapChip), at(a.ChipAt) {}
+
+    int Distance() {
+        int h = 0;
+        for (int p = 0; p < int(at.size()); ++p)
+            h += cost(at[std::size_t(p)], p);
+        gap = int(std::find(at.begin(), at.end(), gapChip) - at.begin());
+        for (limit = h;; limit = next) {
+            next = 1 << 30;
+            if (search(0, h, -1)) return limit;
+        }
+    }
+
+private:
+    int cost(int chip, int p) const {
+        if (chip == gapChip) return 0;
+        return std::max(std::abs((chip - 1) % cols - p % cols),
+                        std::abs((chip - 1) / cols - p / cols));
+    }
+    bool search(int g, int h, int from) {
+        if (g + h > limit) {
+            next = std::min(next, g + h);
+            return false;
+        }
+        if (h == 0) return true;
+        const int r = gap / cols, c = gap % cols;
+        for (int dr = -1; dr <= 1; ++dr)
+            for (int dc = -1; dc <= 1; ++dc) {
+                const int rr = r + dr, cc = c + dc;
+                if ((dr == 0 && dc == 0) || rr < 0 || rr >= rows || cc < 0 || cc >= cols) continue;
+                const int q = rr * cols + cc;
+                if (q == from) continue;
+                const int chip = at[std::size_t(q)];
+                const int dh = cost(chip, gap) - cost(chip, q);
+                const int was = gap;
+                std::swap(at[std::size_t(q)], at[std::size_t(was)]);
+                gap = q;
+                if (search(g + 1, h + dh, was)) return true;
+                gap = was;
+                std::swap(at[std::size_t(q)], at[std::size_t(was)]);
+            }
+        return false;
+    }
+
+    int cols, rows, gapChip;
+    std::vector<int> at;
+    int gap = 0, limit = 0, next = 0;
+};
+
+// The picture scrambled by a seeded random walk of the gap at level 2.
+ChipArrangement Scrambled(int cols, int rows, int gapChip, int steps, unsigned seed) {
+    ChipArrangement a = Arrangement(cols, rows, true, gapChip, {});
+    for (int k = 1; k <= cols * rows; ++k)
+        a.ChipAt.push_back(k);
+    std::mt19937 rng(seed);
+    int before = 0;
+    for (int i = 0; i < steps;) {
+        const int L = int(rng() % unsigned(a.Count())) + 1;
+        if (L == before || !a.CanMove(L)) continue;
+        before = a.GapLocation();
+        a.Move(L);
+        ++i;
+    }
+    return a;
+}
+
 // The moves played through the arrangement's own rules: every one legal,
 // ending in the picture. Empty when so, else what went wrong.
 QString Replay(ChipArrangement a, const std::vector<int>& moves) {
@@ -122,6 +198,10 @@ ChipBoard BoardOf(const ChipArrangement& a, QImage& picture) {
 }
 
 } // namespace
+
+// Scrambles for the 4x4 comparisons: how many, how deep.
+constexpr unsigned kScrambles = 8;
+constexpr int kScrambleSteps = 46;
 
 class TestChipSolver : public QObject {
     Q_OBJECT
@@ -261,6 +341,34 @@ private slots:
         }
     }
 
+    // With the 4x4 tables a larger grid is peeled down to a 4x4 block
+    // round the gap chip's home, which is then solved as a board of its
+    // own: the way, mapped back, must be legal and end in the picture,
+    // wherever that block lies and whatever the grid's shape.
+    void level2WithTablesEndsSolved_data() {
+        QTest::addColumn<int>("cols");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("gapChip");
+        QTest::newRow("5x5 corner") << 5 << 5 << 25;
+        QTest::newRow("5x5 centre") << 5 << 5 << 13;
+        QTest::newRow("4x6 top") << 4 << 6 << 2;
+        QTest::newRow("7x4 right") << 7 << 4 << 14;
+        QTest::newRow("10x10 inner") << 10 << 10 << 47;
+    }
+    void level2WithTablesEndsSolved() {
+        QFETCH(int, cols);
+        QFETCH(int, rows);
+        QFETCH(int, gapChip);
+        QVERIFY(prepared.Prepared(cols, rows));
+        for (unsigned seed = 1; seed <= 2; ++seed) {
+            const ChipArrangement a = Shuffled(cols, rows, true, gapChip, seed);
+            const ChipSolution s = prepared.Solve(a);
+            QVERIFY(!s.Optimal);
+            QVERIFY(s.Bound > 0 && s.Bound < int(s.Moves.size()));
+            QCOMPARE(Replay(a, s.Moves), QString());
+        }
+    }
+
     // Hints pressed one after another on the game's own board, at level 2
     // with a small search budget so that the plan is constructive and
     // searches keep trying to shorten it: the game must end within the first
@@ -329,6 +437,92 @@ private slots:
         }
         QCOMPARE(hints, needed);
         QCOMPARE(board.LastScore, needed + 1);
+    }
+
+    // Level 2 on 4x4 through the pattern databases: the length against the
+    // test's own IDA* on seeded scrambles of the picture (walks of 46 or 47
+    // gap moves; their shortest ways, 18 to 27 moves, are what its plain
+    // search still proves in milliseconds), with the gap chip's home in a
+    // corner, on an edge and inside, where the databases split the chips
+    // differently.
+    void level2FourByFourOptimal_data() {
+        QTest::addColumn<int>("gapChip");
+        QTest::newRow("corner") << 16;
+        QTest::newRow("corner first") << 1;
+        QTest::newRow("edge") << 2;
+        QTest::newRow("edge left") << 9;
+        QTest::newRow("inner") << 6;
+        QTest::newRow("inner lower") << 11;
+    }
+    void level2FourByFourOptimal() {
+        QFETCH(int, gapChip);
+        QVERIFY(prepared.Prepared(4, 4));
+        for (unsigned seed = 1; seed <= kScrambles; ++seed) {
+            // Odd and even lengths alike (a move is a transposition, so the
+            // walk's parity is the shortest way's).
+            const int steps = kScrambleSteps + int(seed % 2);
+            const ChipArrangement a = Scrambled(4, 4, gapChip, steps, seed);
+            const ChipSolution s = prepared.Solve(a);
+            const int needed = KingIda(a).Distance();
+            if (int(s.Moves.size()) != needed || !s.Optimal || s.Bound != needed ||
+                !Replay(a, s.Moves).isEmpty())
+                QFAIL(qPrintable(QStringLiteral("seed %1: %2 moves (bound %3), %4 needed; %5")
+                                     .arg(seed)
+                                     .arg(s.Moves.size())
+                                     .arg(s.Bound)
+                                     .arg(needed)
+                                     .arg(Replay(a, s.Moves))));
+        }
+    }
+
+    // Hints on 4x4 with a plan the caller keeps: pressed to the end they
+    // take the shortest way, and a second game's plan beside it changes
+    // nothing in the first.
+    void fourByFourHintsTakeTheShortestWay() {
+        const ChipArrangement start = Scrambled(4, 4, 4, kScrambleSteps, 77);
+        const ChipArrangement other = Scrambled(4, 4, 13, kScrambleSteps, 78);
+        const int needed = KingIda(start).Distance();
+        ChipPlan plan, otherPlan;
+        ChipArrangement a = start, b = other;
+        int hints = 0;
+        while (!a.Solved()) {
+            const auto press = std::as_const(prepared).NextMove(a, plan);
+            QVERIFY(press && a.CanMove(press->Location));
+            a.Move(press->Location);
+            ++hints;
+            QVERIFY(hints <= needed);
+            if (!b.Solved()) {
+                const auto elsewhere = std::as_const(prepared).NextMove(b, otherPlan);
+                QVERIFY(elsewhere && b.CanMove(elsewhere->Location));
+                b.Move(elsewhere->Location);
+            }
+        }
+        QCOMPARE(hints, needed);
+        QVERIFY(plan.Optimal);
+    }
+
+    // Preparing stopped half way keeps what it built and goes on from there.
+    void prepareStoppedAndResumed() {
+        ChipSolver solver;
+        std::atomic<bool> cancel{false};
+        std::thread stopper([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            cancel = true;
+        });
+        const bool done = solver.Prepare(4, 4, &cancel);
+        stopper.join();
+        QVERIFY2(!done, "built in under 0.2 s: the test cannot stop it half way");
+        QVERIFY(!solver.Prepared(4, 4));
+        QVERIFY(solver.Prepared(3, 5)); // nothing to build there
+        // Meanwhile 4x4 is searched without the tables, and still correct.
+        const ChipArrangement a = Scrambled(4, 4, 16, 12, 5);
+        QCOMPARE(Replay(a, solver.Solve(a).Moves), QString());
+        QVERIFY(solver.Prepare(4, 4));
+        QVERIFY(solver.Prepared(4, 4));
+        QVERIFY(!solver.Prepared(3, 3));
+        const ChipSolution s = solver.Solve(a);
+        QVERIFY(s.Optimal);
+        QCOMPARE(int(s.Moves.size()), KingIda(a).Distance());
     }
 
     void nothingToDo() {
