@@ -137,8 +137,8 @@ inline int PlayHintCase(const QByteArray& name, const std::function<bool()>& lim
     if (name == "quirlo") {
         Tfpicture w;
         fpicture = &w;
-        w.ShowForm();
-        if (!QTest::qWaitForWindowExposed(&w)) return 4;
+        // Never shown: a shown window builds the hint's tables ahead, and
+        // the hint asked here is to be the first to need them.
         FixedClock fixed(43200001u);
         w.LoadStartPicture(StartPicture::Glyph); // 3 by 3
         w.Level2->trigger();
@@ -155,7 +155,7 @@ inline int PlayHintCase(const QByteArray& name, const std::function<bool()>& lim
                                               chips += QString::number(w.Board.ChipAt(L)) + ' ';
                                           return chips;
                                       },
-                                      [&] { QTest::keyClick(&w, Qt::Key_H); }},
+                                      [&] { w.Hint1->trigger(); }},
                                      said, limit, lift);
         fpicture = nullptr;
         return result;
