@@ -48,37 +48,38 @@ ChipPress ReadMove(const ChipBoard& board, int L) {
     return {ChipPress::Move, L};
 }
 
-ChipKey ReadKey(const ChipBoard& board, QSize picture, int key, Qt::KeyboardModifiers modifiers) {
+ChipKey ReadKey(const ChipBoard& board, const ChipCursor& cursor, QSize picture, int key,
+                Qt::KeyboardModifiers modifiers) {
     // Keys on the number pad carry the keypad flag; they are the same keys.
     modifiers &= ~Qt::KeypadModifier;
     const bool press = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
     const bool arrow =
         key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
-    ChipKey result{.used = true, .cursor = board.Cursor};
+    ChipKey result{.used = true, .cursor = cursor};
     if (board.ChipSizeMode && modifiers == Qt::NoModifier) {
         // Esc is the popup menu's in every mode.
         if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            return {.used = true, .cursor = board.Cursor, .input = {PictureInput::EndChipSize}};
-        if (!arrow) return {.cursor = board.Cursor};
+            return {.used = true, .cursor = cursor, .input = {PictureInput::EndChipSize}};
+        if (!arrow) return {.cursor = cursor};
         const bool rows = key == Qt::Key_Up || key == Qt::Key_Down;
         const bool larger = key == Qt::Key_Right || key == Qt::Key_Down;
         const std::int32_t count = (rows ? board.GridRows : board.GridCols) + (larger ? -1 : 1);
         return {.used = true,
-                .cursor = board.Cursor,
+                .cursor = cursor,
                 .input = {.kind = PictureInput::ChipSize,
                           .grid = {.Rows = rows,
                                    .Count = std::clamp<std::int32_t>(count, ChipBoard::MinGrid,
                                                                      ChipBoard::MaxGrid)}}};
     }
     if (board.ChipSizeMode || modifiers != Qt::NoModifier || !(press || arrow))
-        return {.cursor = board.Cursor};
+        return {.cursor = cursor};
 
     if (!board.Playing()) {
-        if (!press) return {.cursor = board.Cursor};
+        if (!press) return {.cursor = cursor};
         if (!PlayableSize(picture)) {
             result.input = {PictureInput::TooSmall};
         } else if (board.Count() == 0) {
-            return {.cursor = board.Cursor};
+            return {.cursor = cursor};
         } else if (board.PlayState == 0) {
             result.input = Play({ChipPress::Mess});
         } else {
@@ -89,7 +90,6 @@ ChipKey ReadKey(const ChipBoard& board, QSize picture, int key, Qt::KeyboardModi
     }
 
     const int n = board.Count();
-    const ChipCursor& cursor = board.Cursor;
     if (!cursor.Shown || cursor.Location < 1 || cursor.Location > n) {
         result.cursor = {.Shown = true, .Location = board.GapLocation()};
         return result;
@@ -106,4 +106,27 @@ ChipKey ReadKey(const ChipBoard& board, QSize picture, int key, Qt::KeyboardModi
     if (key == Qt::Key_Down) row = std::min(row + 1, board.GridRows - 1);
     result.cursor.Location = row * cols + col + 1;
     return result;
+}
+
+QList<GridChange> ChipSizeDrag::Over(const ChipBoard& board, int X, int Y) {
+    QList<GridChange> changes;
+    if (DragAnchorX == 0 && DragAnchorY == 0) {
+        DragAnchorX = X;
+        DragAnchorY = Y;
+        return changes;
+    }
+    // Dragging towards the bottom right makes the chips larger, so fewer
+    // of them fit. A count the clamp holds back is still a change: the
+    // window lays the board afresh for it all the same. Rows are read with
+    // the chip height in force, which a change of columns leaves alone.
+    auto read = [](std::int32_t count, std::int32_t& anchor, int position) {
+        const std::int32_t next = position > anchor ? count - 1 : count + 1;
+        anchor = position;
+        return std::clamp<std::int32_t>(next, ChipBoard::MinGrid, ChipBoard::MaxGrid);
+    };
+    if (std::abs(X - DragAnchorX) > board.ChipWidth / 3)
+        changes.append({.Rows = false, .Count = read(board.GridCols, DragAnchorX, X)});
+    if (std::abs(Y - DragAnchorY) > board.ChipHeight / 3)
+        changes.append({.Rows = true, .Count = read(board.GridRows, DragAnchorY, Y)});
+    return changes;
 }

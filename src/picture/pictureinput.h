@@ -1,11 +1,37 @@
 #pragma once
 #include "picture/chipboard.h"
 
+#include <QList>
 #include <QSize>
 #include <QtCore/qnamespace.h>
 
 // The reading of the player's input. Each function only reads the board:
 // a move goes to ChipBoard::Apply, what only the window does stays with it.
+
+// The keyboard's cursor on the chips, during play only. It stays hidden
+// until the player uses a key in play, and goes on a mouse press, so that
+// the mouse player's view never changes. It is drawn over the picture,
+// never into its pixels: chips carry their pixels when they move.
+struct ChipCursor {
+    bool Shown = false;
+    int Location = 1;
+    friend bool operator==(const ChipCursor&, const ChipCursor&) = default;
+};
+
+// A chip-size drag as the window follows it. A drag starts without an
+// anchor; its first position becomes the anchor, and every later one is
+// read into the changes it makes, columns first, moving the anchors.
+struct ChipSizeDrag {
+    // Where the next change of the chip size is measured from; both 0: not set.
+    std::int32_t DragAnchorX = 0;
+    std::int32_t DragAnchorY = 0;
+
+    void Start() { DragAnchorX = DragAnchorY = 0; }
+    // The changes a drag to (X, Y) over the board makes; each one is made
+    // through ChipBoard::Apply (ChangeGrid), so that the window can take the
+    // old outline away before and lay the new board after it.
+    QList<GridChange> Over(const ChipBoard& board, int X, int Y);
+};
 
 // Whether a picture of this size can be played at all.
 bool PlayableSize(QSize picture);
@@ -64,4 +90,5 @@ struct ChipKey {
     ChipCursor cursor;       // the cursor after the key
     PictureInput input = {}; // what the key presses, if anything
 };
-ChipKey ReadKey(const ChipBoard& board, QSize picture, int key, Qt::KeyboardModifiers modifiers);
+ChipKey ReadKey(const ChipBoard& board, const ChipCursor& cursor, QSize picture, int key,
+                Qt::KeyboardModifiers modifiers);

@@ -4,7 +4,6 @@
 #include "picture/pictureinput.h"
 #include "picture/quirloglyph.h"
 #include "picture/upreview.h"
-#include "platform/core/backgroundtask.h"
 #include "platform/core/picturefile.h"
 #include "platform/core/pixelops.h"
 #include "platform/core/random.h"
@@ -17,6 +16,7 @@
 #include "platform/widgets/imagecontrol.h"
 #include "platform/widgets/menus.h"
 #include "platform/widgets/messages.h"
+#include "platform/widgets/moveloop.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -69,7 +69,7 @@ void DrawChipCursor(QPainter& canvas, const platform::TRect& chip) {
 class TPuzzlePicture final : public platform::TImage {
 public:
     TPuzzlePicture(Tfpicture& form, QWidget* parent)
-        : platform::TImage(parent), form_(form), board_(form.Board) {}
+        : platform::TImage(parent), form_(form), board_(form.Board), cursor_(form.Cursor) {}
 
 protected:
     void mousePressEvent(QMouseEvent* event) override {
@@ -84,7 +84,7 @@ protected:
 
     void paintEvent(QPaintEvent* event) override {
         platform::TImage::paintEvent(event);
-        const ChipCursor& cursor = board_.Cursor;
+        const ChipCursor& cursor = cursor_;
         if (!cursor.Shown || !board_.Playing() || cursor.Location < 1 ||
             cursor.Location > board_.Count())
             return;
@@ -95,6 +95,7 @@ protected:
 private:
     Tfpicture& form_;
     const ChipBoard& board_;
+    const ChipCursor& cursor_;
 };
 
 } // namespace
@@ -174,16 +175,40 @@ Tfpicture::Tfpicture(QWidget* parent) : platform::TForm(parent) {
     N2 = popup.Action("N2");
     FullView1 = popup.Action("FullView1");
 
-    const MoveKeys keys =
-        AddMoveKeys([this] { Undo1Click(); }, [this] { Redo1Click(); }, [this] { Hint1Click(); });
-    Undo1 = keys.Undo;
-    Redo1 = keys.Redo;
-    Hint1 = keys.Hint;
+    // Taking back and making again restore positions of the game in play;
+    // the loop keeps only those (every start of a game forgets the last).
+    loop_ = new platform::MoveLoop<PicturePosition>(
+        this, {.Current = [this] { return position(); },
+               .Restore = [this](const PicturePosition& to,
+                                 const QString& cause) { restore(to, cause); }});
+    Undo1 = loop_->UndoAction();
+    Redo1 = loop_->RedoAction();
+    Hint1 = loop_->HintAction();
+    connect(Hint1, &QAction::triggered, this, [this] { Hint1Click(); });
+    loop_->SetKeys(
+        QStringLiteral("Quirlo keys"),
+        {{QStringLiteral("Space or Enter"),
+          QStringLiteral("messes the chips up, then takes one out; in play, moves the chip under "
+                         "the cursor into the gap")},
+         {QStringLiteral("Arrow keys"),
+          QStringLiteral("choose a chip; in the chip-size mode, change the chip size")},
+         {QStringLiteral("Esc"), QStringLiteral("the menu")}},
+        QStringLiteral("makes the next move of a shortest way home"));
+    // The exact level-2 tables for 3x3, built on the first show at the
+    // lowest priority, so that the first hint there does not wait for them.
+    solver_ = std::make_shared<ChipSolver>();
+    loop_->SetPreparation(
+        [solver = solver_](const std::atomic<bool>& stop) { solver->Prepare(&stop); },
+        [solver = solver_] { return solver->Prepared(); });
 
     SetClientSize(306, 210);
 }
 
-Tfpicture::~Tfpicture() = default;
+Tfpicture::~Tfpicture() {
+    // Its worker and preparation are stopped and waited for while the
+    // board they answer to is still there.
+    delete loop_;
+}
 
 QFileDialog* Tfpicture::Op1() {
     if (op1_) return op1_;
@@ -222,11 +247,13 @@ QFileDialog* Tfpicture::Op1() {
 // ---- Picture sources ----
 
 void Tfpicture::freePicture() {
-    cancelHint();
+    // Nothing of a game on this picture is taken back once it goes.
+    loop_->Forget();
     // A drag on the picture ends with it.
     if (sizing_) messEndDrag();
-    Board.ChipBuffer = QImage();
-    Board.ChipSizeMode = false;
+    canvas_.Clear();
+    Board.Apply({.kind = ChipPress::SetChipSizeMode, .On = false}, platform::Random);
+    updateMoveKeys();
     if (!PuzzleImage) return;
     // Deleted later: a modal message box may still have its press on the stack.
     PuzzleImage->disconnect(this);
@@ -263,18 +290,14 @@ void Tfpicture::LoadStartPicture(StartPicture what) {
     CreatePuzzleImage();
     if (what == StartPicture::Circles) {
         MakeCircles();
-        Board.GridCols = 4;
-        Board.GridRows = 4;
-    } else {
-        const QImage& glyph = QuirloGlyph();
-        QImage picture(glyph.width() * 4, glyph.height() * 4, QImage::Format_RGB32);
-        platform::StretchDraw(picture, platform::Rect(0, 0, picture.width(), picture.height()),
-                              glyph);
-        PuzzleImage->SetPicture(picture);
-        Board.GridCols = 3;
-        Board.GridRows = 3;
+        setUp({.kind = ChipPress::Setup, .Cols = 4, .Rows = 4});
+        return;
     }
-    SetupBoard();
+    const QImage& glyph = QuirloGlyph();
+    QImage picture(glyph.width() * 4, glyph.height() * 4, QImage::Format_RGB32);
+    platform::StretchDraw(picture, platform::Rect(0, 0, picture.width(), picture.height()), glyph);
+    PuzzleImage->SetPicture(picture);
+    setUp({.kind = ChipPress::Setup, .Cols = 3, .Rows = 3});
 }
 
 void Tfpicture::MakeCircles() {
@@ -376,7 +399,7 @@ void Tfpicture::Paste1Click() {
 void Tfpicture::installPicture(const QImage& picture) {
     if (!PuzzleImage) CreatePuzzleImage();
     // A new picture ends the chip-size mode: its outline was in the old pixels.
-    Board.ChipSizeMode = false;
+    play({.kind = ChipPress::SetChipSizeMode, .On = false});
     PuzzleImage->SetPicture(picture);
     ClampToScreen();
     SetupBoard();
@@ -394,8 +417,13 @@ void Tfpicture::FormClose() {
 // ---- Board and play ----
 
 void Tfpicture::SetupBoard() {
+    setUp({.kind = ChipPress::Setup});
+}
+
+// The set-up of a picture or of a new chip size: the window first, then
+// the board laid over the picture as it stands.
+void Tfpicture::setUp(ChipPress press) {
     if (!PuzzleImage) return;
-    cancelHint();
     // Giving the window its border back hides and shows it again, which
     // would take the pointer from a chip-size drag: that waits for the drag's end.
     if (sizing_)
@@ -408,9 +436,8 @@ void Tfpicture::SetupBoard() {
         picture = platform::ToWorkFormat(picture);
     // A larger picture grows the window; it stays on the screen (TForm).
     SetClientSize(picture.width(), picture.height());
-    Board.SetupBoard(picture);
-    setWindowTitle("Quirlo");
-    scorep->setText(QString());
+    press.Picture = picture.isNull() ? QSize(0, 0) : picture.size();
+    play(press);
     if (Showgrid->isChecked() && !Board.ChipSizeMode) DrawGrid();
     PuzzleImage->Changed();
     tellCursor();
@@ -428,22 +455,16 @@ void Tfpicture::resetWindow() {
 
 void Tfpicture::NewGameClick() {
     if (!PuzzleImage || Board.PlayState == 0) return;
-    cancelHint();
-    // The chip-size outline reaches into the neighbouring chips: take it
-    // away while the chips move, and draw it again on the whole picture.
-    const bool outline = Board.ChipSizeMode;
-    if (outline) drawFirstChipOutline();
-    Board.PutBack(PuzzleImage->Picture());
-    if (outline) drawFirstChipOutline();
-    setWindowTitle("Quirlo");
-    scorep->setText(QString());
-    Options->setEnabled(!Board.OptionsLocked());
-    PuzzleImage->Changed();
-    tellCursor();
+    play({ChipPress::NewGame});
 }
 
-void Tfpicture::showScore(int score) {
-    const QString s = QString::number(score);
+void Tfpicture::showCaption() {
+    if (!Caption.ScoreShown) {
+        setWindowTitle("Quirlo");
+        scorep->setText(QString());
+        return;
+    }
+    const QString s = QString::number(Caption.LastScore);
     setWindowTitle(ClientWidth() > 180 ? "Score: " + s : s);
     scorep->setText("Score: " + s);
 }
@@ -452,7 +473,7 @@ void Tfpicture::messMouseDown(Qt::MouseButton Button, int X, int Y) {
     // Other buttons pressed during a chip-size drag belong to the drag.
     if (!PuzzleImage || sizing_) return;
     // The player took the mouse: show the picture as a mouse player sees it.
-    if (Board.Cursor.Shown) moveCursor({.Shown = false, .Location = Board.Cursor.Location});
+    if (Cursor.Shown) moveCursor({.Shown = false, .Location = Cursor.Location});
     const PictureInput input = ReadPress(Board, PuzzleImage->Picture().size(), Button, X, Y);
     if (input.kind == PictureInput::ChipSizeDrag) {
         messStartDrag();
@@ -503,51 +524,103 @@ void Tfpicture::perform(const PictureInput& input) {
 void Tfpicture::play(const ChipPress& press, const QString& cause) {
     // Only the mess draws from the generator, seeded afresh for each game.
     if (press.kind == ChipPress::Mess) platform::Randomize();
-    const int gapBefore = Board.Playing() ? Board.GapLocation() : 0;
-    const ChipChange change = Board.Apply(PuzzleImage->Picture(), press, platform::Random);
-    if (change.Result == PressResult::Ignored) return;
-    // A hint under way was meant for the board as it was.
-    cancelHint();
-    if (change.NoScore) {
-        setWindowTitle("Quirlo");
-        scorep->setText(QString());
-    } else if (change.ScoreChanged) {
-        showScore(change.Score);
-    }
-    if (change.Whole)
-        PuzzleImage->Changed();
+    const PicturePosition before = position();
+    const ChipBoard was = Board;
+    const ChipChange change = Board.Apply(press, platform::Random);
+    const PressResult result = change.Result;
+    if (result == PressResult::Ignored) return;
+    // A hint under way was meant for the board as it was. Only a move
+    // within a game can be taken back: the game's start begins afresh, and
+    // a finished game stays finished.
+    if (result == PressResult::Moved)
+        loop_->Made(before);
+    else if (result == PressResult::Settings)
+        loop_->PositionChanged();
     else
-        for (int location : change.Chips)
-            repaintChip(location);
+        loop_->Forget();
+    if (change.ScoreChanged) Caption = {.LastScore = change.Score, .ScoreShown = true};
+    if (result == PressResult::PutBack || result == PressResult::SetUp) Caption.ScoreShown = false;
+    if (change.ScoreChanged || result == PressResult::PutBack || result == PressResult::SetUp)
+        showCaption();
+    // Without a gap the cursor has nothing to be on.
+    if (result == PressResult::SetUp) Cursor = {};
+    if (result == PressResult::Solved || result == PressResult::PutBack) Cursor.Shown = false;
+    switch (result) {
+    case PressResult::Messed:
+    case PressResult::GapOpened:
+    case PressResult::Moved:
+    case PressResult::Solved:
+        showChange(was, result == PressResult::Messed);
+        break;
+    case PressResult::PutBack: {
+        // The chip-size outline reaches into the neighbouring chips: take it
+        // away while the chips move, and draw it again on the whole picture.
+        const bool outline = Board.ChipSizeMode;
+        if (outline) drawFirstChipOutline();
+        showChange(was, true);
+        if (outline) drawFirstChipOutline();
+        break;
+    }
+    case PressResult::Settings:
+        updateMoveKeys();
+        break;
+    case PressResult::SetUp:
+    case PressResult::Ignored:
+        break;
+    }
     tellCursor();
-    tellPlay(change.Result, gapBefore, cause);
-    if (change.Result == PressResult::Solved)
+    tellPlay(result, was.Playing() ? was.GapLocation() : 0, cause);
+    if (result == PressResult::Solved)
         platform::ShowMessage("Game over - Score: " + QString::number(change.Score), this);
     Options->setEnabled(!Board.OptionsLocked());
 }
 
-void Tfpicture::Undo1Click() {
-    if (!PuzzleImage || sizing_) return;
-    play({ChipPress::Undo}, QStringLiteral("Undo: "));
+PicturePosition Tfpicture::position() const {
+    return {.Play = Board.Play(), .Caption = Caption};
 }
 
-void Tfpicture::Redo1Click() {
-    if (!PuzzleImage || sizing_) return;
-    play({ChipPress::Redo}, QStringLiteral("Redo: "));
+// Only positions of the game in play are kept, so this is a move of it
+// taken back or made again: the chips between the gap before and after.
+void Tfpicture::restore(const PicturePosition& to, const QString& cause) {
+    if (!PuzzleImage) return;
+    const ChipBoard was = Board;
+    if (!Board.Resume(to.Play)) return;
+    Caption = to.Caption;
+    showChange(was, false);
+    showCaption();
+    tellCursor();
+    tellPlay(PressResult::Moved, was.Playing() ? was.GapLocation() : 0, cause);
+    Options->setEnabled(!Board.OptionsLocked());
+}
+
+void Tfpicture::showChange(const ChipBoard& before, bool whole) {
+    if (!PuzzleImage) return;
+    const QList<int> changed = canvas_.Show(PuzzleImage->Picture(), before, Board);
+    if (whole) {
+        PuzzleImage->Changed();
+        return;
+    }
+    for (int location : changed)
+        repaintChip(location);
+}
+
+// Moves are not taken back in the chip-size mode, whose outline lies in
+// the pixels the chips would carry, nor while a chip-size drag is under way.
+void Tfpicture::updateMoveKeys() {
+    const bool on = !Board.ChipSizeMode && !sizing_;
+    Undo1->setEnabled(on);
+    Redo1->setEnabled(on);
 }
 
 void Tfpicture::Hint1Click() {
     if (!PuzzleImage || sizing_ || !HintWanted(Board)) return;
     // Pressed again before the answer: the move asked for is on its way.
     if (HintPending()) return;
-    if (!solver_) solver_ = std::make_unique<ChipSolver>();
-    if (!hints_) hints_ = std::make_unique<platform::BackgroundTask>();
     const ChipArrangement asked = ChipArrangement::FromBoard(Board);
-    ChipSolver* solver = solver_.get();
-    hints_->Start<std::optional<ChipPress>>(
-        [solver, asked](const std::atomic<bool>& cancel) -> std::optional<ChipPress> {
-            // The exact tables serve 3x3 at level 2 alone; they are built the
-            // first time such a hint is asked, and kept.
+    loop_->Hint<std::optional<ChipPress>>(
+        [solver = solver_, asked](const std::atomic<bool>& cancel) -> std::optional<ChipPress> {
+            // The exact tables serve 3x3 at level 2 alone. Prepared ahead
+            // when the window was shown; if that was stopped, here.
             if (asked.Level2 && asked.Cols == 3 && asked.Rows == 3 && !solver->Prepare(&cancel))
                 return std::nullopt;
             return solver->NextMove(asked, &cancel);
@@ -557,18 +630,15 @@ void Tfpicture::Hint1Click() {
             // Made as a press on that chip would be, by the same rules.
             if (ReadMove(Board, press->Location) != *press) return;
             play(*press, QStringLiteral("Hint: "));
-        },
-        [this](platform::TaskFailure failure) {
-            platform::ShowMessage(platform::HintFailureText(failure), this);
         });
 }
 
 bool Tfpicture::HintPending() const {
-    return hints_ && hints_->Busy();
+    return loop_->HintPending();
 }
 
 void Tfpicture::cancelHint() {
-    if (hints_) hints_->Cancel();
+    loop_->CancelHint();
 }
 
 void Tfpicture::repaintChip(int location) {
@@ -577,9 +647,9 @@ void Tfpicture::repaintChip(int location) {
 }
 
 void Tfpicture::moveCursor(const ChipCursor& cursor) {
-    const ChipCursor before = Board.Cursor;
+    const ChipCursor before = Cursor;
     if (cursor == before) return;
-    Board.Cursor = cursor;
+    Cursor = cursor;
     // The cursor is drawn over the picture: repainting the chips it leaves
     // and enters takes it away and draws it, with nothing left behind.
     if (before.Shown) repaintChip(before.Location);
@@ -595,10 +665,11 @@ void Tfpicture::tellCursor() {
     if (!PuzzleImage) return;
     QString name = QStringLiteral("Puzzle board");
     if (Board.Playing()) {
-        const int L = Board.Cursor.Shown ? Board.Cursor.Location : Board.GapLocation();
-        const QString what = L == Board.GapLocation()
+        const int L = Cursor.Shown ? Cursor.Location : Board.GapLocation();
+        const int chip = Board.ChipAt(L);
+        const QString what = L == Board.GapLocation() || chip == 0
                                  ? QStringLiteral("Gap")
-                                 : QStringLiteral("Chip %1").arg(Board.ChipAt(L));
+                                 : QStringLiteral("Chip %1").arg(chip);
         name = what + QStringLiteral(", ") + cellText(L);
     }
     if (PuzzleImage->accessibleName() != name) PuzzleImage->setAccessibleName(name);
@@ -624,17 +695,19 @@ void Tfpicture::tellPlay(PressResult result, int gapBefore, const QString& cause
     case PressResult::GapOpened:
         spoken_->Say(QStringLiteral("Gap, ") + cellText(Board.GapLocation()));
         return;
-    case PressResult::Moved:
-    case PressResult::Undone:
-    case PressResult::Redone: {
-        QString moved =
-            QStringLiteral("chip %1 to %2").arg(Board.ChipAt(gapBefore)).arg(cellText(gapBefore));
+    case PressResult::Moved: {
+        const int chip = Board.ChipAt(gapBefore);
+        if (chip == 0) return;
+        QString moved = QStringLiteral("chip %1 to %2").arg(chip).arg(cellText(gapBefore));
         if (cause.isEmpty()) moved[0] = moved[0].toUpper();
         spoken_->Say(cause + moved);
         return;
     }
     case PressResult::Ignored:
     case PressResult::Solved:
+    case PressResult::PutBack:
+    case PressResult::SetUp:
+    case PressResult::Settings:
         return;
     }
 }
@@ -659,7 +732,7 @@ void Tfpicture::keyPressEvent(QKeyEvent* event) {
     }
     if (PuzzleImage) {
         const ChipKey read =
-            ReadKey(Board, PuzzleImage->Picture().size(), event->key(), event->modifiers());
+            ReadKey(Board, Cursor, PuzzleImage->Picture().size(), event->key(), event->modifiers());
         if (read.used) {
             moveCursor(read.cursor);
             perform(read.input);
@@ -680,13 +753,13 @@ void Tfpicture::keyPressEvent(QKeyEvent* event) {
 void Tfpicture::Level1Click() {
     cancelHint();
     if (Level1->isChecked()) Level2->setChecked(false);
-    Board.Level2 = Level2->isChecked();
+    play({.kind = ChipPress::SetLevel, .On = Level2->isChecked()});
 }
 
 void Tfpicture::Level2Click() {
     cancelHint();
     if (Level2->isChecked()) Level1->setChecked(false);
-    Board.Level2 = Level2->isChecked();
+    play({.kind = ChipPress::SetLevel, .On = Level2->isChecked()});
 }
 
 void Tfpicture::return1Click() {
@@ -717,15 +790,8 @@ void Tfpicture::Op1Close() {
 // ---- Grid, chip size and full view ----
 
 void Tfpicture::DrawGrid() {
-    if (!PuzzleImage || Board.ChipWidth <= 0 || Board.ChipHeight <= 0) return;
-    QImage& picture = PuzzleImage->Picture();
-    for (int r = 0; r < Board.GridRows; ++r)
-        for (int c = 0; c < Board.GridCols; ++c) {
-            const int x = c * Board.ChipWidth;
-            const int y = r * Board.ChipHeight;
-            platform::InvertOutline(picture, x, y, x + Board.ChipWidth - 1,
-                                    y + Board.ChipHeight - 1);
-        }
+    if (!PuzzleImage) return;
+    ChipCanvas::DrawGrid(PuzzleImage->Picture(), Board);
     PuzzleImage->Changed();
 }
 
@@ -740,7 +806,7 @@ void Tfpicture::ShowgridClick() {
 // the right and below than its grid outline. Drawing it again erases it.
 void Tfpicture::drawFirstChipOutline() {
     if (!PuzzleImage) return;
-    platform::InvertOutline(PuzzleImage->Picture(), 0, 0, Board.ChipWidth, Board.ChipHeight);
+    ChipCanvas::DrawFirstChipOutline(PuzzleImage->Picture(), Board);
     PuzzleImage->Changed();
 }
 
@@ -757,31 +823,32 @@ void Tfpicture::ChangeGrid1Click() {
     drawFirstChipOutline();
     platform::ShowMessage(hint, this);
     // The message box runs its own event loop; the picture may be gone after it.
-    if (PuzzleImage) Board.ChipSizeMode = true;
+    if (PuzzleImage) play({.kind = ChipPress::SetChipSizeMode, .On = true});
 }
 
 void Tfpicture::messStartDrag() {
     sizing_ = true;
-    Board.StartChipSizeDrag();
+    updateMoveKeys();
+    drag_.Start();
     PuzzleImage->setCursor(Qt::DragMoveCursor);
 }
 
 void Tfpicture::messDragOver(int X, int Y) {
     if (!PuzzleImage) return;
-    for (const GridChange& change : Board.ChipSizeDragOver(X, Y))
+    for (const GridChange& change : drag_.Over(Board, X, Y))
         changeChipSize(change);
 }
 
 void Tfpicture::changeChipSize(const GridChange& change) {
     drawFirstChipOutline(); // at the chip size still in force: this erases it
-    Board.ChangeGrid(change);
-    SetupBoard();
+    setUp({.kind = ChipPress::ChangeGrid, .Grid = change});
     drawFirstChipOutline();
 }
 
 // However the drag ends, the chip-size mode ends with it.
 void Tfpicture::messEndDrag() {
     sizing_ = false;
+    updateMoveKeys();
     if (PuzzleImage) PuzzleImage->unsetCursor();
     leaveChipSizeMode();
 }
@@ -790,7 +857,7 @@ void Tfpicture::leaveChipSizeMode() {
     if (!PuzzleImage || !Board.ChipSizeMode) return;
     drawFirstChipOutline();
     if (Showgrid->isChecked()) DrawGrid();
-    Board.ChipSizeMode = false;
+    play({.kind = ChipPress::SetChipSizeMode, .On = false});
     if (resetPending_) resetWindow();
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 #include "picture/chipboard.h"
+#include "picture/chipcanvas.h"
 #include "picture/circles.h"
 #include "picture/pictureinput.h"
 #include "platform/widgets/form.h"
 
 #include <QString>
+#include <cstdint>
 #include <memory>
 
 class ChipSolver;
@@ -15,12 +17,29 @@ class QMenuBar;
 class Tfpreview;
 namespace platform {
 class Announcer;
-class BackgroundTask;
 class TImage;
+template <class Position> class MoveLoop;
 } // namespace platform
 
 // The two pictures Quirlo starts on from the launcher.
 enum class StartPicture { Glyph, Circles };
+
+// What the caption shows: the score after the last move, which outlives
+// the game, or the picture's name (after the set-up and New Game, until
+// the first move).
+struct ChipCaption {
+    std::int32_t LastScore = 0;
+    bool ScoreShown = false;
+    friend bool operator==(const ChipCaption&, const ChipCaption&) = default;
+};
+
+// A position of a game as the move loop keeps it: where the chips are,
+// and what the caption showed there.
+struct PicturePosition {
+    ChipPlay Play;
+    ChipCaption Caption;
+    friend bool operator==(const PicturePosition&, const PicturePosition&) = default;
+};
 
 // Quirlo, the picture puzzle: shows its Board in the picture and passes the
 // player's presses, keys and menu choices to it.
@@ -30,11 +49,19 @@ public:
     explicit Tfpicture(QWidget* parent = nullptr);
     ~Tfpicture() override;
 
-    // The game, its settings, the chip-size drag and the keyboard's cursor.
+    // The game and its settings, which only Board.Apply changes.
     ChipBoard Board;
+    // What the window shows beside the picture: the caption's score and
+    // the keyboard's cursor.
+    ChipCaption Caption;
+    ChipCursor Cursor;
     // The control that holds and shows the picture; made by
     // CreatePuzzleImage, freed when the window closes.
     platform::TImage* PuzzleImage = nullptr;
+
+    // What draws the board's changes into the picture, with the gap chip's
+    // image it keeps aside during play.
+    const ChipCanvas& Canvas() const { return canvas_; }
 
     // The preview the open dialog shows beside it, if any.
     void SetPreview(Tfpreview* preview) { preview_ = preview; }
@@ -51,7 +78,7 @@ public:
     QAction* ChangeGrid1;
     QAction* Fullview;
 
-    // Keys of their own, on the window and in no menu: Ctrl+Z takes the
+    // The move loop's keys, on the window and in no menu: Ctrl+Z takes the
     // last move back, Ctrl+Shift+Z and Ctrl+Y make it again, H makes the
     // next move of a shortest way home.
     QAction* Undo1;
@@ -84,10 +111,8 @@ public:
     void return1Click();
     void Level1Click();
     void Level2Click();
-    void Undo1Click();
-    void Redo1Click();
-    // The search runs on a worker; its move is made when it comes back, as
-    // the player's own, unless the board has changed meanwhile.
+    // The search runs on the move loop's worker; its move is made when it
+    // comes back, as the player's own, unless the board has changed meanwhile.
     void Hint1Click();
     // A hint is being looked for.
     bool HintPending() const;
@@ -138,10 +163,13 @@ private:
     // A chip-size drag is under way; the window's own reset waits for its end.
     bool sizing_ = false;
     bool resetPending_ = false;
-    // Made with the first hint. The task is declared after the solver, so
-    // that it is gone (its work stopped and waited for) before the solver.
-    std::unique_ptr<ChipSolver> solver_;
-    std::unique_ptr<platform::BackgroundTask> hints_;
+    ChipSizeDrag drag_;
+    // Draws each change of the board into the picture.
+    ChipCanvas canvas_;
+    // Shared with the loop's worker and its preparation, which may still
+    // hold it while the window goes.
+    std::shared_ptr<ChipSolver> solver_;
+    platform::MoveLoop<PicturePosition>* loop_ = nullptr;
     // Tells a screen reader of each step and move on the picture; it goes
     // with the picture control.
     platform::Announcer* spoken_ = nullptr;
@@ -151,12 +179,19 @@ private:
     void resetWindow();
     void cancelHint();
     void perform(const PictureInput& input);
-    // cause: what a screen reader hears first ("Undo: "), empty for a move
-    // of the player's.
+    // Every change of the board goes through here: the board applies it,
+    // the canvas draws it, the loop records it. cause: what a screen reader
+    // hears first ("Hint: "), empty for a move of the player's.
     void play(const ChipPress& press, const QString& cause = QString());
+    // The move loop's: puts the game back at a position of this game.
+    void restore(const PicturePosition& position, const QString& cause);
+    PicturePosition position() const;
+    void setUp(ChipPress press);
+    void showChange(const ChipBoard& before, bool whole);
+    void updateMoveKeys();
     void tellPlay(PressResult result, int gapBefore, const QString& cause);
     QString cellText(int location) const;
-    void showScore(int score);
+    void showCaption();
     void repaintChip(int location);
     void moveCursor(const ChipCursor& cursor);
     void tellCursor();

@@ -1,6 +1,8 @@
 #include "chipsupport.h"
 #include "picture/chipboard.h"
+#include "picture/chipcanvas.h"
 #include "picture/pictureinput.h"
+#include "platform/core/history.h"
 #include "scripteddraws.h"
 
 #include <QtTest>
@@ -24,36 +26,65 @@ QImage Chip(const QImage& picture, const TRect& r) {
     return picture.copy(r.Left, r.Top, r.Width(), r.Height());
 }
 
+// The board with its picture, as the window keeps them: the board applies
+// each move, the canvas draws what changed.
+struct Game {
+    ChipBoard board;
+    ChipCanvas canvas;
+    QImage picture;
+
+    ChipChange Apply(const ChipPress& press, const RandomSource& random = platform::Random) {
+        const ChipBoard before = board;
+        const ChipChange change = board.Apply(press, random);
+        // The set-up lays the grid over the picture as it stands.
+        if (change.Result != PressResult::SetUp && change.Result != PressResult::Settings)
+            canvas.Show(picture, before, board);
+        return change;
+    }
+    // Takes every chip to its Target, as the mess does.
+    void Arrange() {
+        const ChipBoard before = board;
+        board.ApplyArrangement();
+        canvas.Show(picture, before, board);
+    }
+    // Puts the game at a position it had, as the window's move loop does.
+    void Resume(const ChipPlay& play) {
+        const ChipBoard before = board;
+        QVERIFY(board.Resume(play));
+        canvas.Show(picture, before, board);
+    }
+};
+
 // A left press at (x, y), read and made as the window makes it; a mess
 // draws from the process-wide generator as it stands.
-PressResult Press(ChipBoard& board, QImage& picture, int x, int y, bool level2 = false) {
-    board.Level2 = level2;
-    const PictureInput input = ReadPress(board, picture.size(), Qt::LeftButton, x, y);
-    return board.Apply(picture, input.press, platform::Random).Result;
+PressResult Press(Game& g, int x, int y, bool level2 = false) {
+    g.board.Level2 = level2;
+    const PictureInput input = ReadPress(g.board, g.picture.size(), Qt::LeftButton, x, y);
+    return g.Apply(input.press).Result;
 }
-PressResult PressLocation(ChipBoard& board, QImage& picture, int L, bool level2 = false) {
-    const QPoint p = Centre(board, L);
-    return Press(board, picture, p.x(), p.y(), level2);
+PressResult PressLocation(Game& g, int L, bool level2 = false) {
+    const QPoint p = Centre(g.board, L);
+    return Press(g, p.x(), p.y(), level2);
 }
 
-// A board laid over a picture with every chip at home.
-ChipBoard Board(const QImage& picture, int cols, int rows) {
-    ChipBoard board;
-    board.GridCols = cols;
-    board.GridRows = rows;
-    board.SetupBoard(picture);
-    return board;
+// A board laid over the picture with every chip at home.
+Game Board(const QImage& picture, int cols, int rows) {
+    Game g;
+    g.picture = picture;
+    g.board.GridCols = cols;
+    g.board.GridRows = rows;
+    g.board.SetupBoard(picture.size());
+    return g;
 }
 
 // Puts the board in play with every chip at home and the gap at gapChip.
-void OpenGapAtHome(ChipBoard& board, QImage& picture, int gapChip) {
-    const int n = board.Count();
+void OpenGapAtHome(Game& g, int gapChip) {
+    const int n = g.board.Count();
     for (int k = 1; k <= n; ++k)
-        board.Chips[k].Target = k;
-    board.GapChip = gapChip;
-    board.PlayState = 1;
-    QCOMPARE(board.Apply(picture, {ChipPress::OpenGap}, platform::Random).Result,
-             PressResult::GapOpened);
+        g.board.Chips[k].Target = k;
+    g.board.GapChip = gapChip;
+    g.board.PlayState = 1;
+    QCOMPARE(g.Apply({ChipPress::OpenGap}).Result, PressResult::GapOpened);
 }
 
 } // namespace
@@ -81,13 +112,10 @@ private slots:
     void tinyOrUnsetBoardNeverIndexesOutside();
     void chipSizeDrag_data();
     void chipSizeDrag();
-    void undoAndRedo_data();
-    void undoAndRedo();
-    void undoToTheStartBringsBackTheCaption();
-    void undoAndRedoOutsidePlayDoNothing_data();
-    void undoAndRedoOutsidePlayDoNothing();
-    void everyStartBeginsANewHistory_data();
-    void everyStartBeginsANewHistory();
+    void positionsAreDrawnAsTheMovesDrewThem_data();
+    void positionsAreDrawnAsTheMovesDrewThem();
+    void resumeRefusesWhatDoesNotFit_data();
+    void resumeRefusesWhatDoesNotFit();
 };
 
 void TestChipBoard::chipRects_data() {
@@ -117,42 +145,46 @@ void TestChipBoard::chipRects() {
     QFETCH(TRect, rect);
     QFETCH(QSize, chip);
     ChipBoard board;
-    board.GridCols = cols;
-    board.GridRows = rows;
     board.PlayState = 5;
-    board.Cursor = {.Shown = true, .Location = 7};
-    const QImage image = NoisePicture(picture.width(), picture.height());
-    board.SetupBoard(image);
+    board.Chips[1].Location = 2;
+    // The set-up is a move like any other: with the counts it sets.
+    QCOMPARE(board
+                 .Apply({.kind = ChipPress::Setup, .Cols = cols, .Rows = rows, .Picture = picture},
+                        platform::Random)
+                 .Result,
+             PressResult::SetUp);
+    QCOMPARE(board.GridCols, cols);
+    QCOMPARE(board.GridRows, rows);
     QCOMPARE(board.ChipWidth, chip.width());
     QCOMPARE(board.ChipHeight, chip.height());
     QCOMPARE(board.ChipRects[location], rect);
     QCOMPARE(board.ChipRects[1], Rect(0, 0, chip.width(), chip.height()));
-    QCOMPARE(board.ChipBuffer.size(), chip);
     QCOMPARE(board.PlayState, 0);
-    QVERIFY(!board.Cursor.Shown);
     QVERIFY(board.IsSolved());
 }
 
 void TestChipBoard::identityArrangementChangesNothing() {
     QImage picture = NoisePicture(203, 101);
     const QImage before = picture;
-    ChipBoard board = Board(picture, 4, 4);
+    Game g = Board(picture, 4, 4);
     for (int k = 1; k <= 16; ++k)
-        board.Chips[k].Target = k;
-    board.ApplyArrangement(picture);
-    QCOMPARE(picture, before);
+        g.board.Chips[k].Target = k;
+    g.Arrange();
+    QCOMPARE(g.picture, before);
 }
 
 // Targets 2, 1, 3, 4, ... swap the images of locations 1 and 2 and nothing else.
 void TestChipBoard::swapOfTwoLocations() {
     QImage picture = NoisePicture(120, 84);
     const QImage before = picture;
-    ChipBoard board = Board(picture, 3, 3);
+    Game g = Board(picture, 3, 3);
+    ChipBoard& board = g.board;
     for (int k = 1; k <= 9; ++k)
         board.Chips[k].Target = k;
     board.Chips[1].Target = 2;
     board.Chips[2].Target = 1;
-    board.ApplyArrangement(picture);
+    g.Arrange();
+    picture = g.picture;
 
     QCOMPARE(Chip(picture, Rect(0, 0, 40, 28)), Chip(before, Rect(40, 0, 80, 28)));
     QCOMPARE(Chip(picture, Rect(40, 0, 80, 28)), Chip(before, Rect(0, 0, 40, 28)));
@@ -165,12 +197,15 @@ void TestChipBoard::swapOfTwoLocations() {
     for (int k = 3; k <= 9; ++k)
         QCOMPARE(board.Chips[k].Location, k);
     QVERIFY(!board.IsSolved());
+    // Where no chip lies, there is none.
+    QCOMPARE(board.ChipAt(0), 0);
+    QCOMPARE(board.ChipAt(10), 0);
 }
 
 // Every draw is the board's to ask for: a target already taken is drawn
 // again, the gap chip is one more draw, and nothing else is drawn.
 void TestChipBoard::randomArrangementDrawsAgainForTakenTargets() {
-    ChipBoard board = Board(NoisePicture(120, 84), 3, 3);
+    ChipBoard board = Board(NoisePicture(120, 84), 3, 3).board;
     // Chip 2 draws 3 (taken by chip 1), chip 3 draws 1 (taken by chip 2)
     // and chip 6 draws 3 again before each gets a free one.
     ScriptedDraws random({2, 2, 0, 0, 1, 8, 7, 2, 6, 5, 4, 3, 4});
@@ -212,7 +247,7 @@ void TestChipBoard::randomArrangementFromTheGenerator() {
     QFETCH(quint32, seed);
     QFETCH(QList<int>, targets);
     QFETCH(int, gap);
-    ChipBoard board = Board(NoisePicture(cols * 20, rows * 20), cols, rows);
+    ChipBoard board = Board(NoisePicture(cols * 20, rows * 20), cols, rows).board;
     platform::RandSeed = seed;
     board.RandomArrangement(platform::Random);
     for (int k = 1; k <= cols * rows; ++k)
@@ -223,7 +258,8 @@ void TestChipBoard::randomArrangementFromTheGenerator() {
 void TestChipBoard::appliedArrangementPutsEachChipAtItsTarget() {
     QImage picture = NoisePicture(400, 300);
     const QImage before = picture;
-    ChipBoard board = Board(picture, 10, 10);
+    Game g = Board(picture, 10, 10);
+    ChipBoard& board = g.board;
     platform::RandSeed = 5550123u;
     board.RandomArrangement(platform::Random);
     // 100 distinct targets from 1 to 100, and a gap chip among them.
@@ -234,12 +270,12 @@ void TestChipBoard::appliedArrangementPutsEachChipAtItsTarget() {
         seen[t] = true;
     }
     QVERIFY(board.GapChip >= 1 && board.GapChip <= 100);
-    board.ApplyArrangement(picture);
+    g.Arrange();
     for (int k = 1; k <= 100; ++k) {
         const int t = board.Chips[k].Target;
         QCOMPARE(board.Chips[k].Location, t);
         QCOMPARE(board.ChipAt(t), k);
-        QCOMPARE(Chip(picture, board.ChipRects[t]), Chip(before, board.ChipRects[k]));
+        QCOMPARE(Chip(g.picture, board.ChipRects[t]), Chip(before, board.ChipRects[k]));
     }
 }
 
@@ -248,66 +284,70 @@ void TestChipBoard::appliedArrangementPutsEachChipAtItsTarget() {
 void TestChipBoard::stripsBesideTheGridNeverMove() {
     QImage picture = NoisePicture(641, 203);
     const QImage before = picture;
-    ChipBoard board = Board(picture, 3, 3);
-    QCOMPARE(board.ChipWidth, 213);
-    QCOMPARE(board.ChipHeight, 67);
+    Game g = Board(picture, 3, 3);
+    QCOMPARE(g.board.ChipWidth, 213);
+    QCOMPARE(g.board.ChipHeight, 67);
     platform::RandSeed = 777u;
-    QCOMPARE(Press(board, picture, 10, 10), PressResult::Messed);
-    QCOMPARE(Press(board, picture, 10, 10), PressResult::GapOpened);
+    QCOMPARE(Press(g, 10, 10), PressResult::Messed);
+    QCOMPARE(Press(g, 10, 10), PressResult::GapOpened);
     for (int L = 1; L <= 9; ++L)
-        PressLocation(board, picture, L);
+        PressLocation(g, L);
     // Presses in the strips are no moves.
-    const int score = board.Score();
-    QCOMPARE(Press(board, picture, 640, 10), PressResult::Ignored);
-    QCOMPARE(Press(board, picture, 639, 202), PressResult::Ignored);
-    QCOMPARE(Press(board, picture, 10, 201), PressResult::Ignored);
-    QCOMPARE(board.Score(), score);
-    board.PutBack(picture);
+    const int score = g.board.Score();
+    QCOMPARE(Press(g, 640, 10), PressResult::Ignored);
+    QCOMPARE(Press(g, 639, 202), PressResult::Ignored);
+    QCOMPARE(Press(g, 10, 201), PressResult::Ignored);
+    QCOMPARE(g.board.Score(), score);
+    g.Apply({ChipPress::NewGame});
+    picture = g.picture;
     QCOMPARE(Chip(picture, Rect(639, 0, 641, 203)), Chip(before, Rect(639, 0, 641, 203)));
     QCOMPARE(Chip(picture, Rect(0, 201, 641, 203)), Chip(before, Rect(0, 201, 641, 203)));
     QCOMPARE(picture, before);
 }
 
 void TestChipBoard::staleEntriesOfALargerGridAreNotRead() {
-    QImage large = NoisePicture(300, 300);
-    ChipBoard board = Board(large, 10, 10);
+    Game g = Board(NoisePicture(300, 300), 10, 10);
+    ChipBoard& board = g.board;
     platform::RandSeed = 31337u;
     board.RandomArrangement(platform::Random);
-    board.ApplyArrangement(large);
+    g.Arrange();
 
-    board.GridCols = board.GridRows = 3;
-    QImage small = NoisePicture(120, 90);
-    const QImage whole = small;
-    board.SetupBoard(small);
+    g.picture = NoisePicture(120, 90);
+    const QImage whole = g.picture;
+    QCOMPARE(
+        g.Apply({.kind = ChipPress::Setup, .Cols = 3, .Rows = 3, .Picture = QSize(120, 90)}).Result,
+        PressResult::SetUp);
     // Entries 10 to 100 hold what the larger game left; make it loud.
     for (int k = 10; k <= 100; ++k)
         board.Chips[k] = {2, 1};
     QVERIFY(board.IsSolved());
     board.RandomArrangement(platform::Random);
-    board.ApplyArrangement(small);
+    g.Arrange();
     for (int k = 1; k <= 9; ++k) {
         QVERIFY(board.Chips[k].Target >= 1 && board.Chips[k].Target <= 9);
         QCOMPARE(board.Chips[k].Location, board.Chips[k].Target);
     }
     board.PlayState = 1;
-    QVERIFY(board.PutBack(small));
-    QCOMPARE(small, whole);
+    QCOMPARE(g.Apply({ChipPress::NewGame}).Result, PressResult::PutBack);
+    QCOMPARE(g.picture, whole);
 }
 
 void TestChipBoard::gapIsHatchedOverTheChipImage() {
-    QImage picture = NoisePicture(120, 84);
-    ChipBoard board = Board(picture, 3, 3);
+    Game g = Board(NoisePicture(120, 84), 3, 3);
+    const ChipBoard& board = g.board;
+    const QImage& picture = g.picture;
     platform::RandSeed = 4242u;
-    QCOMPARE(Press(board, picture, 5, 5), PressResult::Messed);
+    QCOMPARE(Press(g, 5, 5), PressResult::Messed);
     QCOMPARE(board.PlayState, 1);
     const QImage messed = picture;
     const int G = board.Chips[board.GapChip].Location;
     // The second press opens the gap wherever it lands.
     const QPoint far = Centre(board, G == 9 ? 1 : 9);
-    QCOMPARE(Press(board, picture, far.x(), far.y()), PressResult::GapOpened);
+    QCOMPARE(Press(g, far.x(), far.y()), PressResult::GapOpened);
     QCOMPARE(board.PlayState, 2);
+    QCOMPARE(board.GapUnder, board.GapChip);
     const TRect r = board.ChipRects[G];
-    QCOMPARE(board.ChipBuffer, Chip(messed, r));
+    QCOMPARE(g.canvas.ChipBuffer, Chip(messed, r));
     int hatch = 0;
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x) {
@@ -325,53 +365,58 @@ void TestChipBoard::gapIsHatchedOverTheChipImage() {
 // Presses the window reads from a stale board (a key and a click in one
 // event loop turn) must not act twice or out of turn.
 void TestChipBoard::pressesThatDoNotFitThePlayStateChangeNothing() {
-    QImage picture = NoisePicture(120, 84);
-    ChipBoard board = Board(picture, 3, 3);
-    const QImage whole = picture;
+    Game g = Board(NoisePicture(120, 84), 3, 3);
+    const QImage whole = g.picture;
     for (const ChipPress& press : {ChipPress{ChipPress::OpenGap}, ChipPress{ChipPress::Move, 2},
-                                   ChipPress{ChipPress::Nothing}})
-        QCOMPARE(board.Apply(picture, press, platform::Random).Result, PressResult::Ignored);
+                                   ChipPress{ChipPress::Nothing}, ChipPress{ChipPress::NewGame},
+                                   ChipPress{.kind = ChipPress::SetLevel, .On = false},
+                                   ChipPress{.kind = ChipPress::SetChipSizeMode, .On = false}})
+        QCOMPARE(g.Apply(press).Result, PressResult::Ignored);
     // In the chip-size mode a left press sizes the chips: no move is made.
-    board.ChipSizeMode = true;
-    QCOMPARE(board.Apply(picture, {ChipPress::Mess}, platform::Random).Result,
-             PressResult::Ignored);
-    board.ChipSizeMode = false;
-    QCOMPARE(board.PlayState, 0);
-    QCOMPARE(picture, whole);
+    QCOMPARE(g.Apply({.kind = ChipPress::SetChipSizeMode, .On = true}).Result,
+             PressResult::Settings);
+    QVERIFY(g.board.ChipSizeMode);
+    QCOMPARE(g.Apply({ChipPress::Mess}).Result, PressResult::Ignored);
+    QCOMPARE(g.Apply({.kind = ChipPress::SetChipSizeMode, .On = false}).Result,
+             PressResult::Settings);
+    QCOMPARE(g.board.PlayState, 0);
+    QCOMPARE(g.picture, whole);
 
-    OpenGapAtHome(board, picture, 5);
-    const QImage playing = picture;
+    OpenGapAtHome(g, 5);
+    const QImage playing = g.picture;
     for (const ChipPress& press :
          {ChipPress{ChipPress::Mess}, ChipPress{ChipPress::OpenGap}, ChipPress{ChipPress::Move, 5},
           ChipPress{ChipPress::Move, 0}, ChipPress{ChipPress::Move, 10}})
-        QCOMPARE(board.Apply(picture, press, platform::Random).Result, PressResult::Ignored);
-    QCOMPARE(board.PlayState, 2);
-    QCOMPARE(picture, playing);
+        QCOMPARE(g.Apply(press).Result, PressResult::Ignored);
+    // The level is a setting: it changes no chip, in play too.
+    QCOMPARE(g.Apply({.kind = ChipPress::SetLevel, .On = true}).Result, PressResult::Settings);
+    QVERIFY(g.board.Level2);
+    QCOMPARE(g.board.PlayState, 2);
+    QCOMPARE(g.picture, playing);
 }
 
 void TestChipBoard::level1MovesTheFarCorner() {
     QImage picture = NoisePicture(200, 200);
     const QImage whole = picture;
-    ChipBoard board = Board(picture, 4, 4);
-    OpenGapAtHome(board, picture, 1);
+    Game g = Board(picture, 4, 4);
+    const ChipBoard& board = g.board;
+    OpenGapAtHome(g, 1);
     const QImage chip16 = Chip(whole, Rect(150, 150, 200, 200));
     // Only the two chips of the move changed, and the score with them.
-    QCOMPARE(
-        board.Apply(picture, {ChipPress::Move, 16}, platform::Random),
-        (ChipChange{
-            .Result = PressResult::Moved, .Chips = {1, 16}, .ScoreChanged = true, .Score = 1}));
-    QCOMPARE(board.LastScore, 1);
-    QCOMPARE(Chip(picture, Rect(0, 0, 50, 50)), chip16);
+    ChipBoard before = board;
+    QCOMPARE(g.board.Apply({ChipPress::Move, 16}, platform::Random),
+             (ChipChange{.Result = PressResult::Moved, .ScoreChanged = true, .Score = 1}));
+    QCOMPARE(g.canvas.Show(g.picture, before, board), QList<int>({1, 16}));
+    QCOMPARE(Chip(g.picture, Rect(0, 0, 50, 50)), chip16);
     QCOMPARE(board.Chips[16].Location, 1);
     QCOMPARE(board.Chips[1].Location, 16);
     // and back: the picture is whole, the gap chip's image returns.
-    QCOMPARE(
-        board.Apply(picture, {ChipPress::Move, 1}, platform::Random),
-        (ChipChange{
-            .Result = PressResult::Solved, .Chips = {16, 1}, .ScoreChanged = true, .Score = 2}));
-    QCOMPARE(board.LastScore, 2);
+    before = board;
+    QCOMPARE(g.board.Apply({ChipPress::Move, 1}, platform::Random),
+             (ChipChange{.Result = PressResult::Solved, .ScoreChanged = true, .Score = 2}));
+    QCOMPARE(g.canvas.Show(g.picture, before, board), QList<int>({1, 16}));
     QCOMPARE(board.PlayState, 0);
-    QCOMPARE(picture, whole);
+    QCOMPARE(g.picture, whole);
 }
 
 // Arrangements chosen by hand: (gap chip, swapped pair or none, level) and
@@ -398,33 +443,34 @@ void TestChipBoard::shortGames() {
     QFETCH(bool, level2);
     QFETCH(QList<int>, presses);
     QFETCH(int, score);
-    QImage picture = NoisePicture(150, 90);
-    const QImage whole = picture;
-    ChipBoard board = Board(picture, 3, 3);
+    const QImage whole = NoisePicture(150, 90);
+    Game g = Board(whole, 3, 3);
+    ChipBoard& board = g.board;
     for (int k = 1; k <= 9; ++k)
         board.Chips[k].Target = k;
     if (other) {
         board.Chips[gap].Target = other;
         board.Chips[other].Target = gap;
     }
-    board.ApplyArrangement(picture);
+    g.Arrange();
     board.GapChip = gap;
     board.PlayState = 1;
-    QCOMPARE(Press(board, picture, 0, 0, level2), PressResult::GapOpened);
-    board.Cursor = {.Shown = true, .Location = 1};
+    QCOMPARE(Press(g, 0, 0, level2), PressResult::GapOpened);
     PressResult last = PressResult::Ignored;
-    for (int L : presses)
-        last = PressLocation(board, picture, L, level2);
+    for (int L : presses) {
+        board.Level2 = level2;
+        const ChipChange change = g.Apply(ReadMove(board, L));
+        last = change.Result;
+        if (last == PressResult::Solved) QCOMPARE(change.Score, score);
+    }
     if (score < 0) {
         QCOMPARE(last, PressResult::Ignored);
         QCOMPARE(board.PlayState, 2);
         return;
     }
     QCOMPARE(last, PressResult::Solved);
-    QCOMPARE(board.LastScore, score);
     QCOMPARE(board.PlayState, 0);
-    QVERIFY(!board.Cursor.Shown); // no gap, nothing for it to be on
-    QCOMPARE(picture, whole);
+    QCOMPARE(g.picture, whole);
 }
 
 void TestChipBoard::putBackInEachState_data() {
@@ -439,44 +485,44 @@ void TestChipBoard::putBackInEachState_data() {
 void TestChipBoard::putBackInEachState() {
     QFETCH(int, presses);
     QFETCH(bool, changes);
-    QImage picture = NoisePicture(200, 160);
-    const QImage whole = picture;
-    ChipBoard board = Board(picture, 4, 4);
+    const QImage whole = NoisePicture(200, 160);
+    Game g = Board(whole, 4, 4);
+    const ChipBoard& board = g.board;
     platform::RandSeed = 86123u;
     for (int i = 0; i < presses; ++i) {
         // Press a chip other than the gap.
         const int G = board.GapLocation();
-        PressLocation(board, picture, G == 6 ? 11 : 6);
+        PressLocation(g, G == 6 ? 11 : 6);
     }
-    if (board.Playing()) board.Cursor = {.Shown = true, .Location = 3};
-    QCOMPARE(board.PutBack(picture), changes);
+    QCOMPARE(g.Apply({ChipPress::NewGame}).Result,
+             changes ? PressResult::PutBack : PressResult::Ignored);
     QCOMPARE(board.PlayState, 0);
-    QVERIFY(!board.Cursor.Shown);
     QVERIFY(board.IsSolved());
-    QCOMPARE(picture, whole);
+    QCOMPARE(g.picture, whole);
     if (changes)
         for (int k = 1; k <= 16; ++k)
             QCOMPARE(board.Chips[k].Target, k);
 }
 
 void TestChipBoard::tinyOrUnsetBoardNeverIndexesOutside() {
-    ChipBoard unset;
-    QImage picture = NoisePicture(150, 150);
-    QCOMPARE(unset.Count(), 0);
-    QCOMPARE(Press(unset, picture, 1, 1), PressResult::Ignored);
-    QCOMPARE(unset.Apply(picture, {ChipPress::Mess}, platform::Random).Result,
-             PressResult::Ignored);
-    QVERIFY(!unset.PutBack(picture));
+    Game unset;
+    unset.picture = NoisePicture(150, 150);
+    const QImage before = unset.picture;
+    QCOMPARE(unset.board.Count(), 0);
+    QCOMPARE(Press(unset, 1, 1), PressResult::Ignored);
+    QCOMPARE(unset.Apply({ChipPress::Mess}).Result, PressResult::Ignored);
+    QCOMPARE(unset.Apply({ChipPress::NewGame}).Result, PressResult::Ignored);
+    QVERIFY(!unset.board.Resume(ChipPlay{}));
+    QCOMPARE(unset.picture, before);
 
     // A board laid over an empty picture has no chips to press.
-    ChipBoard board;
-    board.GridCols = board.GridRows = 3;
-    board.SetupBoard(QImage());
-    QCOMPARE(board.ChipWidth, 0);
-    QImage empty;
-    QCOMPARE(Press(board, empty, 0, 0), PressResult::Ignored);
-    QCOMPARE(board.LocationAt(5, 5), 0);
-    QCOMPARE(board.LocationAt(-1, 0), 0);
+    Game g;
+    g.board.GridCols = g.board.GridRows = 3;
+    g.board.SetupBoard(QSize(0, 0));
+    QCOMPARE(g.board.ChipWidth, 0);
+    QCOMPARE(Press(g, 0, 0), PressResult::Ignored);
+    QCOMPARE(g.board.LocationAt(5, 5), 0);
+    QCOMPARE(g.board.LocationAt(-1, 0), 0);
 }
 
 // The chip-size rule: positions of one drag after its start, the changes the
@@ -519,21 +565,29 @@ void TestChipBoard::chipSizeDrag() {
     QFETCH(QList<QPoint>, positions);
     QFETCH(QList<GridChange>, changes);
     QFETCH(QPoint, anchor);
-    ChipBoard board = Board(NoisePicture(picture.width(), picture.height()), grid, grid);
-    board.DragAnchorX = 7;
-    board.DragAnchorY = 9;
-    board.StartChipSizeDrag();
+    ChipBoard board = Board(NoisePicture(picture.width(), picture.height()), grid, grid).board;
+    ChipSizeDrag drag{.DragAnchorX = 7, .DragAnchorY = 9};
+    drag.Start();
     QList<GridChange> last;
     for (QPoint p : positions)
-        last = board.ChipSizeDragOver(p.x(), p.y());
+        last = drag.Over(board, p.x(), p.y());
     QCOMPARE(last, changes);
-    QCOMPARE(QPoint(board.DragAnchorX, board.DragAnchorY), anchor);
+    QCOMPARE(QPoint(drag.DragAnchorX, drag.DragAnchorY), anchor);
     // Reading changes nothing until each change is made.
     QCOMPARE(board.GridCols, grid);
     QCOMPARE(board.GridRows, grid);
     for (const GridChange& change : changes) {
-        board.ChangeGrid(change);
+        board.PlayState = 1;
+        QCOMPARE(board
+                     .Apply({.kind = ChipPress::ChangeGrid, .Grid = change, .Picture = picture},
+                            platform::Random)
+                     .Result,
+                 PressResult::SetUp);
         QCOMPARE(change.Rows ? board.GridRows : board.GridCols, change.Count);
+        // The board is laid afresh at the new size.
+        QCOMPARE(board.ChipWidth, picture.width() / board.GridCols);
+        QCOMPARE(board.ChipHeight, picture.height() / board.GridRows);
+        QCOMPARE(board.PlayState, 0);
     }
 }
 
@@ -541,18 +595,17 @@ namespace {
 
 // A 3x3 game in play on a noise picture: chips 2 and 3 swapped, the gap
 // chip 5 out at its home. Chip at each location: 1 3 2 / 4 G 6 / 7 8 9.
-ChipBoard SwappedGame(QImage& picture) {
-    picture = NoisePicture(150, 90);
-    ChipBoard board = Board(picture, 3, 3);
+Game SwappedGame() {
+    Game g = Board(NoisePicture(150, 90), 3, 3);
     for (int k = 1; k <= 9; ++k)
-        board.Chips[k].Target = k;
-    board.Chips[2].Target = 3;
-    board.Chips[3].Target = 2;
-    board.ApplyArrangement(picture);
-    board.GapChip = 5;
-    board.PlayState = 1;
-    board.Apply(picture, {ChipPress::OpenGap}, platform::Random);
-    return board;
+        g.board.Chips[k].Target = k;
+    g.board.Chips[2].Target = 3;
+    g.board.Chips[3].Target = 2;
+    g.Arrange();
+    g.board.GapChip = 5;
+    g.board.PlayState = 1;
+    g.Apply({ChipPress::OpenGap});
+    return g;
 }
 
 QList<int> ChipsAt(const ChipBoard& board) {
@@ -562,36 +615,39 @@ QList<int> ChipsAt(const ChipBoard& board) {
     return at;
 }
 
-// Whether the two pictures differ only inside the rectangles of the locations.
-bool DiffersOnlyIn(const QImage& a, const QImage& b, const ChipBoard& board,
-                   std::array<int, 2> locations) {
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            if (a.pixel(x, y) == b.pixel(x, y)) continue;
-            bool inside = false;
-            for (int L : locations) {
-                if (L < 1) continue;
-                const TRect& r = board.ChipRects[L];
-                inside = inside || (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom);
+// The picture a board must show, put together from the whole picture's
+// chip rectangles: location L shows chip chipAt[L - 1], and the gap chip's
+// place (chip 5's) shows the chip under, with the hatch's black lines over it.
+QImage Composed(const QImage& whole, const QList<int>& chipAt, int under) {
+    QImage out = whole;
+    const int w = 50, h = 30;
+    for (int L = 1; L <= 9; ++L) {
+        const int chip = chipAt[L - 1] == 5 ? under : chipAt[L - 1];
+        const int x = (L - 1) % 3 * w, y = (L - 1) / 3 * h;
+        const int sx = (chip - 1) % 3 * w, sy = (chip - 1) / 3 * h;
+        for (int dy = 0; dy < h; ++dy)
+            for (int dx = 0; dx < w; ++dx) {
+                const bool hatch = chipAt[L - 1] == 5 && platform::IsHatchPixel(x + dx, y + dy);
+                out.setPixel(x + dx, y + dy, hatch ? qRgb(0, 0, 0) : whole.pixel(sx + dx, sy + dy));
             }
-            if (!inside) return false;
-        }
-    return true;
+    }
+    return out;
 }
 
 } // namespace
 
-// Moves made at level 1 from the swapped game, then undos and redos (one
-// beyond what there is of either does nothing). The board must be that of
-// the step named, chip for chip, pixel for pixel (the gap's hatch over the
-// same image) and with its score; the level may have changed on the way.
-void TestChipBoard::undoAndRedo_data() {
+// Moves from the swapped game, then positions of it taken back and made
+// again as the window's move loop does (snapshots of the play, restored and
+// drawn by the canvas). The picture must be byte for byte the one the
+// moves alone gave at that step, which is put together by hand here from
+// the whole picture: the chips where the step has them and, at the gap, the
+// hatch over the chip that left it (the gap chip's own image, kept aside,
+// before the first move).
+void TestChipBoard::positionsAreDrawnAsTheMovesDrewThem_data() {
     QTest::addColumn<QList<int>>("moves");
-    QTest::addColumn<bool>("switchLevel");
-    QTest::addColumn<int>("undos");
-    QTest::addColumn<int>("redos");
-    QTest::addColumn<int>("step");
+    QTest::addColumn<QString>("walk"); // u: back one, r: again one
     QTest::addColumn<QList<int>>("chipAt");
+    QTest::addColumn<int>("under");
     // Chip 1 into the gap, chip 9 across the board into its place, chip 3
     // into chip 9's: 5 3 2 / 4 1 6 / 7 8 9, then 9 3 2 / 4 1 6 / 7 8 5,
     // then 9 5 2 / 4 1 6 / 7 8 3.
@@ -600,185 +656,75 @@ void TestChipBoard::undoAndRedo_data() {
     // the gap shows chip 1's image again after the second is taken back.
     const QList<int> back{1, 5, 3};
     const QList<int> start{1, 3, 2, 4, 5, 6, 7, 8, 9};
-    QTest::newRow("one back") << across << false << 1 << 0 << 2
-                              << QList<int>{9, 3, 2, 4, 1, 6, 7, 8, 5};
-    QTest::newRow("all back") << across << false << 3 << 0 << 0 << start;
-    QTest::newRow("one more back than made") << across << false << 4 << 0 << 0 << start;
+    QTest::newRow("one back") << across << "u" << QList<int>{9, 3, 2, 4, 1, 6, 7, 8, 5} << 9;
+    QTest::newRow("all back") << across << "uuu" << start << 5;
+    QTest::newRow("one more back than made") << across << "uuuu" << start << 5;
     QTest::newRow("two back, one again")
-        << across << false << 2 << 1 << 2 << QList<int>{9, 3, 2, 4, 1, 6, 7, 8, 5};
+        << across << "uur" << QList<int>{9, 3, 2, 4, 1, 6, 7, 8, 5} << 9;
     QTest::newRow("all back, all again")
-        << across << false << 3 << 3 << 3 << QList<int>{9, 5, 2, 4, 1, 6, 7, 8, 3};
+        << across << "uuurrr" << QList<int>{9, 5, 2, 4, 1, 6, 7, 8, 3} << 3;
     QTest::newRow("one more again than taken back")
-        << across << false << 1 << 2 << 3 << QList<int>{9, 5, 2, 4, 1, 6, 7, 8, 3};
-    QTest::newRow("nothing taken back, nothing again")
-        << across << false << 0 << 1 << 3 << QList<int>{9, 5, 2, 4, 1, 6, 7, 8, 3};
-    // Chip 9's jump is no level-2 move; it is taken back and made again
-    // all the same, as the game had it.
-    QTest::newRow("level 2 now, all back") << across << true << 3 << 0 << 0 << start;
-    QTest::newRow("level 2 now, back and again")
-        << across << true << 3 << 2 << 2 << QList<int>{9, 3, 2, 4, 1, 6, 7, 8, 5};
+        << across << "urr" << QList<int>{9, 5, 2, 4, 1, 6, 7, 8, 3} << 3;
+    QTest::newRow("back and forth in turn")
+        << across << "ururu" << QList<int>{9, 3, 2, 4, 1, 6, 7, 8, 5} << 9;
     QTest::newRow("back and forth, two back")
-        << back << false << 2 << 0 << 1 << QList<int>{5, 3, 2, 4, 1, 6, 7, 8, 9};
-    QTest::newRow("back and forth, all back, two again") << back << false << 3 << 2 << 2 << start;
+        << back << "uu" << QList<int>{5, 3, 2, 4, 1, 6, 7, 8, 9} << 1;
+    QTest::newRow("back and forth, all back, two again") << back << "uuurr" << start << 1;
 }
 
-void TestChipBoard::undoAndRedo() {
+void TestChipBoard::positionsAreDrawnAsTheMovesDrewThem() {
     QFETCH(QList<int>, moves);
-    QFETCH(bool, switchLevel);
-    QFETCH(int, undos);
-    QFETCH(int, redos);
-    QFETCH(int, step);
+    QFETCH(QString, walk);
     QFETCH(QList<int>, chipAt);
-    QImage picture;
-    ChipBoard board = SwappedGame(picture);
-    QList<QImage> pictures{picture};
+    QFETCH(int, under);
+    Game g = SwappedGame();
+    const QImage whole = NoisePicture(150, 90);
+    QCOMPARE(g.picture, Composed(whole, {1, 3, 2, 4, 5, 6, 7, 8, 9}, 5));
+    platform::PositionHistory<ChipPlay> history;
     for (int L : moves) {
-        QCOMPARE(board.Apply(picture, {ChipPress::Move, L}, platform::Random).Result,
-                 PressResult::Moved);
-        pictures << picture;
+        const ChipPlay before = g.board.Play();
+        QCOMPARE(g.Apply({ChipPress::Move, L}).Result, PressResult::Moved);
+        history.Record(before);
     }
-    board.Level2 = switchLevel;
-    const auto take = [&](ChipPress::Kind kind, int times, PressResult made) {
-        for (int i = 0; i < times; ++i) {
-            const QImage before = picture;
-            const int scoreBefore = board.Score();
-            const ChipChange change = board.Apply(picture, {kind}, platform::Random);
-            if (change.Result == PressResult::Ignored) {
-                QCOMPARE(picture, before);
-                QCOMPARE(board.Score(), scoreBefore);
-                continue;
-            }
-            QCOMPARE(change.Result, made);
-            QVERIFY(change.ScoreChanged);
-            QCOMPARE(board.Score(), scoreBefore + (kind == ChipPress::Undo ? -1 : 1));
-            // Only the two chips of the move need repainting.
-            QVERIFY(DiffersOnlyIn(before, picture, board, change.Chips));
-        }
-    };
-    take(ChipPress::Undo, undos, PressResult::Undone);
-    take(ChipPress::Redo, redos, PressResult::Redone);
-    QCOMPARE(ChipsAt(board), chipAt);
-    QCOMPARE(board.Score(), step);
-    QCOMPARE(board.PlayState, step + 2);
-    QCOMPARE(picture, pictures[step]);
-    // The game goes on from there: a new move drops what could be made again.
-    const int G = board.GapLocation();
-    QCOMPARE(board.Apply(picture, {ChipPress::Move, G == 7 ? 8 : 7}, platform::Random).Result,
-             PressResult::Moved);
-    QCOMPARE(board.Score(), step + 1);
-    QCOMPARE(board.Apply(picture, {ChipPress::Redo}, platform::Random).Result,
-             PressResult::Ignored);
-}
-
-// The caption shows the picture's name until the first move of a game; a
-// game begun after another ended shows the last one's score until then.
-// Taking the first move back shows what was there before it.
-void TestChipBoard::undoToTheStartBringsBackTheCaption() {
-    QImage picture;
-    ChipBoard board = SwappedGame(picture);
-    QCOMPARE(board.Apply(picture, {ChipPress::Move, 1}, platform::Random).Score, 1);
-    QCOMPARE(board.Apply(picture, {ChipPress::Move, 5}, platform::Random).Score, 2);
-    QCOMPARE(
-        board.Apply(picture, {ChipPress::Undo}, platform::Random),
-        (ChipChange{
-            .Result = PressResult::Undone, .Chips = {5, 1}, .ScoreChanged = true, .Score = 1}));
-    QCOMPARE(board.Apply(picture, {ChipPress::Undo}, platform::Random),
-             (ChipChange{.Result = PressResult::Undone,
-                         .Chips = {1, 5},
-                         .ScoreChanged = true,
-                         .Score = 0,
-                         .NoScore = true}));
-    QCOMPARE(board.LastScore, 0);
-
-    // Chips 2 and 3 home, and the gap chip into its place: three moves.
-    for (int L : {2, 3, 5})
-        board.Apply(picture, {ChipPress::Move, L}, platform::Random);
-    QVERIFY(!board.Playing());
-    QCOMPARE(board.LastScore, 3);
-    board.Apply(picture, {ChipPress::Mess}, platform::Random);
-    board.Apply(picture, {ChipPress::OpenGap}, platform::Random);
-    const int G = board.GapLocation();
-    board.Apply(picture, {ChipPress::Move, G == 1 ? 2 : 1}, platform::Random);
-    const ChipChange back = board.Apply(picture, {ChipPress::Undo}, platform::Random);
-    QCOMPARE(back.Result, PressResult::Undone);
-    QVERIFY(back.ScoreChanged);
-    QCOMPARE(back.Score, 3);
-    QVERIFY(!back.NoScore);
-}
-
-// Undo and redo change nothing before play, after the game is over, in the
-// chip-size mode or with nothing to take back.
-void TestChipBoard::undoAndRedoOutsidePlayDoNothing_data() {
-    QTest::addColumn<QString>("state");
-    QTest::newRow("idle") << "idle";
-    QTest::newRow("messed") << "messed";
-    QTest::newRow("gap out, no move yet") << "gap";
-    QTest::newRow("game over") << "over";
-    QTest::newRow("chip-size mode") << "size";
-}
-
-void TestChipBoard::undoAndRedoOutsidePlayDoNothing() {
-    QFETCH(QString, state);
-    QImage picture = NoisePicture(150, 90);
-    ChipBoard board = Board(picture, 3, 3);
-    platform::RandSeed = 777u;
-    if (state != "idle") QCOMPARE(PressLocation(board, picture, 1), PressResult::Messed);
-    if (state == "gap" || state == "size") {
-        QCOMPARE(PressLocation(board, picture, 1), PressResult::GapOpened);
+    for (const QChar step : walk) {
+        const std::optional<ChipPlay> to =
+            step == u'u' ? history.Undo(g.board.Play()) : history.Redo(g.board.Play());
+        if (to) g.Resume(*to);
     }
-    if (state == "size") {
-        const int G = board.GapLocation();
-        QCOMPARE(PressLocation(board, picture, G == 1 ? 2 : 1), PressResult::Moved);
-        board.ChipSizeMode = true;
-    }
-    if (state == "over") {
-        picture = NoisePicture(150, 90);
-        board = SwappedGame(picture);
-        for (int L : {2, 3, 5})
-            board.Apply(picture, {ChipPress::Move, L}, platform::Random);
-        QCOMPARE(board.LastScore, 3);
-        QVERIFY(!board.Playing());
-    }
-    const QImage before = picture;
-    const QList<int> chips = ChipsAt(board);
-    const int playState = board.PlayState;
-    for (ChipPress::Kind kind : {ChipPress::Undo, ChipPress::Redo, ChipPress::Undo})
-        QCOMPARE(board.Apply(picture, {kind}, platform::Random), ChipChange{});
-    QCOMPARE(picture, before);
-    QCOMPARE(ChipsAt(board), chips);
-    QCOMPARE(board.PlayState, playState);
+    QCOMPARE(ChipsAt(g.board), chipAt);
+    QCOMPARE(g.board.GapUnder, under);
+    QCOMPARE(g.picture, Composed(whole, chipAt, under));
+    // The game goes on from there as from the same board reached by moves.
+    const int G = g.board.GapLocation();
+    const int L = G == 7 ? 8 : 7;
+    const int moved = g.board.ChipAt(L);
+    QCOMPARE(g.Apply({ChipPress::Move, L}).Result, PressResult::Moved);
+    chipAt[G - 1] = moved;
+    chipAt[L - 1] = 5;
+    QCOMPARE(g.picture, Composed(whole, chipAt, moved));
 }
 
-// What starts afresh leaves nothing to take back or make again, also when
-// play begins anew on the same grid.
-void TestChipBoard::everyStartBeginsANewHistory_data() {
-    QTest::addColumn<QString>("start");
-    QTest::newRow("New Game") << "new game";
-    QTest::newRow("a new picture or grid") << "setup";
+// A position that does not fit the grid is refused, the board unchanged.
+void TestChipBoard::resumeRefusesWhatDoesNotFit_data() {
+    QTest::addColumn<int>("broken");
+    QTest::newRow("a location twice") << 0;
+    QTest::newRow("a location off the grid") << 1;
+    QTest::newRow("no gap chip in play") << 2;
+    QTest::newRow("nothing under the gap") << 3;
 }
 
-void TestChipBoard::everyStartBeginsANewHistory() {
-    QFETCH(QString, start);
-    QImage picture;
-    ChipBoard board = SwappedGame(picture);
-    for (int L : {1, 9, 2})
-        board.Apply(picture, {ChipPress::Move, L}, platform::Random);
-    board.Apply(picture, {ChipPress::Undo}, platform::Random);
-    QVERIFY(board.Moves.CanUndo() && board.Moves.CanRedo());
-    if (start == "new game")
-        QVERIFY(board.PutBack(picture));
-    else
-        board.SetupBoard(picture);
-    QVERIFY(!board.Moves.CanUndo() && !board.Moves.CanRedo());
-    platform::RandSeed = 31337u;
-    QCOMPARE(board.Apply(picture, {ChipPress::Mess}, platform::Random).Result, PressResult::Messed);
-    QCOMPARE(board.Apply(picture, {ChipPress::OpenGap}, platform::Random).Result,
-             PressResult::GapOpened);
-    const QImage opened = picture;
-    for (ChipPress::Kind kind : {ChipPress::Undo, ChipPress::Redo})
-        QCOMPARE(board.Apply(picture, {kind}, platform::Random).Result, PressResult::Ignored);
-    QCOMPARE(picture, opened);
-    QCOMPARE(board.Score(), 0);
+void TestChipBoard::resumeRefusesWhatDoesNotFit() {
+    QFETCH(int, broken);
+    Game g = SwappedGame();
+    ChipPlay play = g.board.Play();
+    QCOMPARE(g.Apply({ChipPress::Move, 1}).Result, PressResult::Moved);
+    const ChipPlay now = g.board.Play();
+    if (broken == 0) play.Chips[1].Location = play.Chips[2].Location;
+    if (broken == 1) play.Chips[1].Location = 10;
+    if (broken == 2) play.GapChip = 0;
+    if (broken == 3) play.GapUnder = 12;
+    QVERIFY(!g.board.Resume(play));
+    QVERIFY(g.board.Play() == now);
 }
 
 QTEST_GUILESS_MAIN(TestChipBoard)

@@ -188,7 +188,7 @@ ChipBoard BoardOf(const ChipArrangement& a, QImage& picture) {
     board.GridRows = a.Rows;
     picture = QImage(a.Cols * 4, a.Rows * 4, QImage::Format_RGB32);
     picture.fill(Qt::white);
-    board.SetupBoard(picture);
+    board.SetupBoard(picture.size());
     for (int L = 1; L <= a.Count(); ++L)
         board.Chips[std::size_t(a.ChipAt[std::size_t(L - 1)])].Location = L;
     board.GapChip = a.GapChip;
@@ -395,6 +395,7 @@ private slots:
         QImage picture;
         ChipBoard board = BoardOf(start, picture);
         PressResult result = PressResult::Moved;
+        int score = 0;
         std::size_t hints = 0;
         while (result != PressResult::Solved) {
             QVERIFY2(hints < bound, "more hints than the first plan had moves");
@@ -402,13 +403,15 @@ private slots:
             QVERIFY(press);
             // What a press on that chip would read: the move is the game's own.
             QCOMPARE(ReadMove(board, press->Location), *press);
-            result = board.Apply(picture, *press, platform::Random).Result;
+            const ChipChange change = board.Apply(*press, platform::Random);
+            result = change.Result;
+            score = change.Score;
             QVERIFY(result == PressResult::Moved || result == PressResult::Solved);
             ++hints;
         }
         QVERIFY(board.IsSolved());
         QCOMPARE(board.Score(), 0); // the game is over
-        QCOMPARE(board.LastScore, int(hints));
+        QCOMPARE(score, int(hints));
     }
 
     // On 3x3 the hints take exactly the shortest way (tables), and a move of
@@ -422,21 +425,20 @@ private slots:
         // A move of the player's own first: the chip right of the gap, or left.
         const int G = board.GapLocation();
         const int own = (G - 1) % 3 < 2 ? G + 1 : G - 1;
-        QVERIFY(board.Apply(picture, ReadMove(board, own), platform::Random).Result ==
-                PressResult::Moved);
+        QVERIFY(board.Apply(ReadMove(board, own), platform::Random).Result == PressResult::Moved);
         Perm now{};
         for (int L = 1; L <= 9; ++L)
             now[std::size_t(L - 1)] = board.ChipAt(L) - 1;
         const int needed = dist[RankOf(now)];
-        int hints = 0;
+        int hints = 0, score = 0;
         while (board.Playing()) {
             const auto press = prepared.NextMove(ChipArrangement::FromBoard(board));
             QVERIFY(press);
-            board.Apply(picture, *press, platform::Random);
+            score = board.Apply(*press, platform::Random).Score;
             ++hints;
         }
         QCOMPARE(hints, needed);
-        QCOMPARE(board.LastScore, needed + 1);
+        QCOMPARE(score, needed + 1);
     }
 
     // Level 2 on 4x4 through the pattern databases: the length against the
@@ -534,7 +536,7 @@ private slots:
         ChipBoard board;
         board.GridCols = board.GridRows = 3;
         QImage picture(12, 12, QImage::Format_RGB32);
-        board.SetupBoard(picture);
+        board.SetupBoard(picture.size());
         QVERIFY(!ChipArrangement::FromBoard(board).Valid());
         QVERIFY(!solver.NextMove(ChipArrangement::FromBoard(board)));
         // A chip twice, a grid too small.

@@ -380,7 +380,6 @@ void TestPicture::startPictures() {
     QCOMPARE(fpicture->Board.GridCols, grid);
     QCOMPARE(fpicture->Board.GridRows, grid);
     QCOMPARE(QSize(fpicture->Board.ChipWidth, fpicture->Board.ChipHeight), chip);
-    QCOMPARE(fpicture->Board.ChipBuffer.size(), chip);
     QCOMPARE(fpicture->Board.PlayState, 0);
     QCOMPARE(w->windowTitle(), QString("Quirlo"));
     QCOMPARE(w->scorep->text(), QString());
@@ -446,7 +445,7 @@ void TestPicture::closingFreesThePicture() {
     w->Return1->trigger();
     QVERIFY(!w->isVisible());
     QCOMPARE(fpicture->PuzzleImage, nullptr);
-    QVERIFY(fpicture->Board.ChipBuffer.isNull());
+    QVERIFY(fpicture->Canvas().ChipBuffer.isNull());
     w->ShowForm();
     w->LoadStartPicture(StartPicture::Circles);
     QCOMPARE(fpicture->Board.PlayState, 0);
@@ -536,7 +535,7 @@ void TestPicture::captionByWidth() {
     Press(QPoint(10, 10));
     const int G = fpicture->Board.GapLocation();
     PressLocation(G == 1 ? 2 : 1);
-    QCOMPARE(fpicture->Board.LastScore, 1);
+    QCOMPARE(fpicture->Caption.LastScore, 1);
     QCOMPARE(w->windowTitle(), caption);
     QCOMPARE(w->scorep->text(), QString("Score: 1"));
 }

@@ -16,13 +16,12 @@ struct Fixture {
     Fixture(QSize size, int playState, int gap) : picture(size, QImage::Format_RGB32) {
         picture.fill(Qt::gray);
         board.GridCols = board.GridRows = 3;
-        board.SetupBoard(picture);
+        board.SetupBoard(picture.size());
         for (int k = 1; k <= 9; ++k)
             board.Chips[k].Target = k;
         board.GapChip = gap > 0 ? gap : 1;
         board.PlayState = qMin(playState, 1);
-        if (playState >= 2)
-            board.Apply(picture, {ChipPress::OpenGap}, [](std::int32_t) { return 0; });
+        if (playState >= 2) board.Apply({ChipPress::OpenGap}, [](std::int32_t) { return 0; });
     }
 };
 
@@ -74,7 +73,7 @@ void TestPictureInput::whenAHintHasAMoveToFind() {
     QFETCH(bool, wanted);
     Fixture f(BuiltIn, state, 5);
     if (move)
-        QCOMPARE(f.board.Apply(f.picture, {ChipPress::Move, move}, platform::Random).Result,
+        QCOMPARE(f.board.Apply({ChipPress::Move, move}, platform::Random).Result,
                  PressResult::Moved);
     f.board.ChipSizeMode = sizing;
     QCOMPARE(HintWanted(f.board), wanted);
@@ -182,9 +181,9 @@ void TestPictureInput::chipSizeModeKeys() {
     ChipBoard board;
     board.GridCols = cols;
     board.GridRows = rows;
-    board.SetupBoard(QImage(400, 400, QImage::Format_RGB32));
+    board.SetupBoard(QSize(400, 400));
     board.ChipSizeMode = true;
-    const ChipKey read = ReadKey(board, QSize(400, 400), key.key(), key.keyboardModifiers());
+    const ChipKey read = ReadKey(board, {}, QSize(400, 400), key.key(), key.keyboardModifiers());
     QCOMPARE(read.input, input);
     QCOMPARE(read.used, input.kind != PictureInput::None);
 }
@@ -205,7 +204,7 @@ void TestPictureInput::level2Neighbourhood() {
     QFETCH(QList<int>, movable);
     ChipBoard board;
     board.GridCols = board.GridRows = cols;
-    board.SetupBoard(QImage(cols * 40, cols * 30, QImage::Format_RGB32));
+    board.SetupBoard(QSize(cols * 40, cols * 30));
     board.GapChip = gap;
     board.PlayState = 2;
     for (int L = 1; L <= cols * cols; ++L) {
@@ -302,21 +301,23 @@ void TestPictureInput::keys() {
     int notTaken = 0;
     QList<PictureInput> made;
     f.board.Level2 = level2;
+    ChipCursor shown;
     for (QKeyCombination k : keys) {
-        const ChipKey read = ReadKey(f.board, f.picture.size(), k.key(), k.keyboardModifiers());
+        const ChipKey read =
+            ReadKey(f.board, shown, f.picture.size(), k.key(), k.keyboardModifiers());
         if (!read.used) {
             ++notTaken;
             QCOMPARE(read.input, PictureInput{});
             continue;
         }
-        f.board.Cursor = read.cursor;
+        shown = read.cursor;
         if (read.input.kind == PictureInput::None) continue;
         made.append(read.input);
-        f.board.Apply(f.picture, read.input.press, inOrder);
+        f.board.Apply(read.input.press, inOrder);
     }
     QCOMPARE(notTaken, unused);
     QCOMPARE(made, presses);
-    QCOMPARE(f.board.Cursor, cursor);
+    QCOMPARE(shown, cursor);
 }
 
 QTEST_GUILESS_MAIN(TestPictureInput)

@@ -669,8 +669,8 @@ private:
         PictureState s{w->PuzzleImage ? w->PuzzleImage->Picture() : QImage(),
                        {},
                        w->Board.PlayState,
-                       w->Board.LastScore,
-                       w->Board.ScoreShown};
+                       w->Caption.LastScore,
+                       w->Caption.ScoreShown};
         for (int k = 1; k <= w->Board.Count(); ++k)
             s.chips.push_back(w->Board.Chips[k].Location);
         return s;
@@ -906,7 +906,7 @@ private:
 
     static QString checkScores() {
         if (fpicture->isVisible()) {
-            const ChipBoard& b = fpicture->Board;
+            const ChipCaption& b = fpicture->Caption;
             const QString s = QString::number(b.LastScore);
             const QString title = !b.ScoreShown                   ? QStringLiteral("Quirlo")
                                   : fpicture->ClientWidth() > 180 ? "Score: " + s
