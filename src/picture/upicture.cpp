@@ -637,6 +637,10 @@ bool Tfpicture::HintPending() const {
     return loop_->HintPending();
 }
 
+bool Tfpicture::HintTablesReady() const {
+    return solver_->Prepared();
+}
+
 void Tfpicture::cancelHint() {
     loop_->CancelHint();
 }

@@ -116,6 +116,8 @@ public:
     void Hint1Click();
     // A hint is being looked for.
     bool HintPending() const;
+    // The hint's tables are built (prepared while the window is shown).
+    bool HintTablesReady() const;
 
     // A press on the picture: Button is the button pressed, X and Y in
     // picture pixels.

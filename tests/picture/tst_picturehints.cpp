@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QtTest>
 
 #include <array>
@@ -96,6 +97,13 @@ int HintsToTheEnd() {
     return hints;
 }
 
+// The threads of this process.
+int ThreadCount() {
+    return int(QDir(QStringLiteral("/proc/self/task"))
+                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                   .size());
+}
+
 } // namespace
 
 class TestPictureHints : public QObject {
@@ -105,10 +113,16 @@ private slots:
     void cleanup();
 
     void undoAndRedoBringBackWhatWasSeen();
+    void undoOutsideTheMovesOfAGameChangesNothing_data();
+    void undoOutsideTheMovesOfAGameChangesNothing();
+    void undoOfTheFirstMoveBringsBackTheCaption();
     void hintsPlayToTheGameOver_data();
     void hintsPlayToTheGameOver();
     void hintsThatHaveNothingToDo();
     void aMoveOrAClosedWindowDropsTheHint();
+    void tablesArePreparedOnceShown();
+    void closingStopsThePreparation();
+    void theWindowsEndStopsThePreparation();
 
 private:
     std::unique_ptr<PictureWindow> w;
@@ -171,6 +185,71 @@ void TestPictureHints::undoAndRedoBringBackWhatWasSeen() {
     Key(Qt::Key_Y, Qt::ControlModifier);
     Key(Qt::Key_Z, Qt::ControlModifier);
     COMPARE_SEEN(Look(), whole);
+}
+
+// Only the moves of the game in play are taken back and made again: not
+// before the gap is out, not the game's start, nothing of a game that is
+// over or was put back or of a picture gone, and nothing in the chip-size
+// mode, whose outline lies in the chips' pixels.
+void TestPictureHints::undoOutsideTheMovesOfAGameChangesNothing_data() {
+    QTest::addColumn<int>("presses"); // the mess, the gap, a move
+    QTest::addColumn<QString>("then");
+    QTest::newRow("idle") << 0 << "";
+    QTest::newRow("messed") << 1 << "";
+    QTest::newRow("gap out, no move yet") << 2 << "";
+    QTest::newRow("game over") << 3 << "hints to the end";
+    QTest::newRow("New Game") << 3 << "new game";
+    QTest::newRow("a new picture") << 3 << "new picture";
+    QTest::newRow("chip-size mode in play") << 3 << "chip-size mode";
+}
+
+void TestPictureHints::undoOutsideTheMovesOfAGameChangesNothing() {
+    QFETCH(int, presses);
+    QFETCH(QString, then);
+    FixedClock clock(70001234u);
+    w->LoadStartPicture(StartPicture::Glyph);
+    for (int i = 0; i < presses; ++i) {
+        const int G = fpicture->Board.GapLocation();
+        Press(i < 2 ? QPoint(20, 20) : Centre(G == 1 ? 2 : 1));
+    }
+    if (then == "hints to the end") QVERIFY(HintsToTheEnd() > 0);
+    if (then == "new game") w->NewGame1->trigger();
+    if (then == "new picture") w->LoadStartPicture(StartPicture::Circles);
+    if (then == "chip-size mode") w->ChangeGrid1->trigger();
+    const Seen before = Look();
+    for (QKeyCombination key :
+         {Qt::ControlModifier | Qt::Key_Z, Qt::ControlModifier | Qt::Key_Y,
+          Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z, Qt::ControlModifier | Qt::Key_Z}) {
+        Key(key.key(), key.keyboardModifiers());
+        COMPARE_SEEN(Look(), before);
+    }
+}
+
+// A game begun after another shows the last one's score until its first
+// move, and again when that move is taken back. The level chosen in the
+// middle stays chosen through undo and redo.
+void TestPictureHints::undoOfTheFirstMoveBringsBackTheCaption() {
+    FixedClock clock(70001234u);
+    w->LoadStartPicture(StartPicture::Circles);
+    Press(QPoint(20, 20));
+    Press(QPoint(20, 20));
+    QCOMPARE(HintsToTheEnd(), 14);
+    Press(QPoint(20, 20));
+    Press(QPoint(20, 20));
+    const Seen before = Look();
+    QCOMPARE(before.caption, QString("Score: 14"));
+    QCOMPARE(before.scoreLine, QString("Score: 14"));
+    const int G = fpicture->Board.GapLocation();
+    Press(Centre(G == 1 ? 2 : 1));
+    const Seen moved = Look();
+    QCOMPARE(moved.caption, QString("Score: 1"));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    COMPARE_SEEN(Look(), before);
+    w->Level2->trigger();
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    COMPARE_SEEN(Look(), moved);
+    QVERIFY(w->Level2->isChecked());
+    QVERIFY(w->Board.Level2);
 }
 
 // A run of hints ends in the game-over message with the fewest moves: at
@@ -269,6 +348,43 @@ void TestPictureHints::aMoveOrAClosedWindowDropsTheHint() {
     QVERIFY(!w->PuzzleImage);
     w.reset(); // waits for the worker
     fpicture = nullptr;
+}
+
+// The hint's tables are built while the window is shown, never before.
+void TestPictureHints::tablesArePreparedOnceShown() {
+    PictureWindow hidden;
+    QTRY_VERIFY_WITH_TIMEOUT(w->HintTablesReady(), 60000);
+    QVERIFY(!hidden.HintTablesReady());
+}
+
+// Closing the window stops the tables' building at once; shown again, the
+// window builds them afresh.
+void TestPictureHints::closingStopsThePreparation() {
+    fpicture = nullptr;
+    w.reset();
+    auto fresh = std::make_unique<PictureWindow>();
+    fresh->ShowForm();
+    fresh->Return1->trigger();
+    QVERIFY(!fresh->isVisible());
+    // Building them takes a third of a second; stopped, they never come.
+    QTest::qWait(1500);
+    QVERIFY(!fresh->HintTablesReady());
+    fresh->ShowForm();
+    QTRY_VERIFY_WITH_TIMEOUT(fresh->HintTablesReady(), 60000);
+}
+
+// The window's end (the program quitting) while the tables are being built
+// stops them and waits for their thread: nothing runs after it.
+void TestPictureHints::theWindowsEndStopsThePreparation() {
+    fpicture = nullptr;
+    w.reset();
+    const int threads = ThreadCount();
+    auto fresh = std::make_unique<PictureWindow>();
+    fresh->ShowForm();
+    QTRY_VERIFY(ThreadCount() > threads);
+    QVERIFY(!fresh->HintTablesReady());
+    fresh.reset();
+    QVERIFY(ThreadCount() <= threads);
 }
 
 QTEST_MAIN(TestPictureHints)
