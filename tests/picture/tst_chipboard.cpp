@@ -114,6 +114,7 @@ private slots:
     void chipSizeDrag();
     void positionsAreDrawnAsTheMovesDrewThem_data();
     void positionsAreDrawnAsTheMovesDrewThem();
+    void aLongWalkOfMovesAndTakeBacks();
     void resumeRefusesWhatDoesNotFit_data();
     void resumeRefusesWhatDoesNotFit();
 };
@@ -616,18 +617,20 @@ QList<int> ChipsAt(const ChipBoard& board) {
 }
 
 // The picture a board must show, put together from the whole picture's
-// chip rectangles: location L shows chip chipAt[L - 1], and the gap chip's
-// place (chip 5's) shows the chip under, with the hatch's black lines over it.
-QImage Composed(const QImage& whole, const QList<int>& chipAt, int under) {
+// chip rectangles (cols columns of w by h): location L shows chip
+// chipAt[L - 1], and the gap chip's place shows the chip under, with the
+// hatch's black lines over it.
+QImage Composed(const QImage& whole, const QList<int>& chipAt, int under, int gapChip = 5,
+                int cols = 3, int w = 50, int h = 30) {
     QImage out = whole;
-    const int w = 50, h = 30;
-    for (int L = 1; L <= 9; ++L) {
-        const int chip = chipAt[L - 1] == 5 ? under : chipAt[L - 1];
-        const int x = (L - 1) % 3 * w, y = (L - 1) / 3 * h;
-        const int sx = (chip - 1) % 3 * w, sy = (chip - 1) / 3 * h;
+    for (int L = 1; L <= int(chipAt.size()); ++L) {
+        const bool gap = chipAt[L - 1] == gapChip;
+        const int chip = gap ? under : chipAt[L - 1];
+        const int x = (L - 1) % cols * w, y = (L - 1) / cols * h;
+        const int sx = (chip - 1) % cols * w, sy = (chip - 1) / cols * h;
         for (int dy = 0; dy < h; ++dy)
             for (int dx = 0; dx < w; ++dx) {
-                const bool hatch = chipAt[L - 1] == 5 && platform::IsHatchPixel(x + dx, y + dy);
+                const bool hatch = gap && platform::IsHatchPixel(x + dx, y + dy);
                 out.setPixel(x + dx, y + dy, hatch ? qRgb(0, 0, 0) : whole.pixel(sx + dx, sy + dy));
             }
     }
@@ -702,6 +705,73 @@ void TestChipBoard::positionsAreDrawnAsTheMovesDrewThem() {
     chipAt[G - 1] = moved;
     chipAt[L - 1] = 5;
     QCOMPARE(g.picture, Composed(whole, chipAt, moved));
+}
+
+// A seeded walk of moves, undos and redos on 4 by 4 with the strips beside
+// the grid, checked after every step against the chips as the test itself
+// moves them (its own list of where each chip is, its own history) and the
+// picture put together from them.
+void TestChipBoard::aLongWalkOfMovesAndTakeBacks() {
+    const QImage whole = NoisePicture(203, 161); // chips of 50 by 40
+    Game g = Board(whole, 4, 4);
+    platform::RandSeed = 20240607u;
+    QCOMPARE(g.Apply({ChipPress::Mess}).Result, PressResult::Messed);
+    QCOMPARE(g.Apply({ChipPress::OpenGap}).Result, PressResult::GapOpened);
+    struct Model {
+        QList<int> chipAt;
+        int under = 0;
+        bool operator==(const Model&) const = default;
+    };
+    const int gapChip = g.board.GapChip;
+    Model model{{}, gapChip};
+    for (int L = 1; L <= 16; ++L)
+        model.chipAt << g.board.ChipAt(L);
+    // The mess's arrangement is the board's to draw; its pixels are checked.
+    QCOMPARE(g.picture, Composed(whole, model.chipAt, gapChip, gapChip, 4, 50, 40));
+    QList<Model> back, ahead;
+    QList<ChipPlay> backPlay, aheadPlay;
+    int takenBack = 0, madeAgain = 0;
+    std::uint32_t seed = 99;
+    const auto draw = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % std::uint32_t(n));
+    };
+    for (int step = 0; step < 300 && g.board.Playing(); ++step) {
+        const int what = draw(10);
+        if (what < 2 && !back.isEmpty()) {
+            ahead << model;
+            aheadPlay << g.board.Play();
+            model = back.takeLast();
+            g.Resume(backPlay.takeLast());
+            ++takenBack;
+        } else if (what < 4 && !ahead.isEmpty()) {
+            back << model;
+            backPlay << g.board.Play();
+            model = ahead.takeLast();
+            g.Resume(aheadPlay.takeLast());
+            ++madeAgain;
+        } else {
+            const int G = int(model.chipAt.indexOf(gapChip)) + 1;
+            int L = 1 + draw(16);
+            if (L == G) L = L % 16 + 1;
+            const ChipPlay before = g.board.Play();
+            const PressResult result = g.Apply({ChipPress::Move, L}).Result;
+            if (result == PressResult::Solved) break;
+            QCOMPARE(result, PressResult::Moved);
+            back << model;
+            backPlay << before;
+            ahead.clear();
+            aheadPlay.clear();
+            model.under = model.chipAt[L - 1];
+            model.chipAt[G - 1] = model.chipAt[L - 1];
+            model.chipAt[L - 1] = gapChip;
+        }
+        QCOMPARE(ChipsAt(g.board), model.chipAt);
+        QCOMPARE(g.board.GapUnder, model.under);
+        QVERIFY2(g.picture == Composed(whole, model.chipAt, model.under, gapChip, 4, 50, 40),
+                 qPrintable(QStringLiteral("step %1").arg(step)));
+    }
+    QVERIFY(takenBack > 20 && madeAgain > 10);
 }
 
 // A position that does not fit the grid is refused, the board unchanged.
