@@ -39,17 +39,35 @@ QList<int> ChipCanvas::Show(QImage& picture, const ChipBoard& before, const Chip
     // The game begins: the gap chip's image is kept aside, as it shows
     // nowhere once its place is hatched.
     if (now.Playing() && !before.Playing()) {
-        const TRect& from = now.ChipRects[before.Chips[size_t(now.GapChip)].Location];
-        ChipBuffer = picture.copy(from.Left, from.Top, from.Width(), from.Height());
+        const TRect& at = now.ChipRects[before.Chips[size_t(now.GapChip)].Location];
+        ChipBuffer = picture.copy(at.Left, at.Top, at.Width(), at.Height());
     }
     // Each location takes the image of the chip it is to show from where
-    // that chip lay. Only the gap chip's own place held no clean image of
-    // it (the hatch lay there): where that chip is shown it is drawn from
-    // the kept image below.
+    // that chip lay: one permutation of the rectangles.
     std::array<int, ChipBoard::MaxChips> from{};
     for (int L = 1; L <= n; ++L) {
         const int chip = now.ChipAt(L);
         from[size_t(L - 1)] = (chip ? before.Chips[size_t(chip)].Location : L) - 1;
+    }
+    // Only the gap held no clean image of its chip (the hatch lay there),
+    // and the place that is to show the gap chip now is drawn over below,
+    // from the kept image or as the new gap. So that place is left out:
+    // the cycle through it becomes a chain of plain copies ending there,
+    // which for a move is the one copy of the chip into the gap.
+    const int newGap = now.Playing() ? now.GapLocation() : 0;
+    const bool newGapStays = newGap > 0 && from[size_t(newGap - 1)] == newGap - 1;
+    int kept = 0;
+    if (before.Playing()) {
+        const int gap = before.GapLocation();
+        for (int L = 1; L <= n; ++L)
+            if (L != gap && from[size_t(L - 1)] == gap - 1) kept = L;
+        for (int L = gap; kept && L != kept;) {
+            const int source = from[size_t(L - 1)] + 1;
+            CopyRect(picture, now.ChipRects[L], picture, now.ChipRects[source]);
+            from[size_t(L - 1)] = L - 1;
+            L = source;
+        }
+        if (kept) from[size_t(kept - 1)] = kept - 1;
     }
     platform::MoveRects(picture, rects, from.data(), n);
     const auto chipImage = [&](int chip, int onto) {
@@ -65,12 +83,13 @@ QList<int> ChipCanvas::Show(QImage& picture, const ChipBoard& before, const Chip
     // have it; its place held the hatch.
     if (before.Playing() && !now.Playing())
         chipImage(before.GapChip, now.Chips[size_t(before.GapChip)].Location);
-    if (now.Playing()) {
-        const int G = now.GapLocation();
-        if (!(LookAt(before, G) == LookAt(now, G))) {
-            chipImage(now.GapUnder, G);
-            platform::HatchFill(picture, now.ChipRects[G], platform::FromColour(0x00000000));
-        }
+    if (newGap > 0 && !(LookAt(before, newGap) == LookAt(now, newGap))) {
+        // A place left as it was that showed the chip now under the hatch
+        // (the place a chip just left) needs only the hatch.
+        const bool shows =
+            (newGap == kept || newGapStays) && LookAt(before, newGap) == Look{now.GapUnder, false};
+        if (!shows) chipImage(now.GapUnder, newGap);
+        platform::HatchFill(picture, now.ChipRects[newGap], platform::FromColour(0x00000000));
     }
     return changed;
 }
