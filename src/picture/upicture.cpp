@@ -194,8 +194,8 @@ Tfpicture::Tfpicture(QWidget* parent) : platform::TForm(parent) {
           QStringLiteral("choose a chip; in the chip-size mode, change the chip size")},
          {QStringLiteral("Esc"), QStringLiteral("the menu")}},
         QStringLiteral("makes the next move of a shortest way home"));
-    // The exact level-2 tables for 3x3, built on the first show at the
-    // lowest priority, so that the first hint there does not wait for them.
+    // The level-2 tables (3x3 and 4x4), built from the first show at the
+    // lowest priority, so that the first hint does not wait for them.
     solver_ = std::make_shared<ChipSolver>();
     loop_->SetPreparation(
         [solver = solver_](const std::atomic<bool>& stop) { solver->Prepare(&stop); },
@@ -619,9 +619,11 @@ void Tfpicture::Hint1Click() {
     const ChipArrangement asked = ChipArrangement::FromBoard(Board);
     loop_->Hint<std::optional<ChipPress>>(
         [solver = solver_, asked](const std::atomic<bool>& cancel) -> std::optional<ChipPress> {
-            // The exact tables serve 3x3 at level 2 alone. Prepared ahead
-            // when the window was shown; if that was stopped, here.
-            if (asked.Level2 && asked.Cols == 3 && asked.Rows == 3 && !solver->Prepare(&cancel))
+            // Prepared ahead while the window was shown. If that was
+            // stopped, 3x3 at level 2 builds its own small tables here; a
+            // larger grid is searched without its tables until they are there.
+            if (asked.Level2 && asked.Cols == 3 && asked.Rows == 3 &&
+                !solver->Prepare(3, 3, &cancel))
                 return std::nullopt;
             return solver->NextMove(asked, &cancel);
         },

@@ -2,11 +2,11 @@
 #include "picture/upicture.h"
 #include "picturesupport.h"
 #include "platform/widgets/imagecontrol.h"
+#include "preparing.h"
 #include "testsupport.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QtTest>
 
 #include <array>
@@ -95,13 +95,6 @@ int HintsToTheEnd() {
         ++hints;
     }
     return hints;
-}
-
-// The threads of this process.
-int ThreadCount() {
-    return int(QDir(QStringLiteral("/proc/self/task"))
-                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
-                   .size());
 }
 
 } // namespace
@@ -357,17 +350,18 @@ void TestPictureHints::tablesArePreparedOnceShown() {
     QVERIFY(!hidden.HintTablesReady());
 }
 
-// Closing the window stops the tables' building at once; shown again, the
-// window builds them afresh.
+// Closing the window stops the tables' building at once (they take
+// seconds): their thread ends and they never come; shown again, the window
+// builds them afresh.
 void TestPictureHints::closingStopsThePreparation() {
     fpicture = nullptr;
     w.reset();
     auto fresh = std::make_unique<PictureWindow>();
     fresh->ShowForm();
+    QTRY_COMPARE(PreparingThreads(), 1);
     fresh->Return1->trigger();
     QVERIFY(!fresh->isVisible());
-    // Building them takes a third of a second; stopped, they never come.
-    QTest::qWait(1500);
+    QTRY_COMPARE_WITH_TIMEOUT(PreparingThreads(), 0, 1000);
     QVERIFY(!fresh->HintTablesReady());
     fresh->ShowForm();
     QTRY_VERIFY_WITH_TIMEOUT(fresh->HintTablesReady(), 60000);
@@ -378,13 +372,12 @@ void TestPictureHints::closingStopsThePreparation() {
 void TestPictureHints::theWindowsEndStopsThePreparation() {
     fpicture = nullptr;
     w.reset();
-    const int threads = ThreadCount();
     auto fresh = std::make_unique<PictureWindow>();
     fresh->ShowForm();
-    QTRY_VERIFY(ThreadCount() > threads);
+    QTRY_COMPARE(PreparingThreads(), 1);
     QVERIFY(!fresh->HintTablesReady());
     fresh.reset();
-    QVERIFY(ThreadCount() <= threads);
+    QCOMPARE(PreparingThreads(), 0);
 }
 
 QTEST_MAIN(TestPictureHints)
