@@ -57,35 +57,4 @@ private:
     std::vector<Position> ahead_;
 };
 
-// The older kind, moves kept to be reversed by each core's own undo; it goes
-// when the last core no longer keeps its own undo.
-template <class Move> class History {
-public:
-    void Clear() {
-        moves_.clear();
-        done_ = 0;
-    }
-    void Record(const Move& move) {
-        moves_.resize(done_);
-        moves_.push_back(move);
-        done_ = moves_.size();
-    }
-    bool CanUndo() const { return done_ > 0; }
-    bool CanRedo() const { return done_ < moves_.size(); }
-    std::optional<Move> TakeUndo() {
-        if (!CanUndo()) return std::nullopt;
-        return moves_[--done_];
-    }
-    std::optional<Move> TakeRedo() {
-        if (!CanRedo()) return std::nullopt;
-        return moves_[done_++];
-    }
-    std::size_t Done() const { return done_; }
-    std::size_t Undone() const { return moves_.size() - done_; }
-
-private:
-    std::vector<Move> moves_;
-    std::size_t done_ = 0;
-};
-
 } // namespace platform
