@@ -16,6 +16,9 @@
 // Last, how long a build called off part-way keeps its thread.
 //
 //   bench_cube_cubesolver [positions] [think ms] [threads] [near positions]
+//                         [positions for the runs with think time]
+// (defaults 1000, 500, 4, 300 and positions; the runs with think time take
+// some thinkMs * 10 * positions / threads of the clock)
 #include "../tests/cube/cubeoracle.h"
 #include "cube/cubesolver.h"
 #include "platform/core/random.h"
@@ -154,6 +157,7 @@ int main(int argc, char** argv) {
     const int thinkMs = argc > 2 ? std::atoi(argv[2]) : 500;
     const int threads = argc > 3 ? std::atoi(argv[3]) : 4;
     const int nearPositions = argc > 4 ? std::atoi(argv[4]) : 300;
+    const int thinkPositions = argc > 5 ? std::atoi(argv[5]) : positions;
 
     CubeSolver solver;
     const double build0 = ProcessCpuMs();
@@ -233,10 +237,17 @@ int main(int argc, char** argv) {
     const Runs quick = HintRuns(solver, cubes, 0, threads);
     std::printf("hint runs without think time: mean %.2f moves, max %d, %d not solved\n",
                 quick.meanLength, quick.maxLength, quick.failures);
-    const Runs thought = HintRuns(solver, cubes, thinkMs, threads);
-    std::printf("hint runs with %d ms CPU of Improve between presses: mean %.2f moves (goal <= "
-                "21), max %d, %d not solved\n",
-                thinkMs, thought.meanLength, thought.maxLength, thought.failures);
+    const std::vector<CubeModel> thinkCubes(cubes.begin(),
+                                            cubes.begin() + std::min(thinkPositions, positions));
+    const Runs thought = HintRuns(solver, thinkCubes, thinkMs, threads);
+    double quickSubset = 0;
+    for (std::size_t i = 0; i < thinkCubes.size(); ++i)
+        quickSubset += quick.runs[i].length;
+    quickSubset /= double(thinkCubes.size());
+    std::printf("hint runs with %d ms CPU of Improve between presses, first %zu positions: mean "
+                "%.2f moves (goal <= 21; %.2f without think time), max %d, %d not solved\n",
+                thinkMs, thinkCubes.size(), thought.meanLength, quickSubset, thought.maxLength,
+                thought.failures);
 
     double worstCallOffMs = 0;
     std::printf("build called off after");
@@ -256,12 +267,13 @@ int main(int argc, char** argv) {
     std::snprintf(row, sizeof row,
                   "| cube hint: run of hints, %d ms CPU of Improve between presses, %d random "
                   "positions | %.2f moves | - | - | <= 21 | %s |",
-                  thinkMs, positions, thought.meanLength,
+                  thinkMs, int(thinkCubes.size()), thought.meanLength,
                   thought.meanLength <= 21 && allSolved ? "yes" : "no");
     rows.push_back(row);
     std::snprintf(row, sizeof row,
-                  "| cube hint: run of hints, no think time | %.2f moves | - | - | - | - |",
-                  quick.meanLength);
+                  "| cube hint: run of hints, no think time, %d random positions | %.2f moves | "
+                  "- | - | - | - |",
+                  positions, quick.meanLength);
     rows.push_back(row);
     std::snprintf(row, sizeof row,
                   "| cube hint: first answer shortest, %d positions up to 12 moves | %.1f %% | - "

@@ -792,33 +792,23 @@ public:
     using Found = std::function<void(const std::vector<int>&, int)>;
 
     // Only solutions shorter than below are sought.
-    // Only solutions shorter than below are sought. With cornerBound, a
-    // first phase must leave room for the corners to come right within the
-    // best solution yet: fewer nodes, but each costs more, which pays only
-    // in a long search.
     Search(const Tables& t, std::vector<Pieces> starts, CubeSolver::Options options, int below,
-           bool cornerBound, const std::atomic<bool>* cancel, Found found)
+           const std::atomic<bool>* cancel, Found found)
         : t_(t), starts_(std::move(starts)), options_(options), cancel_(cancel),
-          nb_(int(t.blocks.size())), nb2_(int(t.phase2Blocks.size())), cornerBound_(cornerBound),
-          best_(below), found_(std::move(found)) {}
+          nb_(int(t.blocks.size())), nb2_(int(t.phase2Blocks.size())), best_(below),
+          found_(std::move(found)) {}
 
     // Whether a solution was found: the blocks of the best one and the view
     // they belong to. The views take turns at each first-phase length, so
     // the short first phases of all of them come first.
     bool Run(std::vector<int>& solution, int& view) {
         startMs_ = ThreadCpuMs();
-        for (const Pieces& p : starts_) {
-            corners_.push_back(Tables::CornersOf(p));
-            cornerDistances_.push_back(t_.CornerDistance(corners_.back()));
-        }
         int length = 0;
         for (; length < best_ && !stop_ && !GoodEnough(length); ++length)
             for (view_ = 0; view_ < int(starts_.size()) && length < best_ && !stop_; ++view_) {
                 start_ = starts_[view_];
                 const int twist = Twist(start_), flip = Flip(start_), slice = Slice(start_);
-                if (H1(twist, flip, slice) <= length)
-                    Phase1(twist, flip, slice, length, -1, corners_[view_], cornerDistances_[view_],
-                           0);
+                if (H1(twist, flip, slice) <= length) Phase1(twist, flip, slice, length, -1);
             }
         // Every solution has a first phase (its longest beginning that ends
         // in the second phase's positions), none shorter than the whole.
@@ -874,8 +864,7 @@ private:
     }
     static constexpr int kAlwaysSearched = 8;
 
-    void Phase1(int twist, int flip, int slice, int togo, int lastAxis, std::size_t corners,
-                int cornerDistance, int done) {
+    void Phase1(int twist, int flip, int slice, int togo, int lastAxis) {
         Poll();
         if (stop_) return;
         if (togo == 0) {
@@ -892,18 +881,8 @@ private:
             const int twist2 = t_.twistMove[twist * nb_ + b], flip2 = t_.flipMove[flip * nb_ + b],
                       slice2 = t_.sliceMove[slice * nb_ + b];
             if (!Within1(twist2, flip2, slice2, togo - block.cost)) continue;
-            std::size_t corners2 = corners;
-            int cornerDistance2 = cornerDistance;
-            if (cornerBound_ && best_ != INT_MAX) {
-                for (int g : block.moves) {
-                    corners2 = t_.CornerStep(corners2, g);
-                    cornerDistance2 = t_.CornerNext(corners2, cornerDistance2);
-                }
-                if (done + block.cost + cornerDistance2 >= best_) continue;
-            }
             path1_.push_back(b);
-            Phase1(twist2, flip2, slice2, togo - block.cost, block.axis, corners2, cornerDistance2,
-                   done + block.cost);
+            Phase1(twist2, flip2, slice2, togo - block.cost, block.axis);
             path1_.pop_back();
             if (stop_) return;
         }
@@ -978,7 +957,6 @@ private:
     CubeSolver::Options options_;
     const std::atomic<bool>* cancel_;
     int nb_, nb2_;
-    bool cornerBound_;
     double startMs_ = 0;
     long nodes_ = 0;
     bool stop_ = false, cancelled_ = false, overBudget_ = false, foundAny_ = false,
@@ -986,25 +964,14 @@ private:
     int best_;
     Found found_;
     std::vector<int> path1_, path2_, bestBlocks_;
-    std::vector<std::size_t> corners_;
-    std::vector<int> cornerDistances_;
 };
 
 // A plain iterative-deepening search over whole solutions: slow for long
 // ones, but its first solution is a shortest one. Its bound is the largest
 // of the corners' distance and the first phase's, taken along all three
 // axes, each of which must come right before the cube is solved.
-//
-// Called off, it tells where it was, so that it may go on from there later
-// (the lengths ruled out and the branch it was in): a long search is spread
-// over many short turns.
 class Shortest {
 public:
-    struct Resume {
-        int length = 0;
-        std::vector<int> path;
-    };
-
     Shortest(const Tables& t, const Pieces* views, const std::atomic<bool>* cancel)
         : t_(t), start_(views[0]), cancel_(cancel), nb_(int(t.blocks.size())) {
         for (int v = 0; v < 3; ++v) {
@@ -1017,23 +984,13 @@ public:
     }
 
     // The blocks, in the first view, of a shortest solution if one has at
-    // most most moves; false when none has, or when cancelled, with resume
-    // (if given) then telling where to go on.
-    bool Run(int most, std::vector<int>& solution, Resume* resume = nullptr) {
-        int length = H(root_);
-        if (resume && resume->length >= length) {
-            length = resume->length;
-            resume_ = resume->path;
-            resuming_ = true;
-        }
-        for (; length <= most && !cancelled_; ++length)
+    // most most moves; false when none has, or when cancelled.
+    bool Run(int most, std::vector<int>& solution) {
+        for (int length = H(root_); length <= most && !cancelled_; ++length)
             if (Dfs(root_, length, -1)) {
                 solution = path_;
                 return true;
-            } else if (cancelled_ && resume) {
-                *resume = {length, resume_};
             }
-        if (!cancelled_ && resume) *resume = {length, {}};
         return false;
     }
     bool Cancelled() const { return cancelled_; }
@@ -1070,22 +1027,11 @@ private:
     }
 
     bool Dfs(const Coords& c, int togo, int lastAxis) {
-        if (++nodes_ % 1024 == 0 && cancel_ && cancel_->load(std::memory_order_relaxed)) {
+        if (++nodes_ % 1024 == 0 && cancel_ && cancel_->load(std::memory_order_relaxed))
             cancelled_ = true;
-            // Back into this node next time, its children from the first.
-            resume_ = path_;
-        }
         if (cancelled_) return false;
         if (togo == 0) return Solved();
-        // Going on where a search was called off: straight down its branch.
-        int first = 0;
-        if (resuming_) {
-            if (path_.size() < resume_.size())
-                first = resume_[path_.size()];
-            else
-                resuming_ = false;
-        }
-        for (int b = first; b < nb_; ++b) {
+        for (int b = 0; b < nb_; ++b) {
             const Tables::Block& block = t_.blocks[b];
             if (block.axis == lastAxis || block.cost > togo) continue;
             // View by view, so that most children are given up after one.
@@ -1110,7 +1056,6 @@ private:
                 path_.pop_back();
                 if (cancelled_) return false;
             }
-            resuming_ = false;
         }
         return false;
     }
@@ -1121,8 +1066,8 @@ private:
     const std::atomic<bool>* cancel_;
     int nb_;
     long nodes_ = 0;
-    bool cancelled_ = false, resuming_ = false;
-    std::vector<int> path_, resume_;
+    bool cancelled_ = false;
+    std::vector<int> path_;
 };
 
 } // namespace
@@ -1209,17 +1154,15 @@ std::vector<CubeMove> MovesOf(const Tables& t, const Cells& cells, const Pieces*
     return moves;
 }
 
-// The most moves left for which Improve seeks a shortest plan (some tenths
-// of a second, spread over presses if need be); with more, it goes on with
-// the two-phase search.
+// The most moves left for which Improve seeks a shortest plan to the end
+// (a few tenths of a second); with more, the two-phase search goes on.
 constexpr int kQuickShortest = 14;
 
 } // namespace
 
 CubeSolver::Answer CubeSolver::Seek(const CubeModel& cube, Options options, int below,
                                     const std::atomic<bool>* cancel,
-                                    const std::function<void(const Result&)>& better,
-                                    bool cornerBound) const {
+                                    const std::function<void(const Result&)>& better) const {
     Answer result;
     if (!Prepare(cancel)) {
         result.status = Status::Cancelled;
@@ -1272,15 +1215,14 @@ CubeSolver::Answer CubeSolver::Seek(const CubeModel& cube, Options options, int 
     }
 
     int found = 0;
-    Search search(t, starts, options, below, cornerBound, cancel,
-                  [&](const std::vector<int>& b, int view) {
-                      if (!better) return;
-                      Result r;
-                      r.status = Status::Found;
-                      r.moves = movesOf(b, view);
-                      r.shortest = int(r.moves.size()) <= shortestUpTo + 1;
-                      better(r);
-                  });
+    Search search(t, starts, options, below, cancel, [&](const std::vector<int>& b, int view) {
+        if (!better) return;
+        Result r;
+        r.status = Status::Found;
+        r.moves = movesOf(b, view);
+        r.shortest = int(r.moves.size()) <= shortestUpTo + 1;
+        better(r);
+    });
     const bool any = search.Run(blocks, found);
     if (search.Cancelled()) {
         result.status = Status::Cancelled;
@@ -1338,79 +1280,30 @@ std::optional<CubeMove> CubeSolver::NextMove(const CubeModel& cube, Plan& plan, 
 
 bool CubeSolver::Improve(const CubeModel& position, Plan& plan,
                          const std::atomic<bool>* cancel) const {
-    if (!Prepare(cancel)) return false;
-    const Tables& t = *tables_;
     for (;;) {
-        // The position ahead: as near the solved cube as the plan comes
-        // while a search to it is quick, but not where the plan is already
-        // known to be a shortest. A shortest way on from there shortens
-        // the whole plan by as much as it shortens the rest.
-        CubeModel ahead = position;
-        int skipped = 0, left = 0;
-        Shortest::Resume resume;
-        {
-            const std::lock_guard lock(plan.lock_);
-            if (!SameFaces(plan.from_, position)) return false;
-            if (plan.ShortestNow()) return true;
-            const int size = int(plan.moves_.size());
-            if (size > kQuickShortest) {
-                // Too far for a shortest search: the two-phase one, without
-                // end, each shorter plan kept as it is found.
-                plan.lock_.unlock();
-                Options endless;
-                endless.goodEnough = 0;
-                endless.budgetMs = INT_MAX;
-                const auto keep = [&](const Result& r) {
-                    const std::lock_guard lock2(plan.lock_);
-                    if (!SameFaces(plan.from_, position) || r.moves.size() >= plan.moves_.size())
-                        return;
-                    plan.moves_ = r.moves;
-                    plan.shortestLeft_ = r.shortest ? int(r.moves.size()) : -1;
-                };
-                const Answer r = Seek(position, endless, size, cancel, keep, true);
-                plan.lock_.lock();
-                if (r.status != Status::Found || !SameFaces(plan.from_, position)) return false;
-                if (r.shortest) plan.shortestLeft_ = int(plan.moves_.size());
-                continue;
-            }
-            left = std::min(size, std::max(kQuickShortest, plan.shortestLeft_ + 1));
-            skipped = size - left;
-            for (int i = 0; i < skipped; ++i)
-                ahead.Apply(plan.moves_[i]);
-            if (plan.aheadLength_ >= 0 && SameFaces(plan.aheadFrom_, ahead))
-                resume = {plan.aheadLength_, plan.aheadPath_};
-        }
-        Cells cells = Read(ahead), seen;
-        std::array<Pieces, 3> views;
-        for (int v = 0; v < 3; ++v)
-            if (!t.Seen(cells, t.views[v], seen) || !t.PiecesOf(seen, views[v])) return false;
-        Shortest search(t, views.data(), cancel);
-        std::vector<int> blocks;
-        const bool found = search.Run(left - 1, blocks, &resume);
-        const std::vector<CubeMove> moves =
-            found ? MovesOf(t, cells, views.data(), blocks, 0) : std::vector<CubeMove>{};
-
-        const std::lock_guard lock(plan.lock_);
+        std::unique_lock lock(plan.lock_);
         if (!SameFaces(plan.from_, position)) return false;
-        // Only if the plan still passes there as it did.
-        CubeModel check = position;
-        for (int i = 0; i < skipped && i < int(plan.moves_.size()); ++i)
-            check.Apply(plan.moves_[i]);
-        if (!SameFaces(check, ahead) || int(plan.moves_.size()) != skipped + left) return false;
-        if (search.Cancelled()) {
-            plan.aheadFrom_ = ahead;
-            plan.aheadLength_ = resume.length;
-            plan.aheadPath_ = resume.path;
-            return false;
-        }
-        plan.aheadLength_ = -1;
-        if (found) {
-            plan.moves_.resize(std::size_t(skipped));
-            plan.moves_.insert(plan.moves_.end(), moves.begin(), moves.end());
-            plan.shortestLeft_ = int(moves.size());
-        } else {
-            plan.shortestLeft_ = left;
-        }
+        if (plan.ShortestNow()) return true;
+        const int size = int(plan.moves_.size());
+        lock.unlock();
+        // No end but the flag's or the search's own: the player looks for
+        // as long as he likes. Near the solved cube, a shortest search to
+        // the end.
+        Options endless;
+        endless.goodEnough = 0;
+        endless.budgetMs = INT_MAX;
+        if (size <= kQuickShortest) endless.shortestUpTo = size - 1;
+        const auto keep = [&](const Result& r) {
+            const std::lock_guard keeping(plan.lock_);
+            if (!SameFaces(plan.from_, position) || r.moves.size() >= plan.moves_.size()) return;
+            plan.moves_ = r.moves;
+            plan.shortestLeft_ = r.shortest ? int(r.moves.size()) : -1;
+        };
+        const Answer r = Seek(position, endless, size, cancel, keep);
+        lock.lock();
+        if (r.status != Status::Found || !SameFaces(plan.from_, position)) return false;
+        if (r.shortest && (r.none || int(r.moves.size()) == int(plan.moves_.size())))
+            plan.shortestLeft_ = int(plan.moves_.size());
     }
 }
 

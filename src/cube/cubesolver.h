@@ -23,6 +23,11 @@
 // Six such searches take turns: along each of the three axes, for the
 // position and for its inverse.
 //
+// Before it, every solution of up to twelve moves is searched for whole, by
+// iterative deepening bounded by the corners' distance and the first
+// phase's along all three axes: a cube that near the solved one gets a
+// shortest solution, in milliseconds.
+//
 // Tables are built once per solver by Prepare (or by the first Solve); after
 // that one solver may be used from several threads at once.
 class CubeSolver {
@@ -77,10 +82,6 @@ public:
         std::vector<CubeMove> moves_;
         // The rest of the plan is a shortest once no more moves are left.
         int shortestLeft_ = -1;
-        // Where Improve's search from a position further on got to.
-        CubeModel aheadFrom_;
-        int aheadLength_ = -1;
-        std::vector<int> aheadPath_;
     };
 
     CubeSolver();
@@ -88,7 +89,7 @@ public:
     CubeSolver(const CubeSolver&) = delete;
     CubeSolver& operator=(const CubeSolver&) = delete;
 
-    // Builds the tables (some 55 MB, a few seconds); later calls return at
+    // Builds the tables (some 77 MB, about six seconds); later calls return at
     // once. Safe to call from any thread: a second caller waits for the
     // first one's build. Whether the tables are ready: with a cancel flag,
     // a build stops within a few milliseconds of the flag being raised,
@@ -124,10 +125,10 @@ public:
     // soon as it is found, so that the next NextMove from there follows it.
     // Runs until the flag is raised or the plan is known to be a shortest:
     // whether it is. Does nothing for a position off the plan. Meant for the
-    // time the player looks at a hint's move, raised when he moves: the
-    // search is for a shortest way on from a position some moves further on
-    // the plan, and the next call goes on with it where this one stopped, so
-    // that it is spread over the presses that come to that position.
+    // time the player looks at a hint's move, raised when he moves. With
+    // more than 14 moves left it seeks with the two-phase search, which
+    // seldom ends by itself; with fewer, a shortest plan, in a few tenths of
+    // a second at most.
     bool Improve(const CubeModel& position, Plan& plan, const std::atomic<bool>* cancel) const;
     bool Improve(const CubeModel& position, const std::atomic<bool>* cancel);
 
@@ -147,7 +148,7 @@ private:
     // A solution shorter than below moves, each better one also told as it
     // is found.
     Answer Seek(const CubeModel& cube, Options options, int below, const std::atomic<bool>* cancel,
-                const std::function<void(const Result&)>& better, bool cornerBound = false) const;
+                const std::function<void(const Result&)>& better) const;
 
     mutable std::mutex buildLock_;
     mutable std::unique_ptr<const Tables> tables_;

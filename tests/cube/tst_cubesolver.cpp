@@ -261,7 +261,8 @@ void TestCubeSolver::improveNeverLengthensAndStopsOnCancel() {
     const int after = plan.MovesLeft(cube).value();
     QVERIFY(after <= before);
     QVERIFY(!plan.IsShortest(cube));
-    QCOMPARE(HintRun(cube, plan), after);
+    // The hints' own searches may shorten it further, never lengthen it.
+    QVERIFY(HintRun(cube, plan) <= after);
     QVERIFY(AllFacesPlain(cube));
 }
 
