@@ -201,38 +201,68 @@ int main(int argc, char** argv) {
                 meanMs, sorted[sorted.size() / 2], sorted.back());
 
     // Near the solved cube: 1 to 12 random moves, the first answer against
-    // the plain search (none shorter, and it solves).
+    // the plain search (none shorter, and it solves). Then 13 and 14 random
+    // moves, which come out 11 or 12 from solved more often: those the
+    // solver answers in at most 12 are checked the same way; the others are
+    // only counted (the plain search cannot tell in good time that no 12
+    // moves do).
     const CubeOracle oracle;
+    struct Near {
+        int positions = 0, checked = 0, shortest = 0, failures = 0, beyond = 0;
+        std::vector<int> byLength = std::vector<int>(13), shortestByLength = std::vector<int>(13);
+        double ms = 0, maxMs = 0;
+    };
+    const auto near = [&](int count, int fewest, int most) {
+        Near n;
+        for (int i = 0; i < count; ++i) {
+            const CubeModel cube = Scrambled(fewest + i % (most - fewest + 1));
+            const double t0 = ThreadCpuMs();
+            const CubeSolver::Result r = solver.Solve(cube);
+            const double ms = ThreadCpuMs() - t0;
+            ++n.positions;
+            n.ms += ms;
+            n.maxMs = std::max(n.maxMs, ms);
+            const int length = int(r.moves.size());
+            if (!CubeOracle::Solves(cube, r.moves)) {
+                ++n.failures;
+                continue;
+            }
+            if (length > 12) {
+                // Within 12 random moves, a failure; beyond, not known.
+                if (most <= 12)
+                    ++n.failures;
+                else
+                    ++n.beyond;
+                continue;
+            }
+            ++n.checked;
+            ++n.byLength[length];
+            if (length == 0 || oracle.Distance(cube, length - 1) < 0) {
+                ++n.shortest;
+                ++n.shortestByLength[length];
+            }
+        }
+        return n;
+    };
+    const auto print = [](const Near& n, const char* what) {
+        std::printf("%d seeded positions %s: %d answered in at most 12 moves, %d of them "
+                    "shortest; %d longer (not checked), %d failed; CPU mean %.1f ms, max %.1f "
+                    "ms\n  shortest/all by length:",
+                    n.positions, what, n.checked, n.shortest, n.beyond, n.failures,
+                    n.ms / n.positions, n.maxMs);
+        for (int l = 0; l <= 12; ++l)
+            if (n.byLength[l]) std::printf(" %d:%d/%d", l, n.shortestByLength[l], n.byLength[l]);
+        std::printf("\n");
+    };
     platform::RandSeed = 12;
-    int shortest = 0, nearFailures = 0;
-    std::vector<int> byLength(13), shortestByLength(13);
-    double nearMs = 0, nearMaxMs = 0;
-    for (int n = 0; n < nearPositions; ++n) {
-        const CubeModel cube = Scrambled(1 + n % 12);
-        const double t0 = ThreadCpuMs();
-        const CubeSolver::Result r = solver.Solve(cube);
-        const double ms = ThreadCpuMs() - t0;
-        nearMs += ms;
-        nearMaxMs = std::max(nearMaxMs, ms);
-        const int length = int(r.moves.size());
-        if (!CubeOracle::Solves(cube, r.moves) || length > 12) {
-            ++nearFailures;
-            continue;
-        }
-        ++byLength[length];
-        if (length == 0 || oracle.Distance(cube, length - 1) < 0) {
-            ++shortest;
-            ++shortestByLength[length];
-        }
-    }
-    const double shortestShare = 100.0 * shortest / nearPositions;
-    std::printf("%d seeded positions 1 to 12 random moves from solved: %.1f %% shortest (goal "
-                "100), %d not solved within 12; CPU mean %.1f ms, max %.1f ms\n  shortest/all "
-                "by length:",
-                nearPositions, shortestShare, nearFailures, nearMs / nearPositions, nearMaxMs);
-    for (int l = 0; l <= 12; ++l)
-        if (byLength[l]) std::printf(" %d:%d/%d", l, shortestByLength[l], byLength[l]);
-    std::printf("\n");
+    const Near within = near(nearPositions, 1, 12);
+    print(within, "1 to 12 random moves from solved");
+    const Near further = near(nearPositions / 5, 13, 14);
+    print(further, "13 or 14 random moves from solved");
+    const int shortest = within.shortest + further.shortest;
+    const int checked = within.checked + further.checked;
+    const int nearFailures = within.failures + further.failures;
+    const double shortestShare = checked ? 100.0 * shortest / checked : 0;
 
     const Runs quick = HintRuns(solver, cubes, 0, threads);
     std::printf("hint runs without think time: mean %.2f moves, max %d, %d not solved\n",
@@ -278,8 +308,7 @@ int main(int argc, char** argv) {
     std::snprintf(row, sizeof row,
                   "| cube hint: first answer shortest, %d positions up to 12 moves | %.1f %% | - "
                   "| - | 100 %% | %s |",
-                  nearPositions, shortestShare,
-                  shortest == nearPositions && nearFailures == 0 ? "yes" : "no");
+                  checked, shortestShare, shortest == checked && nearFailures == 0 ? "yes" : "no");
     rows.push_back(row);
     std::snprintf(row, sizeof row,
                   "| cube hint: first answer, mean CPU per position | %.1f ms | - | - | <= 100 ms "

@@ -791,18 +791,18 @@ public:
     // Each better solution, as it is found: its blocks and its view.
     using Found = std::function<void(const std::vector<int>&, int)>;
 
-    // Only solutions shorter than below are sought.
+    // Only solutions shorter than below are sought; the budget counts from
+    // startMs, this thread's CPU time.
     Search(const Tables& t, std::vector<Pieces> starts, CubeSolver::Options options, int below,
-           const std::atomic<bool>* cancel, Found found)
+           double startMs, const std::atomic<bool>* cancel, Found found)
         : t_(t), starts_(std::move(starts)), options_(options), cancel_(cancel),
-          nb_(int(t.blocks.size())), nb2_(int(t.phase2Blocks.size())), best_(below),
-          found_(std::move(found)) {}
+          nb_(int(t.blocks.size())), nb2_(int(t.phase2Blocks.size())), startMs_(startMs),
+          best_(below), found_(std::move(found)) {}
 
     // Whether a solution was found: the blocks of the best one and the view
     // they belong to. The views take turns at each first-phase length, so
     // the short first phases of all of them come first.
     bool Run(std::vector<int>& solution, int& view) {
-        startMs_ = ThreadCpuMs();
         int length = 0;
         for (; length < best_ && !stop_ && !GoodEnough(length); ++length)
             for (view_ = 0; view_ < int(starts_.size()) && length < best_ && !stop_; ++view_) {
@@ -957,7 +957,7 @@ private:
     CubeSolver::Options options_;
     const std::atomic<bool>* cancel_;
     int nb_, nb2_;
-    double startMs_ = 0;
+    double startMs_;
     long nodes_ = 0;
     bool stop_ = false, cancelled_ = false, overBudget_ = false, foundAny_ = false,
          exhausted_ = false;
@@ -1191,7 +1191,9 @@ CubeSolver::Answer CubeSolver::Seek(const CubeModel& cube, Options options, int 
     }
 
     // Short solutions are searched for whole first, so that they are the
-    // shortest there are; the two-phase search finds the others.
+    // shortest there are; the two-phase search finds the others, in what is
+    // left of the budget.
+    const double startMs = ThreadCpuMs();
     std::vector<int> blocks;
     const int shortestUpTo = std::min(options.shortestUpTo, below - 1);
     Shortest shortest(t, starts.data(), cancel);
@@ -1215,14 +1217,15 @@ CubeSolver::Answer CubeSolver::Seek(const CubeModel& cube, Options options, int 
     }
 
     int found = 0;
-    Search search(t, starts, options, below, cancel, [&](const std::vector<int>& b, int view) {
-        if (!better) return;
-        Result r;
-        r.status = Status::Found;
-        r.moves = movesOf(b, view);
-        r.shortest = int(r.moves.size()) <= shortestUpTo + 1;
-        better(r);
-    });
+    Search search(t, starts, options, below, startMs, cancel,
+                  [&](const std::vector<int>& b, int view) {
+                      if (!better) return;
+                      Result r;
+                      r.status = Status::Found;
+                      r.moves = movesOf(b, view);
+                      r.shortest = int(r.moves.size()) <= shortestUpTo + 1;
+                      better(r);
+                  });
     const bool any = search.Run(blocks, found);
     if (search.Cancelled()) {
         result.status = Status::Cancelled;
