@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 
 namespace {
 
@@ -318,6 +319,9 @@ struct CubeSolver::Tables {
     std::vector<int> phase2Blocks; // the 21 that keep the first phase's goal
     std::vector<int> blockCost, phase2Cost;
     std::vector<bool> keepsPhase2;
+    // Block b of the first view as seen along view v: the shortest search
+    // follows the position along all three axes at once.
+    std::array<std::vector<std::uint8_t>, 3> viewBlocks;
 
     std::vector<std::uint16_t> twistMove, flipMove, sliceMove;      // [coord * 45 + block]
     std::vector<std::uint16_t> cornerMove, edgeMove, slicePermMove; // [coord * 21 + block]
@@ -326,6 +330,35 @@ struct CubeSolver::Tables {
     // Corners with three edges: the tables that bound the second phase best.
     std::array<std::vector<std::uint16_t>, 2> tripleMove; // [triple * 21 + block]
     std::array<std::vector<std::uint8_t>, 2> cornerTripleDist;
+    // The corners alone, placed and twisted, for the shortest search: each
+    // generator's move, and the distance of every arrangement from solved
+    // by its remainder over three in two bits (a move changes the distance
+    // by one at most, so the parent's distance tells which it is).
+    std::vector<std::uint16_t> cornerGenMove, twistGenMove; // [coord * 18 + generator]
+    std::vector<std::uint8_t> cornerDist3;                  // [(corner * 2187 + twist) / 4]
+    int CornerCode(std::size_t i) const { return cornerDist3[i >> 2] >> (2 * (i & 3)) & 3; }
+    // The distance of an arrangement one generator from one at distance d.
+    int CornerNext(std::size_t i, int d) const { return d + (CornerCode(i) - d % 3 + 4) % 3 - 1; }
+    std::size_t CornerStep(std::size_t i, int g) const {
+        return std::size_t(cornerGenMove[i / kTwists * kMoves + g]) * kTwists +
+               twistGenMove[i % kTwists * kMoves + g];
+    }
+    static std::size_t CornersOf(const Pieces& p) {
+        return std::size_t(CornerPerm(p)) * kTwists + Twist(p);
+    }
+    // Down the table to the solved corners, one step nearer each time.
+    int CornerDistance(std::size_t i) const {
+        int d = 0;
+        for (; i != 0; ++d) {
+            const int nearer = (CornerCode(i) + 2) % 3;
+            for (int g = 0; g < kMoves; ++g)
+                if (CornerCode(CornerStep(i, g)) == nearer) {
+                    i = CornerStep(i, g);
+                    break;
+                }
+        }
+        return d;
+    }
 
     std::size_t Bytes() const {
         return 2 * (twistMove.size() + flipMove.size() + sliceMove.size() + cornerMove.size() +
@@ -333,7 +366,8 @@ struct CubeSolver::Tables {
                twistSliceDist.size() + flipSliceDist.size() + twistFlipDist.size() +
                cornerSliceDist.size() + edgeSliceDist.size() +
                2 * (tripleMove[0].size() + tripleMove[1].size()) + cornerTripleDist[0].size() +
-               cornerTripleDist[1].size();
+               cornerTripleDist[1].size() + 2 * (cornerGenMove.size() + twistGenMove.size()) +
+               cornerDist3.size();
     }
 
     // Turns the cube whole so that its centres stand as on the solved cube;
@@ -412,6 +446,7 @@ struct CubeSolver::Tables {
 
     // False, with the tables half made, when called off.
     bool Build(const std::atomic<bool>* cancel);
+    bool BuildCorners(const std::atomic<bool>* cancel);
 };
 
 bool CubeSolver::Tables::Build(const std::atomic<bool>* cancel) {
@@ -537,6 +572,30 @@ bool CubeSolver::Tables::Build(const std::atomic<bool>* cancel) {
     const int nb = int(blocks.size());
     const int nb2 = int(phase2Blocks.size());
 
+    // A view renames the pieces, so a generator's effect read in view v is
+    // that of another generator; a block's, the product of theirs.
+    for (int v = 0; v < 3; ++v) {
+        Cells seen;
+        Pieces from, after;
+        Seen(start, views[v], seen);
+        PiecesOf(seen, from);
+        std::array<int, kMoves> generatorInView{};
+        for (int g = 0; g < kMoves; ++g) {
+            Seen(Moved(start, moveMaps[g]), views[v], seen);
+            PiecesOf(seen, after);
+            for (int h = 0; h < kMoves; ++h)
+                if (Then(from, generators[h]) == after) generatorInView[g] = h;
+        }
+        viewBlocks[v].resize(blocks.size());
+        for (int b = 0; b < nb; ++b) {
+            Pieces effect = Identity();
+            for (int g : blocks[b].moves)
+                effect = Then(effect, generators[generatorInView[g]]);
+            for (int c = 0; c < nb; ++c)
+                if (blocks[c].effect == effect) viewBlocks[v][b] = std::uint8_t(c);
+        }
+    }
+
     twistMove.resize(std::size_t(kTwists) * nb);
     for (int t = 0; t < kTwists; ++t) {
         if (t % 64 == 0 && CalledOff(cancel)) return false;
@@ -639,8 +698,82 @@ bool CubeSolver::Tables::Build(const std::atomic<bool>* cancel) {
                        tripleMove[w][(i % kTriples) * nb2 + b];
             },
             cancel);
+    if (CalledOff(cancel) || !BuildCorners(cancel)) return false;
     // A table cut short is empty; the flag says so whichever it was.
     return !CalledOff(cancel);
+}
+
+bool CubeSolver::Tables::BuildCorners(const std::atomic<bool>* cancel) {
+    cornerGenMove.resize(std::size_t(kPerms8) * kMoves);
+    for (int r = 0; r < kPerms8; ++r) {
+        Pieces p = Identity();
+        Unrank(p.cp, 0, 8, 0, r);
+        for (int g = 0; g < kMoves; ++g)
+            cornerGenMove[r * kMoves + g] = std::uint16_t(CornerPerm(Then(p, generators[g])));
+    }
+    twistGenMove.resize(std::size_t(kTwists) * kMoves);
+    for (int t = 0; t < kTwists; ++t) {
+        Pieces p = Identity();
+        SetTwist(p, t);
+        for (int g = 0; g < kMoves; ++g)
+            twistGenMove[t * kMoves + g] = std::uint16_t(Twist(Then(p, generators[g])));
+    }
+    if (CalledOff(cancel)) return false;
+
+    // Breadth first, all steps costing one, in two bits: 3 for not yet
+    // reached. While few are reached, from each one reached last; once most
+    // are, each one not yet reached looks for a neighbour reached last.
+    constexpr std::size_t size = std::size_t(kPerms8) * kTwists;
+    cornerDist3.assign((size + 3) / 4, 0xFF);
+    const auto set = [&](std::size_t i, int code) {
+        cornerDist3[i >> 2] =
+            std::uint8_t((cornerDist3[i >> 2] & ~(3 << (2 * (i & 3)))) | code << (2 * (i & 3)));
+    };
+    const auto neighbour = [&](std::size_t i, int g) {
+        const std::size_t corner = i / kTwists, twist = i % kTwists;
+        return std::size_t(cornerGenMove[corner * kMoves + g]) * kTwists +
+               twistGenMove[twist * kMoves + g];
+    };
+    set(0, 0);
+    std::size_t reached = 1;
+    for (int level = 0; reached < size; ++level) {
+        const int code = level % 3, nextCode = (level + 1) % 3;
+        const std::size_t before = reached;
+        const bool forward = reached < size / 4;
+        for (std::size_t i = 0; i < size; ++i) {
+            if (i % 65536 == 0 && CalledOff(cancel)) return false;
+            // Four at a time, past those with nothing to do.
+            if ((i & 3) == 0 && i + 4 <= size) {
+                const int byte = cornerDist3[i >> 2];
+                const bool noneUnreached = (byte & byte >> 1 & 0x55) == 0;
+                if (forward ? byte == 0xFF : noneUnreached) {
+                    i += 3;
+                    continue;
+                }
+            }
+            const int here = CornerCode(i);
+            if (forward) {
+                // Also those reached three levels before: nothing new there.
+                if (here != code) continue;
+                for (int g = 0; g < kMoves; ++g) {
+                    const std::size_t j = neighbour(i, g);
+                    if (CornerCode(j) == 3) {
+                        set(j, nextCode);
+                        ++reached;
+                    }
+                }
+            } else if (here == 3) {
+                for (int g = 0; g < kMoves; ++g)
+                    if (CornerCode(neighbour(i, g)) == code) {
+                        set(i, nextCode);
+                        ++reached;
+                        break;
+                    }
+            }
+        }
+        if (reached == before) break; // cannot happen for the corners: all are reached
+    }
+    return true;
 }
 
 // ---- search ----
@@ -655,27 +788,38 @@ int SliceFromGoal(int s) {
 
 class Search {
 public:
-    Search(const Tables& t, std::vector<Pieces> starts, CubeSolver::Options options,
-           const std::atomic<bool>* cancel)
-        : t_(t), starts_(std::move(starts)), options_(options), cancel_(cancel),
-          nb_(int(t.blocks.size())), nb2_(int(t.phase2Blocks.size())) {}
+    // Each better solution, as it is found: its blocks and its view.
+    using Found = std::function<void(const std::vector<int>&, int)>;
 
-    // The blocks of the best solution and the view they belong to; false
-    // when cancelled. The views take turns at each first-phase length, so
+    // Only solutions shorter than below are sought; the budget counts from
+    // startMs, this thread's CPU time.
+    Search(const Tables& t, std::vector<Pieces> starts, CubeSolver::Options options, int below,
+           double startMs, const std::atomic<bool>* cancel, Found found)
+        : t_(t), starts_(std::move(starts)), options_(options), cancel_(cancel),
+          nb_(int(t.blocks.size())), nb2_(int(t.phase2Blocks.size())), startMs_(startMs),
+          best_(below), found_(std::move(found)) {}
+
+    // Whether a solution was found: the blocks of the best one and the view
+    // they belong to. The views take turns at each first-phase length, so
     // the short first phases of all of them come first.
     bool Run(std::vector<int>& solution, int& view) {
-        startMs_ = ThreadCpuMs();
-        for (int length = 0; length < best_ && !stop_ && !GoodEnough(length); ++length)
+        int length = 0;
+        for (; length < best_ && !stop_ && !GoodEnough(length); ++length)
             for (view_ = 0; view_ < int(starts_.size()) && length < best_ && !stop_; ++view_) {
                 start_ = starts_[view_];
                 const int twist = Twist(start_), flip = Flip(start_), slice = Slice(start_);
                 if (H1(twist, flip, slice) <= length) Phase1(twist, flip, slice, length, -1);
             }
-        if (cancelled_) return false;
+        // Every solution has a first phase (its longest beginning that ends
+        // in the second phase's positions), none shorter than the whole.
+        exhausted_ = !stop_ && length >= best_;
         solution = bestBlocks_;
         view = bestView_;
-        return true;
+        return foundAny_;
     }
+    bool Cancelled() const { return cancelled_; }
+    // Every solution shorter than the best one was ruled out.
+    bool Exhausted() const { return exhausted_; }
 
 private:
     int H1(int twist, int flip, int slice) const {
@@ -768,6 +912,8 @@ private:
                 for (int b : path2_)
                     bestBlocks_.push_back(b);
                 path2_.clear();
+                foundAny_ = true;
+                if (found_) found_(bestBlocks_, bestView_);
                 if (GoodEnough(length1)) stop_ = true;
                 return;
             }
@@ -811,11 +957,117 @@ private:
     CubeSolver::Options options_;
     const std::atomic<bool>* cancel_;
     int nb_, nb2_;
-    double startMs_ = 0;
+    double startMs_;
     long nodes_ = 0;
-    bool stop_ = false, cancelled_ = false, overBudget_ = false;
-    int best_ = INT_MAX;
+    bool stop_ = false, cancelled_ = false, overBudget_ = false, foundAny_ = false,
+         exhausted_ = false;
+    int best_;
+    Found found_;
     std::vector<int> path1_, path2_, bestBlocks_;
+};
+
+// A plain iterative-deepening search over whole solutions: slow for long
+// ones, but its first solution is a shortest one. Its bound is the largest
+// of the corners' distance and the first phase's, taken along all three
+// axes, each of which must come right before the cube is solved.
+class Shortest {
+public:
+    Shortest(const Tables& t, const Pieces* views, const std::atomic<bool>* cancel)
+        : t_(t), start_(views[0]), cancel_(cancel), nb_(int(t.blocks.size())) {
+        for (int v = 0; v < 3; ++v) {
+            root_.twist[v] = std::uint16_t(Twist(views[v]));
+            root_.flip[v] = std::uint16_t(Flip(views[v]));
+            root_.slice[v] = std::uint16_t(Slice(views[v]));
+        }
+        root_.corners = std::uint32_t(Tables::CornersOf(views[0]));
+        root_.cornerDistance = t.CornerDistance(root_.corners);
+    }
+
+    // The blocks, in the first view, of a shortest solution if one has at
+    // most most moves; false when none has, or when cancelled.
+    bool Run(int most, std::vector<int>& solution) {
+        for (int length = H(root_); length <= most && !cancelled_; ++length)
+            if (Dfs(root_, length, -1)) {
+                solution = path_;
+                return true;
+            }
+        return false;
+    }
+    bool Cancelled() const { return cancelled_; }
+
+private:
+    struct Coords {
+        std::array<std::uint16_t, 3> twist, flip, slice;
+        std::uint32_t corners; // in the first view
+        int cornerDistance;
+    };
+
+    int H(const Coords& c) const {
+        int h = c.cornerDistance;
+        for (int v = 0; v < 3; ++v) {
+            const int s = SliceFromGoal(c.slice[v]);
+            h = std::max({h, int(t_.twistSliceDist[c.twist[v] * kSlices + s]),
+                          int(t_.flipSliceDist[c.flip[v] * kSlices + s]),
+                          int(t_.twistFlipDist[c.twist[v] * kFlips + c.flip[v]])});
+        }
+        return h;
+    }
+    bool Within(const Coords& c, int v, int togo) const {
+        const int s = SliceFromGoal(c.slice[v]);
+        return t_.flipSliceDist[c.flip[v] * kSlices + s] <= togo &&
+               t_.twistSliceDist[c.twist[v] * kSlices + s] <= togo &&
+               t_.twistFlipDist[c.twist[v] * kFlips + c.flip[v]] <= togo;
+    }
+
+    bool Solved() const {
+        Pieces p = start_;
+        for (int b : path_)
+            p = Then(p, t_.blocks[b].effect);
+        return p == Identity();
+    }
+
+    bool Dfs(const Coords& c, int togo, int lastAxis) {
+        if (++nodes_ % 1024 == 0 && cancel_ && cancel_->load(std::memory_order_relaxed))
+            cancelled_ = true;
+        if (cancelled_) return false;
+        if (togo == 0) return Solved();
+        for (int b = 0; b < nb_; ++b) {
+            const Tables::Block& block = t_.blocks[b];
+            if (block.axis == lastAxis || block.cost > togo) continue;
+            // View by view, so that most children are given up after one.
+            Coords next;
+            bool within = true;
+            for (int v = 0; v < 3 && within; ++v) {
+                const int bv = t_.viewBlocks[v][b];
+                next.twist[v] = t_.twistMove[c.twist[v] * nb_ + bv];
+                next.flip[v] = t_.flipMove[c.flip[v] * nb_ + bv];
+                next.slice[v] = t_.sliceMove[c.slice[v] * nb_ + bv];
+                within = Within(next, v, togo - block.cost);
+            }
+            next.corners = c.corners;
+            next.cornerDistance = c.cornerDistance;
+            for (int g : block.moves) {
+                next.corners = std::uint32_t(t_.CornerStep(next.corners, g));
+                next.cornerDistance = t_.CornerNext(next.corners, next.cornerDistance);
+            }
+            if (within && next.cornerDistance <= togo - block.cost) {
+                path_.push_back(b);
+                if (Dfs(next, togo - block.cost, block.axis)) return true;
+                path_.pop_back();
+                if (cancelled_) return false;
+            }
+        }
+        return false;
+    }
+
+    const Tables& t_;
+    Pieces start_;
+    Coords root_{};
+    const std::atomic<bool>* cancel_;
+    int nb_;
+    long nodes_ = 0;
+    bool cancelled_ = false;
+    std::vector<int> path_;
 };
 
 } // namespace
@@ -856,28 +1108,21 @@ CubeSolver::Result CubeSolver::Solve(const CubeModel& cube, const std::atomic<bo
 
 CubeSolver::Result CubeSolver::Solve(const CubeModel& cube, Options options,
                                      const std::atomic<bool>* cancel) const {
-    Result result;
-    if (!Prepare(cancel)) {
-        result.status = Status::Cancelled;
-        return result;
-    }
-    const Tables& t = *tables_;
-    Cells cells = Read(cube), seen;
-    // Along each axis, and each also backwards: a solution of the inverse
-    // position, read in reverse with every move undone, solves the cube.
-    const int views = int(t.views.size());
-    std::vector<Pieces> starts(2 * views);
-    for (int v = 0; v < views; ++v) {
-        if (!t.Seen(cells, t.views[v], seen) || !t.PiecesOf(seen, starts[v])) return result;
-        starts[views + v] = Inverse(starts[v]);
-    }
+    return Seek(cube, options, INT_MAX, cancel, {});
+}
 
-    std::vector<int> blocks;
-    int found = 0;
-    if (!Search(t, starts, options, cancel).Run(blocks, found)) {
-        result.status = Status::Cancelled;
-        return result;
-    }
+namespace {
+
+bool SameFaces(const CubeModel& a, const CubeModel& b) {
+    return a.Up == b.Up && a.Front == b.Front && a.Down == b.Down && a.Back == b.Back &&
+           a.Left == b.Left && a.Right == b.Right;
+}
+
+// The blocks of a solution found in a view (of three, each also backwards
+// from the fourth on) back to the game's moves.
+std::vector<CubeMove> MovesOf(const Tables& t, const Cells& cells, const Pieces* starts,
+                              const std::vector<int>& blocks, int found) {
+    const int views = int(t.views.size());
     const int view = found % views;
     std::vector<Pieces> steps;
     for (int b : blocks)
@@ -891,44 +1136,198 @@ CubeSolver::Result CubeSolver::Solve(const CubeModel& cube, Options options,
     // Each step back to the layer move that does it on the cube as it
     // stands: the one after which the pieces, in the solution's view, are
     // the expected ones.
-    Pieces pieces = starts[view];
+    std::vector<CubeMove> moves;
+    Cells now = cells, next, after;
+    Pieces pieces = starts[view], expected;
     for (const Pieces& step : steps) {
         pieces = Then(pieces, step);
         for (int m = 0; m < kMoves; ++m) {
-            const Cells next = Moved(cells, t.moveMaps[m]);
-            Pieces after;
-            if (t.Seen(next, t.views[view], seen) && t.PiecesOf(seen, after) && after == pieces) {
-                result.moves.push_back(LayerMove(m));
-                cells = next;
+            next = Moved(now, t.moveMaps[m]);
+            if (t.Seen(next, t.views[view], after) && t.PiecesOf(after, expected) &&
+                expected == pieces) {
+                moves.push_back(LayerMove(m));
+                now = next;
                 break;
             }
         }
     }
+    return moves;
+}
+
+// The most moves left for which Improve seeks a shortest plan to the end
+// (a few tenths of a second); with more, the two-phase search goes on.
+constexpr int kQuickShortest = 14;
+
+} // namespace
+
+CubeSolver::Answer CubeSolver::Seek(const CubeModel& cube, Options options, int below,
+                                    const std::atomic<bool>* cancel,
+                                    const std::function<void(const Result&)>& better) const {
+    Answer result;
+    if (!Prepare(cancel)) {
+        result.status = Status::Cancelled;
+        return result;
+    }
+    const Tables& t = *tables_;
+    const Cells cells = Read(cube);
+    Cells seen;
+    // Along each axis, and each also backwards: a solution of the inverse
+    // position, read in reverse with every move undone, solves the cube.
+    const int views = int(t.views.size());
+    std::vector<Pieces> starts(2 * views);
+    for (int v = 0; v < views; ++v) {
+        if (!t.Seen(cells, t.views[v], seen) || !t.PiecesOf(seen, starts[v])) return result;
+        starts[views + v] = Inverse(starts[v]);
+    }
+
+    const auto movesOf = [&](const std::vector<int>& blocks, int found) {
+        return MovesOf(t, cells, starts.data(), blocks, found);
+    };
+
+    if (starts[0] == Identity()) {
+        result.status = Status::Found;
+        result.shortest = true;
+        return result;
+    }
+
+    // Short solutions are searched for whole first, so that they are the
+    // shortest there are; the two-phase search finds the others, in what is
+    // left of the budget.
+    const double startMs = ThreadCpuMs();
+    std::vector<int> blocks;
+    const int shortestUpTo = std::min(options.shortestUpTo, below - 1);
+    Shortest shortest(t, starts.data(), cancel);
+    if (shortest.Run(shortestUpTo, blocks)) {
+        result.status = Status::Found;
+        result.moves = movesOf(blocks, 0);
+        result.shortest = true;
+        if (better) better(result);
+        return result;
+    }
+    if (shortest.Cancelled()) {
+        result.status = Status::Cancelled;
+        return result;
+    }
+    if (below <= shortestUpTo + 1) {
+        // Nothing shorter than below: what the caller holds is a shortest.
+        result.status = Status::Found;
+        result.shortest = true;
+        result.none = true;
+        return result;
+    }
+
+    int found = 0;
+    // However long the shortest search took, a third of the budget is left
+    // for a plan worth following.
+    const double searchStartMs = std::max(startMs, ThreadCpuMs() - options.budgetMs * 2 / 3.0);
+    Search search(t, starts, options, below, searchStartMs, cancel,
+                  [&](const std::vector<int>& b, int view) {
+                      if (!better) return;
+                      Result r;
+                      r.status = Status::Found;
+                      r.moves = movesOf(b, view);
+                      r.shortest = int(r.moves.size()) <= shortestUpTo + 1;
+                      better(r);
+                  });
+    const bool any = search.Run(blocks, found);
+    if (search.Cancelled()) {
+        result.status = Status::Cancelled;
+        return result;
+    }
     result.status = Status::Found;
+    if (any) {
+        result.moves = movesOf(blocks, found);
+        result.shortest = search.Exhausted() || int(result.moves.size()) <= shortestUpTo + 1;
+    } else {
+        result.none = true;
+        result.shortest = search.Exhausted();
+    }
     return result;
 }
 
 std::optional<CubeMove> CubeSolver::NextMove(const CubeModel& cube,
-                                             const std::atomic<bool>* cancel) const {
-    return NextMove(cube, Options{}, cancel);
+                                             const std::atomic<bool>* cancel) {
+    return NextMove(cube, plan_, Options{}, cancel);
 }
 
 std::optional<CubeMove> CubeSolver::NextMove(const CubeModel& cube, Options options,
+                                             const std::atomic<bool>* cancel) {
+    return NextMove(cube, plan_, options, cancel);
+}
+
+bool CubeSolver::Improve(const CubeModel& position, const std::atomic<bool>* cancel) {
+    return Improve(position, plan_, cancel);
+}
+
+std::optional<CubeMove> CubeSolver::NextMove(const CubeModel& cube, Plan& plan, Options options,
                                              const std::atomic<bool>* cancel) const {
-    const Result r = Solve(cube, options, cancel);
-    if (r.status != Status::Found) return std::nullopt;
-    const auto sameFaces = [](const CubeModel& a, const CubeModel& b) {
-        return a.Up == b.Up && a.Front == b.Front && a.Down == b.Down && a.Back == b.Back &&
-               a.Left == b.Left && a.Right == b.Right;
-    };
-    const std::lock_guard lock(planLock_);
-    if (!sameFaces(planFrom_, cube) || r.moves.size() < plan_.size()) {
-        plan_ = r.moves;
-        planFrom_ = cube;
+    int below = INT_MAX;
+    {
+        const std::lock_guard lock(plan.lock_);
+        if (SameFaces(plan.from_, cube)) {
+            if (plan.ShortestNow()) return plan.TakeNext();
+            below = int(plan.moves_.size());
+        }
     }
-    if (plan_.empty()) return std::nullopt;
-    const CubeMove next = plan_.front();
-    plan_.erase(plan_.begin());
-    planFrom_.Apply(next);
+    const Answer r = Seek(cube, options, below, cancel, {});
+    if (r.status != Status::Found) return std::nullopt;
+    const std::lock_guard lock(plan.lock_);
+    const bool onPlan = SameFaces(plan.from_, cube);
+    if (!onPlan || (!r.none && r.moves.size() < plan.moves_.size())) {
+        if (r.none) return std::nullopt; // the plan went while the search ran
+        plan.moves_ = r.moves;
+        plan.from_ = cube;
+        plan.shortestLeft_ = r.shortest ? int(r.moves.size()) : -1;
+    } else if (r.shortest) {
+        plan.shortestLeft_ = int(plan.moves_.size());
+    }
+    return plan.TakeNext();
+}
+
+bool CubeSolver::Improve(const CubeModel& position, Plan& plan,
+                         const std::atomic<bool>* cancel) const {
+    for (;;) {
+        std::unique_lock lock(plan.lock_);
+        if (!SameFaces(plan.from_, position)) return false;
+        if (plan.ShortestNow()) return true;
+        const int size = int(plan.moves_.size());
+        lock.unlock();
+        // No end but the flag's or the search's own: the player looks for
+        // as long as he likes. Near the solved cube, a shortest search to
+        // the end.
+        Options endless;
+        endless.goodEnough = 0;
+        endless.budgetMs = INT_MAX;
+        if (size <= kQuickShortest) endless.shortestUpTo = size - 1;
+        const auto keep = [&](const Result& r) {
+            const std::lock_guard keeping(plan.lock_);
+            if (!SameFaces(plan.from_, position) || r.moves.size() >= plan.moves_.size()) return;
+            plan.moves_ = r.moves;
+            plan.shortestLeft_ = r.shortest ? int(r.moves.size()) : -1;
+        };
+        const Answer r = Seek(position, endless, size, cancel, keep);
+        lock.lock();
+        if (r.status != Status::Found || !SameFaces(plan.from_, position)) return false;
+        if (r.shortest && (r.none || int(r.moves.size()) == int(plan.moves_.size())))
+            plan.shortestLeft_ = int(plan.moves_.size());
+    }
+}
+
+std::optional<CubeMove> CubeSolver::Plan::TakeNext() {
+    if (moves_.empty()) return std::nullopt;
+    const CubeMove next = moves_.front();
+    moves_.erase(moves_.begin());
+    from_.Apply(next);
     return next;
+}
+
+std::optional<int> CubeSolver::Plan::MovesLeft(const CubeModel& position) const {
+    const std::lock_guard lock(lock_);
+    if (!SameFaces(from_, position)) return std::nullopt;
+    return int(moves_.size());
+}
+
+bool CubeSolver::Plan::IsShortest(const CubeModel& position) const {
+    const std::lock_guard lock(lock_);
+    return SameFaces(from_, position) && ShortestNow();
 }

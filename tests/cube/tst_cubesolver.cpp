@@ -1,5 +1,6 @@
 #include "cube/cubemodel.h"
 #include "cube/cubesolver.h"
+#include "cubeoracle.h"
 #include "platform/core/random.h"
 
 #include <QtTest>
@@ -61,10 +62,26 @@ CubeModel Scrambled(std::uint32_t seed, int moves) {
 }
 
 // One solver for the whole binary: its tables take most of a second.
-const CubeSolver& Solver() {
+CubeSolver& Solver() {
     static CubeSolver solver;
     solver.Prepare();
     return solver;
+}
+
+// The plain search near the solved cube, built once: some 600,000 positions.
+const CubeOracle& Oracle() {
+    static const CubeOracle oracle;
+    return oracle;
+}
+
+// Hints pressed one after another until none comes; the moves made.
+int HintRun(CubeModel& cube, CubeSolver::Plan& plan, CubeSolver::Options options = {}) {
+    int hints = 0;
+    while (const std::optional<CubeMove> move = Solver().NextMove(cube, plan, options)) {
+        cube.Apply(*move);
+        if (++hints > 60) break;
+    }
+    return hints;
 }
 
 } // namespace
@@ -77,6 +94,10 @@ private slots:
     void shortScramblesGetShortestSolutions_data();
     void shortScramblesGetShortestSolutions();
     void hintsFromSeededPositionsEndSolved();
+    void hintsNearSolvedAreShortest_data();
+    void hintsNearSolvedAreShortest();
+    void improvedPlanIsFollowed();
+    void improveNeverLengthensAndStopsOnCancel();
     void solutionsUseLayerMovesOnly();
     void unreachableColoursAreRefused_data();
     void unreachableColoursAreRefused();
@@ -158,6 +179,91 @@ void TestCubeSolver::hintsFromSeededPositionsEndSolved() {
         }
         QVERIFY2(AllFacesPlain(cube), qPrintable(QString("seed %1").arg(seed)));
     }
+}
+
+void TestCubeSolver::hintsNearSolvedAreShortest_data() {
+    QTest::addColumn<std::uint32_t>("seed");
+    QTest::addColumn<int>("moves"); // random layer moves from solved
+    // Fourteen random moves that come out twelve (seed 2) or eleven from
+    // solved, and shorter scrambles that come out nearer (the plain search
+    // tells; one of twelve takes it some seconds).
+    for (std::uint32_t seed : {2u, 5u, 6u})
+        QTest::addRow("14 moves, seed %u", seed) << seed << 14;
+    for (std::uint32_t seed : {1u, 4u})
+        QTest::addRow("12 moves, seed %u", seed) << seed << 12;
+    QTest::addRow("9 moves") << 9u << 9;
+}
+
+// From up to 12 moves away, the first hint starts a shortest solution and the
+// run of hints follows it: as many hints as the fewest moves, no more.
+void TestCubeSolver::hintsNearSolvedAreShortest() {
+    QFETCH(std::uint32_t, seed);
+    QFETCH(int, moves);
+    const CubeModel start = Scrambled(seed, moves);
+    CubeModel cube = start;
+    CubeSolver::Plan plan;
+    const int hints = HintRun(cube, plan);
+    QVERIFY(AllFacesPlain(cube));
+    QVERIFY(hints <= std::min(moves, 12));
+    QVERIFY2(hints == 0 || Oracle().Distance(start, hints - 1) == -1,
+             qPrintable(QString("%1 hints, a shorter way exists").arg(hints)));
+}
+
+// A plan from the two-phase search alone (no shortest search first) that
+// Improve makes a shortest one: the hints then follow it.
+void TestCubeSolver::improvedPlanIsFollowed() {
+    CubeSolver::Options twoPhaseOnly;
+    twoPhaseOnly.shortestUpTo = 0;
+    twoPhaseOnly.budgetMs = 1;
+    for (std::uint32_t seed : {21u, 22u, 23u}) {
+        CubeModel cube = Scrambled(seed, 12);
+        CubeSolver::Plan plan;
+        const std::optional<CubeMove> first = Solver().NextMove(cube, plan, twoPhaseOnly);
+        QVERIFY(first);
+        cube.Apply(*first);
+        const int before = plan.MovesLeft(cube).value();
+        // Within 14 moves a shortest plan is sought to the end, flag or none.
+        QVERIFY(Solver().Improve(cube, plan, nullptr));
+        QVERIFY(plan.IsShortest(cube));
+        const int after = plan.MovesLeft(cube).value();
+        QVERIFY(after <= before);
+        const CubeModel improved = cube;
+        QCOMPARE(HintRun(cube, plan, twoPhaseOnly), after);
+        QVERIFY(AllFacesPlain(cube));
+        QVERIFY2(after == 0 || Oracle().Distance(improved, after - 1) == -1,
+                 qPrintable(
+                     QString("seed %1: %2 moves left, a shorter way exists").arg(seed).arg(after)));
+    }
+}
+
+void TestCubeSolver::improveNeverLengthensAndStopsOnCancel() {
+    CubeModel cube = Scrambled(31, 100);
+    CubeSolver::Plan plan;
+    const std::optional<CubeMove> first = Solver().NextMove(cube, plan, {});
+    QVERIFY(first);
+    // Off the plan: nothing to improve, nothing changed.
+    QVERIFY(!Solver().Improve(cube, plan, nullptr));
+    cube.Apply(*first);
+    const int before = plan.MovesLeft(cube).value();
+
+    std::atomic<bool> cancel = true;
+    QVERIFY(!Solver().Improve(cube, plan, &cancel));
+    QCOMPARE(plan.MovesLeft(cube).value(), before);
+
+    // Far from solved it never ends by itself: only the flag ends it.
+    cancel = false;
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        cancel = true;
+    });
+    QVERIFY(!Solver().Improve(cube, plan, &cancel));
+    canceller.join();
+    const int after = plan.MovesLeft(cube).value();
+    QVERIFY(after <= before);
+    QVERIFY(!plan.IsShortest(cube));
+    // The hints' own searches may shorten it further, never lengthen it.
+    QVERIFY(HintRun(cube, plan) <= after);
+    QVERIFY(AllFacesPlain(cube));
 }
 
 void TestCubeSolver::solutionsUseLayerMovesOnly() {
