@@ -350,14 +350,17 @@ void Tfmagiccube::Hint1Click() {
         [this](std::optional<CubeMove> move) { TakeHint(move); });
 }
 
-// The one place where the hint's answer is taken. Work that shortens the
-// plan while the player looks at the move belongs here, after the move,
-// as Loop->ThinkAhead(...): the next move, H or hiding the window stops it.
+// The one place where the hint's answer is taken. While the player looks
+// at the move, the solver goes on shortening the plan from here, so that
+// the next H follows a shorter one; the next move, H or hiding the window
+// stops it, and so does a player gone for ThinkLimitMs.
 void Tfmagiccube::TakeHint(std::optional<CubeMove> move) {
     if (!move) return;
     ShowChange(Play(CubeGameMove::ByPlayer(*move)));
     TellMove(QStringLiteral("Hint: "));
-    // Thinking ahead from here.
+    Loop->ThinkAhead([solver = solver_, cube = Game.Cube](
+                         const std::atomic<bool>& cancel) { solver->Improve(cube, &cancel); },
+                     ThinkLimitMs);
 }
 
 void Tfmagiccube::Return1Click() {

@@ -139,6 +139,10 @@ private:
     // The hint's solver, shared with the loop's work, which outlives the
     // window's own parts. Its tables are prepared while the window is shown.
     std::shared_ptr<CubeSolver> solver_;
+    // How long the solver goes on shortening the plan after a hint while
+    // nothing else happens: what one H after another gains (bench
+    // cube_cubesolver) comes within the first seconds.
+    static constexpr int ThinkLimitMs = 10000;
 };
 
 // The cube window, made once at start-up (CreateForms).

@@ -193,7 +193,8 @@ Tfpicture::Tfpicture(QWidget* parent) : platform::TForm(parent) {
          {QStringLiteral("Arrow keys"),
           QStringLiteral("choose a chip; in the chip-size mode, change the chip size")},
          {QStringLiteral("Esc"), QStringLiteral("the menu")}},
-        QStringLiteral("makes the next move of a shortest way home"));
+        QStringLiteral("makes the next move of a shortest way home; at level 2 on a grid other "
+                       "than 3 by 3 or 4 by 4, of a short one"));
     // The level-2 tables (3x3 and 4x4), built from the first show at the
     // lowest priority, so that the first hint does not wait for them.
     solver_ = std::make_shared<ChipSolver>();
@@ -274,7 +275,8 @@ void Tfpicture::CreatePuzzleImage() {
     image->setAccessibleDescription(
         "Space or Enter messes the chips up, then takes one out; then the arrow keys choose a "
         "chip and Space or Enter moves it into the gap. Ctrl+Z takes a move back, Ctrl+Y makes "
-        "it again, H makes the next move of a shortest way home.");
+        "it again, H makes the next move of a shortest way home (at level 2 on a grid other "
+        "than 3 by 3 or 4 by 4, of a short one).");
     image->SetAutoSize(true);
     // Until it has a picture it covers the client area, so that a press
     // there still meets the size check.
@@ -620,10 +622,10 @@ void Tfpicture::Hint1Click() {
     loop_->Hint<std::optional<ChipPress>>(
         [solver = solver_, asked](const std::atomic<bool>& cancel) -> std::optional<ChipPress> {
             // Prepared ahead while the window was shown. If that was
-            // stopped, 3x3 at level 2 builds its own small tables here; a
-            // larger grid is searched without its tables until they are there.
-            if (asked.Level2 && asked.Cols == 3 && asked.Rows == 3 &&
-                !solver->Prepare(3, 3, &cancel))
+            // stopped, the tables this grid needs (3x3's, or 4x4's for any
+            // grid from 4 by 4 up) are built here, so that the hint is as
+            // short as promised; the player waits, as for the first H.
+            if (asked.Level2 && !solver->Prepare(asked.Cols, asked.Rows, &cancel))
                 return std::nullopt;
             return solver->NextMove(asked, &cancel);
         },

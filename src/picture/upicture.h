@@ -80,7 +80,8 @@ public:
 
     // The move loop's keys, on the window and in no menu: Ctrl+Z takes the
     // last move back, Ctrl+Shift+Z and Ctrl+Y make it again, H makes the
-    // next move of a shortest way home.
+    // next move of a shortest way home (of a short one at level 2 on a grid
+    // other than 3 by 3 or 4 by 4).
     QAction* Undo1;
     QAction* Redo1;
     QAction* Hint1;

@@ -259,11 +259,18 @@ void TestMoveLoop::endingDuringPreparationStopsIt() {
 void TestMoveLoop::thinkingAheadStopsAtTheNextMove() {
     Counter game;
     Gate gate;
-    game.loop->ThinkAhead([&](const std::atomic<bool>& cancel) { gate.Hold(cancel); });
+    game.loop->ThinkAhead([&](const std::atomic<bool>& cancel) { gate.Hold(cancel); }, 60000);
     QTRY_VERIFY(gate.started);
     QVERIFY(!game.loop->HintPending()); // nobody waits for it
     game.move(1);
     QTRY_VERIFY(gate.sawStop);
+
+    // Left alone, it stops when its time is up.
+    Gate alone;
+    game.loop->ThinkAhead([&](const std::atomic<bool>& cancel) { alone.Hold(cancel); }, 50);
+    QTRY_VERIFY(alone.started);
+    QTRY_VERIFY(alone.sawStop);
+    QVERIFY(!alone.finished);
 }
 
 void TestMoveLoop::f1ShowsTheGamesKeysUntilEsc() {

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QKeySequence>
+#include <QTimer>
 
 namespace platform {
 
@@ -72,11 +73,16 @@ bool MoveLoopBase::HintPending() const {
 }
 
 void MoveLoopBase::CancelHint() {
+    ++thinking_;
     if (task_) task_->Cancel();
 }
 
-void MoveLoopBase::ThinkAhead(std::function<void(const std::atomic<bool>&)> think) {
+void MoveLoopBase::ThinkAhead(std::function<void(const std::atomic<bool>&)> think, int limitMs) {
+    const unsigned mine = ++thinking_;
     task().Run(std::move(think));
+    QTimer::singleShot(limitMs, this, [this, mine] {
+        if (mine == thinking_ && task_) task_->Cancel();
+    });
 }
 
 void MoveLoopBase::SetKeys(const QString& title, QList<KeyLine> lines, const QString& hint) {

@@ -64,6 +64,7 @@ public:
     void Hint(std::function<Answer(const std::atomic<bool>& cancel)> search,
               std::function<void(Answer)> take) {
         if (HintPending()) return;
+        ++thinking_;
         const unsigned position = position_;
         std::shared_ptr<Preparation> ahead = preparation_;
         task().Start<Answer>(
@@ -80,8 +81,9 @@ public:
 
     // After an answer was taken: work that goes on while the player looks
     // (a shorter plan for the next H). No wait cursor; the next move, H or
-    // hiding the window stops it.
-    void ThinkAhead(std::function<void(const std::atomic<bool>& cancel)> think);
+    // hiding the window stops it, and so does the end of limitMs: a player
+    // who has gone away should not find a core kept busy for good.
+    void ThinkAhead(std::function<void(const std::atomic<bool>& cancel)> think, int limitMs);
 
     bool HintPending() const;
     void CancelHint();
@@ -108,6 +110,9 @@ private:
     // Counts the game's moves, so that an answer can tell whether the game
     // is still where its search began.
     unsigned position_ = 0;
+    // Counts what the task was given, so that the end of a time allowed for
+    // thinking ahead stops only that thinking.
+    unsigned thinking_ = 0;
     Preparation::Work prepare_;
     std::function<bool()> prepared_;
     std::shared_ptr<Preparation> preparation_;
