@@ -419,23 +419,4 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-TForm::MoveKeys TForm::AddMoveKeys(std::function<void()> undo, std::function<void()> redo,
-                                   std::function<void()> hint) {
-    const auto key = [this](const char* name, QList<QKeySequence> keys, std::function<void()> run) {
-        auto* action = new QAction(QLatin1String(name), this);
-        action->setObjectName(QLatin1String(name) + QLatin1Char('1'));
-        action->setShortcuts(keys);
-        action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, std::move(run));
-        addAction(action);
-        return action;
-    };
-    return {
-        key("Undo", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, std::move(undo)),
-        key("Redo",
-            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
-            std::move(redo)),
-        key("Hint", {QKeySequence(Qt::Key_H)}, std::move(hint))};
-}
-
 } // namespace platform

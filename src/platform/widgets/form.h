@@ -63,18 +63,6 @@ public:
     void ShowForm();
 
 protected:
-    // A game's keys for taking a move back (Ctrl+Z), making it again
-    // (Ctrl+Shift+Z, Ctrl+Y) and a hint (H): actions of the whole window
-    // with no menu item, so that they work whatever control has the focus,
-    // and in full view without a menu bar.
-    struct MoveKeys {
-        QAction* Undo;
-        QAction* Redo;
-        QAction* Hint;
-    };
-    MoveKeys AddMoveKeys(std::function<void()> undo, std::function<void()> redo,
-                         std::function<void()> hint);
-
     // Runs once, just before the window is first shown. What only a
     // window on the screen needs (a font measured for its metrics, a label
     // sized to its text) waits until then: most windows are built at start-up
