@@ -296,7 +296,11 @@ void TestMoveLoop::f1ShowsTheGamesKeysUntilEsc() {
         lines << list->item(i)->text();
     QCOMPARE(lines, QStringList({"+: counts one up", "Ctrl+Z: takes the last move back",
                                  "Ctrl+Shift+Z or Ctrl+Y: makes the move taken back again",
-                                 "H: counts the rest of the way", "F1: this list; Esc closes it"}));
+                                 "H: counts the rest of the way",
+                                 "Alt+letter: the menu item with that underlined letter; where "
+                                 "two items share it, each press lights the next and Enter "
+                                 "chooses it",
+                                 "F1: this list; Esc closes it"}));
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list));
     QPointer<platform::KeysWindow> gone = keys;
     QTest::keyClick(list, Qt::Key_Escape);

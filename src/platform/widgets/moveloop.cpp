@@ -91,6 +91,9 @@ void MoveLoopBase::SetKeys(const QString& title, QList<KeyLine> lines, const QSt
     lines.append({QStringLiteral("Ctrl+Shift+Z or Ctrl+Y"),
                   QStringLiteral("makes the move taken back again")});
     lines.append({QStringLiteral("H"), hint});
+    lines.append({QStringLiteral("Alt+letter"),
+                  QStringLiteral("the menu item with that underlined letter; where two items "
+                                 "share it, each press lights the next and Enter chooses it")});
     lines.append({QStringLiteral("F1"), QStringLiteral("this list; Esc closes it")});
     keyLines_ = std::move(lines);
     keys_->setEnabled(true);

@@ -40,8 +40,9 @@ public:
     QAction* KeysAction() const { return keys_; }
 
     // What F1 shows: the game's keys in a small window of their own, titled
-    // title. The loop adds its own three lines (undo, redo, the hint, with
-    // hint saying what a hint is in this game) after the game's lines.
+    // title. The loop adds its own lines (undo, redo, the hint, with hint
+    // saying what a hint is in this game, the access keys, F1) after the
+    // game's lines.
     void SetKeys(const QString& title, QList<KeyLine> lines, const QString& hint);
 
     // The game moved (a move, taken back or not, a new game, a new
