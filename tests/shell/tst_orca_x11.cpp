@@ -400,11 +400,16 @@ void TestOrca::game_data() {
     QTest::addColumn<QString>("hint");
     QTest::newRow("WENDLO")
         << "w" << Literal("Gap in row 4, column 4.")
-        << QStringList{"Right",  Literal("N moved right; gap in row 4, column 3."),
-                       "Down",   Literal("R moved down; gap in row 3, column 3."),
-                       "ctrl+z", Literal("Undo: R moved up; gap in row 4, column 3."),
-                       "ctrl+y", Literal("Redo: R moved down; gap in row 3, column 3."),
-                       "ctrl+z", Literal("Undo: R moved up; gap in row 4, column 3.")}
+        << QStringList{"Right", Literal("N moved right; gap in row 4, column 3."), "Down",
+                       Literal("R moved down; gap in row 3, column 3."), "ctrl+z",
+                       Literal("Undo: R moved up; gap in row 4, column 3."), "ctrl+y",
+                       Literal("Redo: R moved down; gap in row 3, column 3."), "ctrl+z",
+                       Literal("Undo: R moved up; gap in row 4, column 3."),
+                       // F1's list of keys, read line by line; Esc gives the
+                       // board back.
+                       "F1", QString("Arrow keys: slide the tile beside the gap into it"), "Down",
+                       QString("Alt\\+C, then letters: ChangeText"), "Escape",
+                       QString("Gap in row 4, column 3")}
         << Literal("Hint: N moved left; gap in row 4, column 4.");
     QTest::newRow("cube") << "m" << QString("^Arrow keys choose a row or column")
                           << QStringList{"Up",        Literal("Front, middle row."),

@@ -1,9 +1,11 @@
 #include "platform/widgets/keyswindow.h"
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace platform {
@@ -22,7 +24,6 @@ KeysWindow::KeysWindow(const QString& title, const QList<KeyLine>& lines, QWidge
         list_->addItem(text);
         widest = qMax(widest, metrics.horizontalAdvance(text));
     }
-    list_->setCurrentRow(0);
     // Every line in sight without scrolling, as far as the screen allows.
     const int rows = int(lines.size());
     list_->setMinimumSize(widest + 4 * metrics.averageCharWidth(),
@@ -37,6 +38,23 @@ KeysWindow::KeysWindow(const QString& title, const QList<KeyLine>& lines, QWidge
     // The list holds the keyboard, so that a screen reader starts reading
     // at the first key.
     list_->setFocus();
+    list_->installEventFilter(this);
+}
+
+bool KeysWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Orca, told that the list has the keyboard, says "List with 7 items"
+    // and not the line that is current, even though Qt made it current on
+    // the way in; a line made current after that is heard. So once the
+    // list has the keyboard for the first time, its first line is made
+    // current afresh. (tst_orca_x11)
+    if (watched == list_ && event->type() == QEvent::FocusIn && !announced_) {
+        announced_ = true;
+        QTimer::singleShot(100, list_, [list = list_] {
+            list->setCurrentItem(nullptr);
+            list->setCurrentRow(0);
+        });
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace platform

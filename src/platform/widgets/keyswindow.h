@@ -21,8 +21,12 @@ class KeysWindow : public QDialog {
 public:
     KeysWindow(const QString& title, const QList<KeyLine>& lines, QWidget* parent);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QListWidget* list_;
+    bool announced_ = false;
 };
 
 } // namespace platform
