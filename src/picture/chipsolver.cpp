@@ -880,8 +880,12 @@ private:
     }
 
     // The tree is cut deep enough to give each thread many subtrees of a
-    // round (some hold a thousand times the nodes of others).
-    static constexpr int kSplitDepth = 5;
+    // round (some hold a thousand times the nodes of others), and no deeper,
+    // since the levels above the cut are walked by every thread and miss
+    // the table of positions met: on the four hardest of 200 boards, eight
+    // threads took 2.6 s in all cut six moves deep, 2.7 s at seven, 3.0 s at
+    // five, 3.3 s at four and eight.
+    static constexpr int kSplitDepth = 6;
 
     std::optional<std::vector<int>> runSplit(int h) {
         std::vector<std::unique_ptr<PdbIda>> crew;
