@@ -172,7 +172,8 @@ int main(int argc, char** argv) {
     }
 
     // Level 2, 3x3: the tables, then every arrangement for every gap chip.
-    ChipSolver solver;
+    // One thread, so that the CPU times below are one core's.
+    ChipSolver solver(ChipSolver::Limits{.Threads = 1});
     {
         const double t0 = cpuMsNow();
         solver.Prepare(3, 3);
