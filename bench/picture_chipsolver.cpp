@@ -6,7 +6,8 @@
 // node budget or falls back to putting the chips home one by one, measured
 // against the bound it proved. Arrangements are seeded random permutations
 // with a random gap chip, as the mess makes them. Times are CPU times of this
-// process, on one core.
+// process, on one core, but for the 4x4 first hints on the threads the
+// search may use, timed on the wall clock.
 //
 //   bench_picture_chipsolver
 #include "picture/chipsolver.h"
@@ -18,10 +19,17 @@
 #include <ctime>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 namespace {
+
+double wallMsNow() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 double cpuMsNow() {
     timespec t{};
@@ -164,7 +172,8 @@ int main(int argc, char** argv) {
     }
 
     // Level 2, 3x3: the tables, then every arrangement for every gap chip.
-    ChipSolver solver;
+    // One thread, so that the CPU times below are one core's.
+    ChipSolver solver(ChipSolver::Limits{.Threads = 1});
     {
         const double t0 = cpuMsNow();
         solver.Prepare(3, 3);
@@ -188,8 +197,15 @@ int main(int argc, char** argv) {
         AddRow("Level 2 4x4 table memory", "< 100 MB", mb < 100, "%.2f MB", mb);
     }
     // The first hint from each of 200 boards, with a plan of its own: every
-    // one must be proven shortest, within a second.
-    if (!largeOnly) {
+    // one must be proven shortest, within a second. Once on one thread (CPU
+    // time), once on the threads the machine gives the search (wall time,
+    // which is what the player waits).
+    for (const int threads : {1, 0}) {
+        if (largeOnly) break;
+        ChipSolver::Limits limits;
+        limits.Threads = threads;
+        ChipSolver hinter(limits);
+        hinter.Prepare(4, 4);
         std::mt19937 boards(24);
         const int runs = 200;
         int proven = 0;
@@ -197,9 +213,9 @@ int main(int argc, char** argv) {
         for (int i = 0; i < runs; ++i) {
             const ChipArrangement a = Random(4, 4, boards);
             ChipPlan plan;
-            const double t0 = cpuMsNow();
-            const auto press = std::as_const(solver).NextMove(a, plan);
-            const double t = cpuMsNow() - t0;
+            const double t0 = threads == 1 ? cpuMsNow() : wallMsNow();
+            const auto press = std::as_const(hinter).NextMove(a, plan);
+            const double t = (threads == 1 ? cpuMsNow() : wallMsNow()) - t0;
             if (!press || !Replays(a, plan.Moves)) {
                 std::printf("level 2 4x4: a hint failed\n");
                 return 1;
@@ -209,13 +225,23 @@ int main(int argc, char** argv) {
             proven += plan.Optimal;
             moves += double(plan.Moves.size());
         }
-        std::printf("Level 2 4x4 first hints, %d boards: %d proven shortest (goal: all), mean "
-                    "%.1f moves; mean %.0f ms, max %.0f ms CPU per first hint (goal: <= 1 s)\n",
-                    runs, proven, moves / runs, ms / runs, worst);
-        AddRow("Level 2 4x4 first hints proven shortest", "100%", proven == runs, "%.1f%%",
-               100.0 * proven / runs);
-        AddRow("Level 2 4x4 mean CPU per first hint", "-", true, "%.0f ms", ms / runs);
-        AddRow("Level 2 4x4 max CPU per first hint", "<= 1000 ms", worst <= 1000, "%.0f ms", worst);
+        const unsigned cores = std::thread::hardware_concurrency();
+        const int used = threads == 1 ? 1 : std::clamp(int(cores), 1, 8);
+        std::printf("Level 2 4x4 first hints, %d boards, %d thread(s): %d proven shortest (goal: "
+                    "all), mean %.1f moves; mean %.0f ms, max %.0f ms %s per first hint (goal: "
+                    "<= 1 s)\n",
+                    runs, used, proven, moves / runs, ms / runs, worst,
+                    threads == 1 ? "CPU" : "wall");
+        static char names[2][3][64];
+        char(&n)[3][64] = names[threads == 1 ? 0 : 1];
+        std::snprintf(n[0], 64, "Level 2 4x4 first hints proven shortest, %d thread(s)", used);
+        std::snprintf(n[1], 64, "Level 2 4x4 mean %s per first hint, %d thread(s)",
+                      threads == 1 ? "CPU" : "wall", used);
+        std::snprintf(n[2], 64, "Level 2 4x4 max %s per first hint, %d thread(s)",
+                      threads == 1 ? "CPU" : "wall", used);
+        AddRow(n[0], "100%", proven == runs, "%.1f%%", 100.0 * proven / runs);
+        AddRow(n[1], "-", true, "%.0f ms", ms / runs);
+        AddRow(n[2], "<= 1000 ms", worst <= 1000, "%.0f ms", worst);
     }
     if (!largeOnly) {
         long total = 0, optimal = 0, failed = 0;

@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 // Inside, everything counts from 0: position p holds chip b[p], and chip c
@@ -798,17 +799,37 @@ private:
     }
 };
 
+// What the threads of one parallel round share. The tree is cut at a fixed
+// depth; every thread walks the same few levels above it (the table of
+// positions met is not used there, so they all see the same tree and number
+// its cuts alike) and takes the subtrees below them in turn. A subtree
+// found to hold a solution stops every thread busy with a later one; the
+// one taken is that of the earliest subtree, the first solution in the
+// order the search goes, so the answer is the one a single thread finds.
+struct PdbSplit {
+    int depth = 0;
+    std::int64_t budget = 0;
+    const std::atomic<bool>* cancel = nullptr;
+    std::atomic<int> claim{0};
+    // Where the earliest solution found lies: twice its subtree's number
+    // plus one, or twice the number of the next subtree for one above the
+    // cut.
+    std::atomic<int> best{std::numeric_limits<int>::max()};
+    std::atomic<std::int64_t> nodes{0};
+};
+
 // IDA* with the pattern databases, the walks of the gap that need not be
 // searched left out, and the positions met in a round remembered (in a
 // table of 4 MB, made for each search, where a newer position takes an
 // older one's place). It gives up (nothing) after its budget; Bound is what
-// it proved no way can be shorter than.
+// it proved no way can be shorter than. With more than one thread, each
+// round's tree is shared out among them (PdbSplit).
 class PdbIda {
 public:
     PdbIda(const Work& start, const PdbSet& set, std::int64_t budget,
-           const std::atomic<bool>* cancel)
+           const std::atomic<bool>* cancel, int threads = 1)
         : w(start), nb(set.geo.nb), walks(set.walks), hs(set.byGap[std::size_t(start.gapChip)]),
-          budget(budget), cancel(cancel), pos(std::size_t(start.n)) {
+          budget(budget), cancel(cancel), pos(std::size_t(start.n)), set(set), threads(threads) {
         for (int p = 0; p < w.n; ++p)
             pos[std::size_t(w.b[std::size_t(p)])] = p;
         for (int p = 0; p < w.n; ++p)
@@ -829,12 +850,9 @@ public:
         const int h = heuristic();
         Bound = h;
         limit = h;
+        if (threads > 1) return runSplit(h);
         for (;;) {
-            next = std::numeric_limits<int>::max();
-            gaps.clear();
-            ++round;
-            const bool ok = h <= limit && dfs(0, h, 0);
-            if (ok) {
+            if (searchRound(h)) {
                 Bound = int(path.size());
                 return path;
             }
@@ -848,6 +866,114 @@ public:
     std::int64_t Nodes() const { return nodes; }
 
 private:
+    // One round up to limit, the start's bound being h.
+    bool searchRound(int h) {
+        next = std::numeric_limits<int>::max();
+        gaps.clear();
+        path.clear();
+        ++round;
+        frontier = 0;
+        foundAt = -1;
+        mine = split ? split->claim.fetch_add(1, std::memory_order_relaxed) : -1;
+        stopped = overtaken = false;
+        return h <= limit && dfs(0, h, 0);
+    }
+
+    // The tree is cut deep enough to give each thread many subtrees of a
+    // round (some hold a thousand times the nodes of others), and no deeper,
+    // since the levels above the cut are walked by every thread and miss
+    // the table of positions met: on the four hardest of 200 boards, eight
+    // threads took 2.6 s in all cut six moves deep, 2.7 s at seven, 3.0 s at
+    // five, 3.3 s at four and eight.
+    static constexpr int kSplitDepth = 6;
+
+    std::optional<std::vector<int>> runSplit(int h) {
+        std::vector<std::unique_ptr<PdbIda>> crew;
+        for (int t = 0; t < threads; ++t)
+            crew.push_back(std::make_unique<PdbIda>(w, set, budget, cancel, 1));
+        std::int64_t spent = 0;
+        for (;;) {
+            PdbSplit shared;
+            // Shallow rounds are over before a split would pay.
+            const bool alone = limit < kSplitDepth + 4;
+            shared.depth = kSplitDepth;
+            shared.budget = budget - spent;
+            shared.cancel = cancel;
+            for (auto& c : crew) {
+                c->split = alone ? nullptr : &shared;
+                c->limit = limit;
+                c->budget = budget - spent;
+                c->nodes = 0;
+            }
+            std::vector<char> found(crew.size(), 0);
+            {
+                std::vector<std::jthread> team;
+                for (std::size_t t = 1; !alone && t < crew.size(); ++t)
+                    team.emplace_back([&, t] { found[t] = crew[t]->searchRound(h); });
+                found[0] = crew[0]->searchRound(h);
+            }
+            int next = std::numeric_limits<int>::max();
+            std::size_t first = crew.size();
+            bool halted = false;
+            for (std::size_t t = 0; t < crew.size(); ++t) {
+                const PdbIda& c = *crew[t];
+                spent += c.nodes;
+                if (found[t]) {
+                    if (first == crew.size() || c.foundAt < crew[first]->foundAt) first = t;
+                } else if (c.stopped && !c.overtaken) {
+                    halted = true;
+                }
+                next = std::min(next, c.next);
+            }
+            nodes = spent;
+            if (first < crew.size()) {
+                path = crew[first]->path;
+                Bound = int(path.size());
+                return path;
+            }
+            if (halted || spent > budget) {
+                stopped = true;
+                return std::nullopt;
+            }
+            Bound = next;
+            limit = next;
+        }
+    }
+
+    // In a split round: the search is at the cut; false when the subtree
+    // there is another thread's, or found empty.
+    bool takeSubtree(int g, int h, std::uint32_t steps) {
+        const int item = frontier++;
+        if (item != mine) return false;
+        if (split->best.load(std::memory_order_relaxed) < 2 * item + 1) {
+            overtaken = stopped = true;
+            return false;
+        }
+        if (expand(g, h, steps)) {
+            foundAt = 2 * item + 1;
+            int best = split->best.load(std::memory_order_relaxed);
+            while (foundAt < best && !split->best.compare_exchange_weak(best, foundAt))
+                ;
+            return true;
+        }
+        mine = split->claim.fetch_add(1, std::memory_order_relaxed);
+        return false;
+    }
+
+    // Every so often: the budget, the cancel flag, and in a split round a
+    // solution in an earlier subtree.
+    bool halt() {
+        if (!split) return nodes > budget || Stop(cancel);
+        if (split->nodes.fetch_add(4096, std::memory_order_relaxed) + 4096 > split->budget ||
+            Stop(cancel))
+            return true;
+        if (split->best.load(std::memory_order_relaxed) < 2 * mine + 1) {
+            overtaken = true;
+            return true;
+        }
+        return false;
+    }
+
     int value(const PdbGroup& group) const {
         std::array<int, kMaxGroup> at{};
         for (int j = 0; j < group.size; ++j)
@@ -863,7 +989,15 @@ private:
 
     // steps: the last moves as WalkPruning numbers them.
     bool dfs(int g, int h, std::uint32_t steps) {
-        if (h == 0) return true;
+        if (h == 0) {
+            foundAt = 2 * frontier;
+            return true;
+        }
+        if (split && g == split->depth) return takeSubtree(g, h, steps);
+        return expand(g, h, steps);
+    }
+
+    bool expand(int g, int, std::uint32_t steps) {
         // Met before in this round at no greater depth: all that lies
         // beyond has been searched with at least as many moves to spare.
         // (Of the shortest solutions the first in the order searched is
@@ -871,7 +1005,8 @@ private:
         // earlier shortest solution.)
         // Near the threshold what lies beyond is too little to be worth
         // the look-up.
-        if (limit - g >= kSeenSpare) {
+        // Above a split's cut, every thread must see the whole tree.
+        if (limit - g >= kSeenSpare && (!split || g > split->depth)) {
             const std::uint64_t mixed = key * kMix;
             std::uint64_t& seen = table[std::size_t(mixed >> (64 - kSeenBits))];
             const std::uint64_t rest = mixed & kRestMask;
@@ -881,7 +1016,7 @@ private:
                 return false;
             seen = rest | stamp | std::uint64_t(g) << kDepthShift;
         }
-        if (++nodes > budget || ((nodes & 4095) == 0 && Stop(cancel))) {
+        if ((++nodes & 4095) == 0 && halt()) {
             stopped = true;
             return false;
         }
@@ -977,6 +1112,13 @@ private:
     std::vector<int> path;
     int limit = 0;
     int next = 0;
+    const PdbSet& set;
+    int threads = 1;
+    PdbSplit* split = nullptr;
+    int frontier = 0; // subtrees met at the cut so far this round
+    int mine = -1;    // the subtree this thread is to search next
+    int foundAt = -1; // as PdbSplit::best counts
+    bool overtaken = false;
 };
 
 // Rows or columns first, in turn or nearest first: whichever is shortest.
@@ -1031,6 +1173,8 @@ struct ChipSolver::Tables {
 
 namespace {
 constexpr unsigned kReady3x3 = 1, kReady4x4 = 2;
+// Past this many threads a 4x4 search gains little and takes the machine.
+constexpr int kMostThreads = 8;
 } // namespace
 
 // ChipArrangement ---------------------------------------------------------
@@ -1249,7 +1393,11 @@ ChipSolution ChipSolver::solve(const ChipArrangement& arrangement, const std::at
     }
 
     if (work.cols == 4 && work.rows == 4 && Prepared(4, 4)) {
-        PdbIda ida(work, *tables->four, limits.TableNodes, cancel);
+        const int threads =
+            limits.Threads > 0
+                ? limits.Threads
+                : std::clamp(int(std::thread::hardware_concurrency()), 1, kMostThreads);
+        PdbIda ida(work, *tables->four, limits.TableNodes, cancel, threads);
         if (auto best = ida.run()) return finish(*best, true);
         if (ida.stopped && Stop(cancel)) {
             solution.Cancelled = true;

@@ -90,7 +90,9 @@ public:
     // budget (a few tens of ms).
     // With the 4x4 tables the search always proves the shortest way: the
     // first hint from a random board takes 0.07 to 0.09 s on the mean, the
-    // hardest of 200 boards 1.5 to 4 s (a few 10^7 nodes). TableNodes
+    // hardest of 200 boards 1.5 to 4 s (a few 10^7 nodes), on one thread;
+    // shared among eight, 0.05 s and 1.1 to 1.8 s (lost to the positions one
+    // thread met and another does not know of). TableNodes
     // only guards against the unforeseen: past it the way home is built as
     // without the tables.
     struct Limits {
@@ -100,6 +102,10 @@ public:
         // For the last 4x4 block of a larger grid, each of the four ways
         // the constructive solution tries (about 0.1 s at most).
         std::int64_t FinishNodes = 1'500'000;
+        // The threads the first 4x4 search shares its tree among: 0 for as
+        // many as the machine has, up to eight. The answer is the same for
+        // any number.
+        int Threads = 0;
     };
 
     ChipSolver();

@@ -206,6 +206,9 @@ constexpr int kScrambleSteps = 46;
 class TestChipSolver : public QObject {
     Q_OBJECT
     ChipSolver prepared;
+    // Prepared where they are used.
+    ChipSolver single{ChipSolver::Limits{.Threads = 1}};
+    ChipSolver split{ChipSolver::Limits{.Threads = 3}};
     // Level-2 breadth-first distances by gap chip, searched once.
     std::map<int, std::vector<int>> level2;
     const std::vector<int>& Level2Distances(int gap) {
@@ -446,25 +449,36 @@ private slots:
     // gap moves; their shortest ways, 18 to 27 moves, are what its plain
     // search still proves in milliseconds), with the gap chip's home in a
     // corner, on an edge and inside, where the databases split the chips
-    // differently.
+    // differently; on as many threads as the machine gives, on one, and on
+    // three sharing the search, which must find the very moves one finds.
     void level2FourByFourOptimal_data() {
         QTest::addColumn<int>("gapChip");
-        QTest::newRow("corner") << 16;
-        QTest::newRow("corner first") << 1;
-        QTest::newRow("edge") << 2;
-        QTest::newRow("edge left") << 9;
-        QTest::newRow("inner") << 6;
-        QTest::newRow("inner lower") << 11;
+        QTest::addColumn<int>("threads"); // 0: the machine's
+        QTest::newRow("corner") << 16 << 0;
+        QTest::newRow("corner first") << 1 << 0;
+        QTest::newRow("edge") << 2 << 0;
+        QTest::newRow("edge left") << 9 << 0;
+        QTest::newRow("inner") << 6 << 0;
+        QTest::newRow("inner lower") << 11 << 0;
+        QTest::newRow("corner, one thread") << 16 << 1;
+        QTest::newRow("edge, one thread") << 2 << 1;
+        QTest::newRow("corner, three threads") << 4 << 3;
+        QTest::newRow("edge, three threads") << 2 << 3;
+        QTest::newRow("inner, three threads") << 6 << 3;
     }
     void level2FourByFourOptimal() {
         QFETCH(int, gapChip);
-        QVERIFY(prepared.Prepared(4, 4));
+        QFETCH(int, threads);
+        ChipSolver& solver = threads == 0 ? prepared : threads == 1 ? single : split;
+        QVERIFY(solver.Prepare(4, 4));
+        if (threads > 1) QVERIFY(single.Prepare(4, 4));
         for (unsigned seed = 1; seed <= kScrambles; ++seed) {
             // Odd and even lengths alike (a move is a transposition, so the
             // walk's parity is the shortest way's).
             const int steps = kScrambleSteps + int(seed % 2);
             const ChipArrangement a = Scrambled(4, 4, gapChip, steps, seed);
-            const ChipSolution s = prepared.Solve(a);
+            const ChipSolution s = solver.Solve(a);
+            if (threads > 1) QCOMPARE(s.Moves, single.Solve(a).Moves);
             const int needed = KingIda(a).Distance();
             if (int(s.Moves.size()) != needed || !s.Optimal || s.Bound != needed ||
                 !Replay(a, s.Moves).isEmpty())
