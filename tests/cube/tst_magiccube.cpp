@@ -1130,16 +1130,8 @@ void TestMagicCube::undoRedoAndHints() {
 void TestMagicCube::tablesPreparedWhileShown() {
     w.reset();
     w = std::make_unique<Tfmagiccube>();
-    QTest::qWait(100);
-    QCOMPARE(PreparingThreads(), 0);
-    w->ShowForm();
-    QTRY_VERIFY(PreparingThreads() > 0);
-    w->Return1->trigger();
-    QTRY_COMPARE(PreparingThreads(), 0);
-    // Shown again, the building starts again and runs to its end.
-    w->ShowForm();
-    QTRY_VERIFY(PreparingThreads() > 0);
-    QTRY_COMPARE_WITH_TIMEOUT(PreparingThreads(), 0, 240000);
+    CheckPreparedWhileShown(w.get(), w->Return1);
+    if (QTest::currentTestFailed()) return;
     // Built: a hint answers from them.
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     w->New1->trigger();

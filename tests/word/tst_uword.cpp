@@ -789,16 +789,8 @@ void TestWordWindow::closingWhileHintWaits() {
 // The hint's tables are built while the window is shown, never before it
 // is (the window is made at start-up), and closing it stops the building.
 void TestWordWindow::tablesPreparedWhileShown() {
-    QTest::qWait(100);
-    QCOMPARE(PreparingThreads(), 0);
-    w->ShowForm();
-    QTRY_VERIFY(PreparingThreads() > 0);
-    w->Return1->trigger();
-    QTRY_COMPARE(PreparingThreads(), 0);
-    // Shown again, the building starts again and runs to its end.
-    w->ShowForm();
-    QTRY_VERIFY(PreparingThreads() > 0);
-    QTRY_COMPARE_WITH_TIMEOUT(PreparingThreads(), 0, 240000);
+    CheckPreparedWhileShown(w, w->Return1);
+    if (QTest::currentTestFailed()) return;
     // Built: a hint answers from them.
     QVERIFY(QTest::qWaitForWindowActive(w));
     QTest::keyClick(w, Qt::Key_Right);
