@@ -1219,7 +1219,8 @@ CubeSolver::Answer CubeSolver::Seek(const CubeModel& cube, Options options, int 
     int found = 0;
     // However long the shortest search took, a third of the budget is left
     // for a plan worth following.
-    const double searchStartMs = std::max(startMs, ThreadCpuMs() - options.budgetMs * 2 / 3.0);
+    const double searchStartMs =
+        std::max(startMs, ThreadCpuMs() - double(options.budgetMs) * 2 / 3.0);
     Search search(t, starts, options, below, searchStartMs, cancel,
                   [&](const std::vector<int>& b, int view) {
                       if (!better) return;

@@ -195,12 +195,7 @@ Tfpicture::Tfpicture(QWidget* parent) : platform::TForm(parent) {
          {QStringLiteral("Esc"), QStringLiteral("the menu")}},
         QStringLiteral("makes the next move of a shortest way home; at level 2 on a grid other "
                        "than 3 by 3 or 4 by 4, of a short one"));
-    // The level-2 tables (3x3 and 4x4), built from the first show at the
-    // lowest priority, so that the first hint does not wait for them.
     solver_ = std::make_shared<ChipSolver>();
-    loop_->SetPreparation(
-        [solver = solver_](const std::atomic<bool>& stop) { solver->Prepare(&stop); },
-        [solver = solver_] { return solver->Prepared(); });
 
     SetClientSize(306, 210);
 }
@@ -768,6 +763,16 @@ void Tfpicture::Level2Click() {
     cancelHint();
     if (Level2->isChecked()) Level1->setChecked(false);
     play({.kind = ChipPress::SetLevel, .On = Level2->isChecked()});
+    // The level-2 tables (3x3 and 4x4: 13 MB and seconds of work), built
+    // from the first choice of level 2 on, while the window is shown, at
+    // the lowest priority, so that the first hint does not wait for them.
+    // Level 1 needs none: its player pays for nothing.
+    if (Level2->isChecked() && !tablesWanted_) {
+        tablesWanted_ = true;
+        loop_->SetPreparation(
+            [solver = solver_](const std::atomic<bool>& stop) { solver->Prepare(&stop); },
+            [solver = solver_] { return solver->Prepared(); });
+    }
 }
 
 void Tfpicture::return1Click() {

@@ -172,6 +172,8 @@ private:
     // Shared with the loop's worker and its preparation, which may still
     // hold it while the window goes.
     std::shared_ptr<ChipSolver> solver_;
+    // Whether level 2 was ever chosen: from then on its tables are prepared.
+    bool tablesWanted_ = false;
     platform::MoveLoop<PicturePosition>* loop_ = nullptr;
     // Tells a screen reader of each step and move on the picture; it goes
     // with the picture control.

@@ -343,9 +343,15 @@ void TestPictureHints::aMoveOrAClosedWindowDropsTheHint() {
     fpicture = nullptr;
 }
 
-// The hint's tables are built while the window is shown, never before.
+// The level-2 tables are built while the window is shown once level 2 is
+// chosen, never before: not for a hidden window, not at level 1.
 void TestPictureHints::tablesArePreparedOnceShown() {
     PictureWindow hidden;
+    hidden.Level2->trigger();
+    QTest::qWait(200);
+    QCOMPARE(PreparingThreads(), 0);
+    QVERIFY(!w->HintTablesReady());
+    w->Level2->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(w->HintTablesReady(), 60000);
     QVERIFY(!hidden.HintTablesReady());
 }
@@ -358,6 +364,7 @@ void TestPictureHints::closingStopsThePreparation() {
     w.reset();
     auto fresh = std::make_unique<PictureWindow>();
     fresh->ShowForm();
+    fresh->Level2->trigger();
     QTRY_COMPARE(PreparingThreads(), 1);
     fresh->Return1->trigger();
     QVERIFY(!fresh->isVisible());
@@ -374,6 +381,7 @@ void TestPictureHints::theWindowsEndStopsThePreparation() {
     w.reset();
     auto fresh = std::make_unique<PictureWindow>();
     fresh->ShowForm();
+    fresh->Level2->trigger();
     QTRY_COMPARE(PreparingThreads(), 1);
     QVERIFY(!fresh->HintTablesReady());
     fresh.reset();
