@@ -5,7 +5,10 @@
 #include <climits>
 #include <cstdint>
 #include <ctime>
+#include <exception>
 #include <functional>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -541,6 +544,32 @@ bool CubeSolver::Tables::Build(const std::atomic<bool>* cancel) {
         PiecesOf(upright, generators[g]);
     }
 
+    // The corners' table needs the generators alone: it is built beside the
+    // rest on a second thread where there is one, so that on two cores the
+    // tables are ready in about half the time (bench cube_cubesolver, and
+    // the window's first hint after five seconds, bench shell_firsthint).
+    // Whichever way this Build ends, the second thread is waited for.
+    bool cornersBuilt = false;
+    std::exception_ptr cornersFailed;
+    std::thread cornerBuilder;
+    struct Join {
+        std::thread& thread;
+        ~Join() {
+            if (thread.joinable()) thread.join();
+        }
+    } join{cornerBuilder};
+    try {
+        cornerBuilder = std::thread([&] {
+            try {
+                cornersBuilt = BuildCorners(cancel);
+            } catch (...) {
+                cornersFailed = std::current_exception();
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare: built here, after the rest.
+    }
+
     if (CalledOff(cancel)) return false;
     // Blocks: every non-trivial product of at most two generators of an axis.
     for (int axis = 0; axis < 3; ++axis) {
@@ -698,7 +727,12 @@ bool CubeSolver::Tables::Build(const std::atomic<bool>* cancel) {
                        tripleMove[w][(i % kTriples) * nb2 + b];
             },
             cancel);
-    if (CalledOff(cancel) || !BuildCorners(cancel)) return false;
+    if (cornerBuilder.joinable())
+        cornerBuilder.join();
+    else if (!CalledOff(cancel))
+        cornersBuilt = BuildCorners(cancel);
+    if (cornersFailed) std::rethrow_exception(cornersFailed);
+    if (CalledOff(cancel) || !cornersBuilt) return false;
     // A table cut short is empty; the flag says so whichever it was.
     return !CalledOff(cancel);
 }
