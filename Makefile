@@ -93,7 +93,8 @@ screenshots: build
 	tools/screenshots.sh build/brimzel data/screenshots
 
 # The libFuzzer harness, built with clang once for each decoder; each runs
-# FUZZ_SECONDS with the test images as seeds. What it finds goes to
+# FUZZ_SECONDS with the test images as seeds (the wide corpus beside the
+# repository where there is one, the repository's own fixtures otherwise). What it finds goes to
 # build-fuzz/: new inputs to corpus-<decoder>/, failing ones beside them.
 FUZZ_SECONDS ?= 60
 FUZZ_CXX     ?= clang++
@@ -118,6 +119,7 @@ fuzz-smoke: deps
 	done
 	@for d in jpeg:jpeg bmp:bmpsuite; do \
 	  name=$${d%%:*}; seeds=$(TESTDATA)/$${d#*:}; \
+	  [ -d "$$seeds" ] || seeds=tests/data/$$name; \
 	  [ -d "$$seeds" ] || { echo "No seeds for $$name in $$seeds"; exit 1; }; \
 	  mkdir -p build-fuzz/corpus-$$name; \
 	  echo "== fuzzing the $$name decoder for $(FUZZ_SECONDS) s"; \
