@@ -24,10 +24,9 @@ KeysWindow::KeysWindow(const QString& title, const QList<KeyLine>& lines, QWidge
         list_->addItem(text);
         widest = qMax(widest, metrics.horizontalAdvance(text));
     }
-    // Every line in sight without scrolling, as far as the screen allows.
-    const int rows = int(lines.size());
-    list_->setMinimumSize(widest + 4 * metrics.averageCharWidth(),
-                          qMin(rows, 20) * (metrics.height() + 4) + 2 * list_->frameWidth());
+    // Every line in sight without scrolling, and no empty rows below them.
+    list_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    list_->setMinimumWidth(widest + 4 * metrics.averageCharWidth());
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->button(QDialogButtonBox::Close)->setObjectName(QStringLiteral("Close"));
