@@ -104,20 +104,12 @@ void MoveLoopBase::showKeys() {
     if (!keysWindow_) {
         keysWindow_ = new KeysWindow(keysTitle_, keyLines_, window_);
         keysWindow_->setAttribute(Qt::WA_DeleteOnClose);
-        // Back in the game, the keyboard returns to where it was, but Orca
-        // says nothing of it; taken there afresh once the window is active
-        // again, it is heard ("Gap in row 4, column 3"). (tst_orca_x11)
+        // Back in the game, the keyboard should return to where it was;
+        // where no window manager hands it back, it went nowhere and Orca
+        // said nothing. The game window takes it, and Orca says the board
+        // again ("Gap in row 4, column 3"). (tst_orca_x11)
         connect(keysWindow_, &QObject::destroyed, this, [this] {
-            // Where no window manager hands the keyboard back, the game
-            // takes it.
             if (window_) window_->activateWindow();
-            QTimer::singleShot(150, this, [this] {
-                if (!window_ || !window_->isActiveWindow()) return;
-                if (QWidget* focus = window_->focusWidget()) {
-                    focus->clearFocus();
-                    focus->setFocus(Qt::OtherFocusReason);
-                }
-            });
         });
     }
     keysWindow_->show();
