@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
 #include <QSemaphore>
 #include <QtTest>
 
@@ -64,6 +66,7 @@ private slots:
     void endingDuringPreparationStopsIt();
     void thinkingAheadStopsAtTheNextMove();
     void f1ShowsTheGamesKeysUntilEsc();
+    void keysWindowFitsTheScreen();
 };
 
 // Moves to 1, 2, 3; then u (undo), r (redo) or a digit (a new move).
@@ -305,6 +308,29 @@ void TestMoveLoop::f1ShowsTheGamesKeysUntilEsc() {
     QPointer<platform::KeysWindow> gone = keys;
     QTest::keyClick(list, Qt::Key_Escape);
     QTRY_VERIFY(!gone);
+}
+
+// A line longer than the screen is wide (a large font, a scale of 2) is
+// wrapped: the window and its Close button stay on the screen.
+void TestMoveLoop::keysWindowFitsTheScreen() {
+    Counter game;
+    game.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&game.window));
+    game.window.activateWindow();
+    game.loop->SetKeys(QStringLiteral("Counter keys"),
+                       {{QStringLiteral("+"), QString(40, u'x').repeated(8).split(u'x').join(
+                                                  QStringLiteral("one up "))}},
+                       QStringLiteral("counts the rest of the way"));
+    game.loop->KeysAction()->trigger();
+    auto* keys = game.window.findChild<platform::KeysWindow*>();
+    QVERIFY(keys);
+    QTRY_VERIFY(keys->isVisible());
+    const QRect room = game.window.screen()->availableGeometry();
+    QVERIFY2(keys->frameGeometry().width() <= room.width(),
+             qPrintable(QString::number(keys->frameGeometry().width())));
+    auto* close = keys->findChild<QPushButton*>(QStringLiteral("Close"));
+    QVERIFY(close);
+    QVERIFY(room.contains(close->mapToGlobal(close->rect().bottomRight())));
 }
 
 QTEST_MAIN(TestMoveLoop)

@@ -3,8 +3,10 @@
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -24,9 +26,15 @@ KeysWindow::KeysWindow(const QString& title, const QList<KeyLine>& lines, QWidge
         list_->addItem(text);
         widest = qMax(widest, metrics.horizontalAdvance(text));
     }
-    // Every line in sight without scrolling, and no empty rows below them.
+    // Every line in sight without scrolling, and no empty rows below them;
+    // a line wider than most of the screen (a large font, a scale of 2) is
+    // wrapped, so that the window and its Close button stay on it.
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().width() * 3 / 4 : widest;
+    list_->setWordWrap(true);
     list_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    list_->setMinimumWidth(widest + 4 * metrics.averageCharWidth());
+    list_->setMinimumWidth(qMin(widest + 4 * metrics.averageCharWidth(), room));
+    list_->setMaximumWidth(qMax(room, list_->minimumWidth()));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->button(QDialogButtonBox::Close)->setObjectName(QStringLiteral("Close"));
