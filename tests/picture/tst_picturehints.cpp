@@ -118,6 +118,7 @@ private slots:
     void theWindowsEndStopsThePreparation();
 
 private:
+    std::unique_ptr<PictureWindow> preparingWindow();
     std::unique_ptr<PictureWindow> w;
     std::unique_ptr<MessageRecorder> messages;
 };
@@ -356,15 +357,21 @@ void TestPictureHints::tablesArePreparedOnceShown() {
     QVERIFY(!hidden.HintTablesReady());
 }
 
-// Closing the window stops the tables' building at once (they take
-// seconds): their thread ends and they never come; shown again, the window
-// builds them afresh.
-void TestPictureHints::closingStopsThePreparation() {
+// A window of its own, shown at level 2, whose tables are being prepared.
+std::unique_ptr<PictureWindow> TestPictureHints::preparingWindow() {
     fpicture = nullptr;
     w.reset();
     auto fresh = std::make_unique<PictureWindow>();
     fresh->ShowForm();
     fresh->Level2->trigger();
+    return fresh;
+}
+
+// Closing the window stops the tables' building at once (they take
+// seconds): their thread ends and they never come; shown again, the window
+// builds them afresh.
+void TestPictureHints::closingStopsThePreparation() {
+    auto fresh = preparingWindow();
     QTRY_COMPARE(PreparingThreads(), 1);
     fresh->Return1->trigger();
     QVERIFY(!fresh->isVisible());
@@ -377,11 +384,7 @@ void TestPictureHints::closingStopsThePreparation() {
 // The window's end (the program quitting) while the tables are being built
 // stops them and waits for their thread: nothing runs after it.
 void TestPictureHints::theWindowsEndStopsThePreparation() {
-    fpicture = nullptr;
-    w.reset();
-    auto fresh = std::make_unique<PictureWindow>();
-    fresh->ShowForm();
-    fresh->Level2->trigger();
+    auto fresh = preparingWindow();
     QTRY_COMPARE(PreparingThreads(), 1);
     QVERIFY(!fresh->HintTablesReady());
     fresh.reset();

@@ -48,10 +48,6 @@ public:
         return next;
     }
 
-    // Moves that stand, and moves that could be made again.
-    std::size_t Done() const { return back_.size(); }
-    std::size_t Undone() const { return ahead_.size(); }
-
 private:
     std::vector<Position> back_;
     std::vector<Position> ahead_;
