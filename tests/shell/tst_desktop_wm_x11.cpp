@@ -97,6 +97,11 @@ QString TestDesktop::StackingNames() const {
         QString name = QString::number(id, 16);
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->internalWinId() == id) name = w->objectName() + "/" + w->windowTitle();
+        // Whom it belongs to, and where its frame stands: a window tied to
+        // none, or beside its owner, is not kept above it.
+        const QList<quint32> owner = x_.Property(id, "WM_TRANSIENT_FOR", XCB_ATOM_WINDOW);
+        if (!owner.isEmpty()) name += " of " + QString::number(owner.first(), 16);
+        name += " [" + QString::number(id, 16) + " at " + Describe(x_.Frame(id)) + "]";
         names << name;
     }
     return names.join(", ");

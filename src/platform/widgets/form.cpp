@@ -243,26 +243,37 @@ void TForm::retellOwner() {
 // owner, where the two do not overlap. Guarded by the managers' test of the
 // preview and the dialog.
 void TForm::keepInSight() {
-    if (!owner_ || !isVisible() || !owner_->isVisible() || !X11Connection()) return;
+    // A raise is out: only the look after it may decide that the manager
+    // keeps the owner on top. Several reasons to look (the owner's focus, a
+    // retold owner) come at once, and one of them taking the raise it had
+    // just asked for as refused moved the window aside needlessly on a busy
+    // openbox. Guarded by tst_desktop_wm_x11 (previewAboveTheDialog).
+    if (lookingAgain_ || !hiddenByOwner()) return;
+    lookingAgain_ = true;
+    raise();
+    // Most managers restack a moment late, and a busy one later still: look
+    // again once the moment is over and the manager has dealt with the raise.
+    QTimer::singleShot(150, this, [this] {
+        wm::AfterManager(this, [this] {
+            lookingAgain_ = false;
+            if (hiddenByOwner()) goBesideOwner();
+        });
+    });
+}
+
+bool TForm::hiddenByOwner() {
+    if (!owner_ || !isVisible() || !owner_->isVisible() || !X11Connection()) return false;
     const QList<WId> stacking = wm::StackingOrder();
     const qsizetype mine = stacking.indexOf(windowHandle()->winId());
     const qsizetype theirs = stacking.indexOf(owner_->windowHandle()->winId());
-    if (mine < 0 || theirs < 0 || mine > theirs) {
-        raisedForOwner_ = false;
-        return;
-    }
+    if (mine < 0 || theirs < 0 || mine > theirs) return false;
+    return geometry().marginsAdded(frameExtents()).intersects(owner_->frameGeometry());
+}
+
+void TForm::goBesideOwner() {
     const QMargins frame = frameExtents();
     const QRect me = geometry().marginsAdded(frame);
     const QRect owner = owner_->frameGeometry();
-    if (!me.intersects(owner)) return;
-    // Raised first: most managers only restack late.
-    if (!raisedForOwner_) {
-        raisedForOwner_ = true;
-        raise();
-        QTimer::singleShot(150, this, [this] { keepInSight(); });
-        return;
-    }
-    raisedForOwner_ = false;
     const QRect area = AvailableArea();
     // Right of the owner, else left, below, above; where none fits, the
     // side with the most room.

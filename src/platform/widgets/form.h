@@ -90,6 +90,9 @@ private:
     QPoint fittedCorner(const QPoint& corner, const QSize& outer) const;
     void retellOwner();
     void keepInSight();
+    // Under its owner, and overlapping it.
+    bool hiddenByOwner();
+    void goBesideOwner();
     // Runs FormPrepare the first time only.
     void prepare();
     void applyFlags();
@@ -116,7 +119,7 @@ private:
     QPointer<QWindow> watchedHandle_;
     QPointer<QWidget> owner_;
     // keepInSight raised the window and looks again before it moves it.
-    bool raisedForOwner_ = false;
+    bool lookingAgain_ = false;
     // Counts layouts: a size that waits for the window manager is given
     // only if no layout came after it.
     quint64 sizeTicket_ = 0;
