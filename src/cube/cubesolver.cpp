@@ -4,6 +4,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <functional>
@@ -258,37 +259,83 @@ bool CalledOff(const std::atomic<bool>* cancel) {
     return cancel && cancel->load(std::memory_order_relaxed);
 }
 
-// Distances over an index space by a uniform-cost breadth-first search: the
-// steps cost 1 or 2, so the levels are settled in order. Empty when called
-// off: a pass over the largest space takes a good part of a second.
-template <typename Next>
-std::vector<std::uint8_t> Distances(int size, int goal, int steps, const std::vector<int>& cost,
-                                    Next next, const std::atomic<bool>* cancel) {
-    // Filling the largest space's fresh pages alone takes tens of milliseconds.
-    if (CalledOff(cancel)) return {};
-    std::vector<std::uint8_t> d(std::size_t(size), 0xFF);
-    d[goal] = 0;
-    // Some indexes name no position and are never reached: the search ends
-    // when two levels in a row (the dearest step costs 2) settle nothing.
-    int deepest = 0;
-    for (int level = 0; level <= deepest + 2 && level < 250; ++level)
-        for (int i = 0; i < size; ++i) {
-            if (i % 65536 == 0 && CalledOff(cancel)) return {};
-            if (d[i] != level) continue;
-            deepest = level;
-            for (int s = 0; s < steps; ++s) {
-                const int j = next(i, s);
-                const int dj = level + cost[s];
-                if (d[j] > dj) d[j] = std::uint8_t(dj);
-            }
-        }
-    return d;
-}
-
 double ThreadCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Distances over an index space by a uniform-cost breadth-first search: the
+// steps cost 1 or 2, so the levels are settled in order. Every step's undoing
+// is a step of the same cost, so an index's distance is also found from its
+// neighbours. While few are reached, each one settled last passes its
+// distance on; once many are, each one not yet settled looks for a
+// neighbour that settles it and stops at the first, which takes a fraction
+// of the lookups (about half the build of the cube's tables went into
+// these passes). `exists` tells the indexes that name a position from those
+// never reached, which are not looked at. Empty when called off: a pass
+// over the largest space takes a good part of a second.
+template <typename Next, typename Exists>
+std::vector<std::uint8_t> Distances(int size, int goal, int steps, const std::vector<int>& cost,
+                                    Next next, Exists exists, const std::atomic<bool>* cancel) {
+    // Filling the largest space's fresh pages alone takes tens of milliseconds.
+    if (CalledOff(cancel)) return {};
+    std::vector<std::uint8_t> d(std::size_t(size), 0xFF);
+    d[goal] = 0;
+    std::size_t positions = 0;
+    for (int i = 0; i < size; ++i)
+        positions += exists(i);
+    // The search ends when two levels in a row (the dearest step costs 2)
+    // settle nothing.
+    int deepest = 0;
+    std::size_t settled = 0, last = 1;
+    for (int level = 0; level <= deepest + 2 && level < 250; ++level) {
+        // Passing on costs every step of each one settled last; looking
+        // back, at most every step of each one left.
+        const bool forward = positions - settled > 2 * last;
+        const std::size_t before = settled;
+        for (int i = 0; i < size; ++i) {
+            if (i % 65536 == 0 && CalledOff(cancel)) return {};
+            if (forward) {
+                if (d[i] != level) {
+                    // Straight to the next one at this level within the stretch.
+                    const std::size_t left =
+                        std::size_t(std::min(size, (i / 65536 + 1) * 65536) - i);
+                    const void* at = std::memchr(&d[std::size_t(i)], level, left);
+                    i = at ? int(static_cast<const std::uint8_t*>(at) - d.data())
+                           : i + int(left) - 1;
+                    if (!at) continue;
+                }
+                for (int s = 0; s < steps; ++s) {
+                    const int j = next(i, s);
+                    const int dj = level + cost[s];
+                    if (d[j] > dj) d[j] = std::uint8_t(dj);
+                }
+            } else {
+                // Below this level every distance is final; one already
+                // passed on at this level is too.
+                if (d[i] < level || !exists(i)) continue;
+                if (d[i] > level)
+                    for (int s = 0; s < steps; ++s)
+                        if (d[next(i, s)] == level - cost[s]) {
+                            d[i] = std::uint8_t(level);
+                            break;
+                        }
+                if (d[i] != level) continue;
+            }
+            deepest = level;
+            ++settled;
+        }
+        last = settled - before;
+    }
+    return d;
+}
+
+template <typename Next>
+std::vector<std::uint8_t> Distances(int size, int goal, int steps, const std::vector<int>& cost,
+                                    Next next, const std::atomic<bool>* cancel) {
+    return Distances(
+        size, goal, steps, cost, next, [](int) { return true; }, cancel);
 }
 
 } // namespace
@@ -446,6 +493,25 @@ struct CubeSolver::Tables {
         };
         return twist % 3 == 0 && flip % 2 == 0 && parity(p.cp) == parity(p.ep);
     }
+
+    // The cells of a position of the upright cube.
+    Cells CellsOf(const Pieces& p) const {
+        Cells c = start;
+        for (int s = 0; s < 8; ++s)
+            for (int j = 0; j < 3; ++j)
+                c[cornerCells[s][(p.co[s] + j) % 3]] = start[cornerCells[p.cp[s]][j]];
+        for (int s = 0; s < 12; ++s)
+            for (int j = 0; j < 2; ++j)
+                c[edgeCells[s][(p.eo[s] + j) % 2]] = start[edgeCells[p.ep[s]][j]];
+        return c;
+    }
+
+    // The second triple's distances from the first one's, through a
+    // whole-cube turn that keeps the second phase's moves (with their costs)
+    // and takes the second triple's edges to the first one's: a position and
+    // the one the turn shows are as far from the goal. False, with nothing
+    // done, where no turn does so.
+    bool MirrorTriple();
 
     // False, with the tables half made, when called off.
     bool Build(const std::atomic<bool>* cancel);
@@ -719,14 +785,24 @@ bool CubeSolver::Tables::Build(const std::atomic<bool>* cancel) {
                    slicePermMove[(i % kSlicePerms) * nb2 + b];
         },
         cancel);
-    for (int w = 0; w < 2; ++w)
+    std::array<bool, kTriples> realTriple{};
+    for (int r = 0; r < kTriples; ++r) {
+        Pieces p = Identity();
+        realTriple[r] = SetTriple(p, 0, r);
+    }
+    for (int w = 0; w < 2; ++w) {
+        // The second triple's table is the first one's seen through a
+        // whole-cube turn, which saves its search, a sixth of the build.
+        if (w == 1 && CalledOff(cancel)) return false;
+        if (w == 1 && MirrorTriple()) break;
         cornerTripleDist[w] = Distances(
             kPerms8 * kTriples, Triple(Identity(), w), nb2, phase2Cost,
             [&](int i, int b) {
                 return cornerMove[(i / kTriples) * nb2 + b] * kTriples +
                        tripleMove[w][(i % kTriples) * nb2 + b];
             },
-            cancel);
+            [&](int i) { return realTriple[i % kTriples]; }, cancel);
+    }
     if (cornerBuilder.joinable())
         cornerBuilder.join();
     else if (!CalledOff(cancel))
@@ -735,6 +811,88 @@ bool CubeSolver::Tables::Build(const std::atomic<bool>* cancel) {
     if (CalledOff(cancel) || !cornersBuilt) return false;
     // A table cut short is empty; the flag says so whichever it was.
     return !CalledOff(cancel);
+}
+
+bool CubeSolver::Tables::MirrorTriple() {
+    const int nb2 = int(phase2Blocks.size());
+    // What a position looks like through the turn, worked out on the cells.
+    const auto through = [&](const CellMap& turn, const Pieces& p, Pieces& out) {
+        Cells seen;
+        return Seen(CellsOf(p), turn, seen) && PiecesOf(seen, out);
+    };
+    for (const CellMap& turn : turns) {
+        // The turn as a change of the pieces, and how it shows a position:
+        // one of the two ways round of conjugating by it, whichever shows
+        // every generator as the cells do.
+        Pieces shown;
+        if (!through(turn, Identity(), shown) || !(shown == Identity())) continue;
+        Pieces change;
+        PiecesOf(Moved(start, turn), change); // not a position: no check
+        const Pieces undo = Inverse(change);
+        std::optional<bool> undoFirst;
+        for (bool first : {true, false}) {
+            bool all = true;
+            for (int g = 0; g < kMoves && all; ++g) {
+                Pieces byCells;
+                const Pieces byChange = first ? Then(Then(undo, generators[g]), change)
+                                              : Then(Then(change, generators[g]), undo);
+                all = through(turn, generators[g], byCells) && byCells == byChange;
+            }
+            if (all) undoFirst = first;
+        }
+        if (!undoFirst) continue;
+        const auto show = [&](const Pieces& p) {
+            return *undoFirst ? Then(Then(undo, p), change) : Then(Then(change, p), undo);
+        };
+        // The second phase's moves, each as one of them at the same cost.
+        bool keeps = true;
+        for (int b = 0; b < nb2 && keeps; ++b) {
+            const Block& block = blocks[phase2Blocks[b]];
+            const Pieces e = show(block.effect);
+            keeps = false;
+            for (int c = 0; c < nb2 && !keeps; ++c)
+                keeps = blocks[phase2Blocks[c]].effect == e &&
+                        blocks[phase2Blocks[c]].cost == block.cost;
+        }
+        if (!keeps) continue;
+        // The second triple's edges to the first one's: the first triple
+        // of what is shown follows from the second triple of the position,
+        // whatever the other edges.
+        std::array<int, kTriples> triple{};
+        std::array<bool, kTriples> real{};
+        bool follows = true;
+        for (int t = 0; t < kTriples && follows; ++t) {
+            Pieces p = Identity();
+            if (!(real[t] = SetTriple(p, 1, t))) continue;
+            triple[t] = Triple(show(p), 0);
+            // The same three edges with the others turned round.
+            std::reverse(p.ep.begin(), p.ep.begin() + 8);
+            for (int k = 0; k < 8; ++k)
+                if (std::find(kTripleEdges[1].begin(), kTripleEdges[1].end(), p.ep[7 - k]) !=
+                    kTripleEdges[1].end())
+                    std::swap(p.ep[k], p.ep[7 - k]);
+            follows = Triple(p, 1) != t || Triple(show(p), 0) == triple[t];
+        }
+        if (!follows) continue;
+        std::vector<int> corner(kPerms8);
+        for (int r = 0; r < kPerms8; ++r) {
+            Pieces p = Identity();
+            Unrank(p.cp, 0, 8, 0, r);
+            const Pieces q = show(p);
+            if (q.co != Identity().co) return false;
+            corner[r] = CornerPerm(q);
+        }
+        const std::vector<std::uint8_t>& first = cornerTripleDist[0];
+        std::vector<std::uint8_t>& second = cornerTripleDist[1];
+        second.assign(first.size(), 0xFF);
+        for (int r = 0; r < kPerms8; ++r)
+            for (int t = 0; t < kTriples; ++t)
+                if (real[t])
+                    second[std::size_t(r) * kTriples + t] =
+                        first[std::size_t(corner[r]) * kTriples + triple[t]];
+        return true;
+    }
+    return false;
 }
 
 bool CubeSolver::Tables::BuildCorners(const std::atomic<bool>* cancel) {
@@ -763,10 +921,23 @@ bool CubeSolver::Tables::BuildCorners(const std::atomic<bool>* cancel) {
         cornerDist3[i >> 2] =
             std::uint8_t((cornerDist3[i >> 2] & ~(3 << (2 * (i & 3)))) | code << (2 * (i & 3)));
     };
-    const auto neighbour = [&](std::size_t i, int g) {
-        const std::size_t corner = i / kTwists, twist = i % kTwists;
-        return std::size_t(cornerGenMove[corner * kMoves + g]) * kTwists +
-               twistGenMove[twist * kMoves + g];
+    // A row with nothing to do, eight bytes at a time: going forward, one
+    // none of which is reached (most rows in the first levels); looking
+    // back, one all of which is.
+    const auto idle = [&](std::size_t r, bool forward) {
+        const std::size_t from = r * kTwists / 4, to = ((r + 1) * kTwists + 3) / 4;
+        constexpr std::uint64_t low = 0x5555555555555555u;
+        std::size_t k = from;
+        for (; k + 8 <= to; k += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, &cornerDist3[k], 8);
+            if (forward ? word != ~std::uint64_t(0) : (word & word >> 1 & low) != 0) return false;
+        }
+        for (; k < to; ++k) {
+            const int byte = cornerDist3[k];
+            if (forward ? byte != 0xFF : (byte & byte >> 1 & 0x55) != 0) return false;
+        }
+        return true;
     };
     set(0, 0);
     std::size_t reached = 1;
@@ -774,35 +945,47 @@ bool CubeSolver::Tables::BuildCorners(const std::atomic<bool>* cancel) {
         const int code = level % 3, nextCode = (level + 1) % 3;
         const std::size_t before = reached;
         const bool forward = reached < size / 4;
-        for (std::size_t i = 0; i < size; ++i) {
-            if (i % 65536 == 0 && CalledOff(cancel)) return false;
-            // Four at a time, past those with nothing to do.
-            if ((i & 3) == 0 && i + 4 <= size) {
-                const int byte = cornerDist3[i >> 2];
-                const bool noneUnreached = (byte & byte >> 1 & 0x55) == 0;
-                if (forward ? byte == 0xFF : noneUnreached) {
-                    i += 3;
-                    continue;
-                }
-            }
-            const int here = CornerCode(i);
-            if (forward) {
-                // Also those reached three levels before: nothing new there.
-                if (here != code) continue;
-                for (int g = 0; g < kMoves; ++g) {
-                    const std::size_t j = neighbour(i, g);
-                    if (CornerCode(j) == 3) {
-                        set(j, nextCode);
-                        ++reached;
+        // Row by row of one corner arrangement: its 18 neighbouring rows are
+        // found once, and a twist's neighbours are then one addition each
+        // (this pass is most of the tables' build).
+        for (std::size_t r = 0; r < std::size_t(kPerms8); ++r) {
+            if (r % 32 == 0 && CalledOff(cancel)) return false;
+            if (idle(r, forward)) continue;
+            std::array<std::size_t, kMoves> rows;
+            for (int g = 0; g < kMoves; ++g)
+                rows[g] = std::size_t(cornerGenMove[r * kMoves + g]) * kTwists;
+            const std::size_t row = r * kTwists;
+            for (std::size_t t = 0; t < std::size_t(kTwists); ++t) {
+                const std::size_t i = row + t;
+                // Four at a time, past those with nothing to do.
+                if ((i & 3) == 0 && t + 4 <= std::size_t(kTwists)) {
+                    const int byte = cornerDist3[i >> 2];
+                    const bool noneUnreached = (byte & byte >> 1 & 0x55) == 0;
+                    if (forward ? byte == 0xFF : noneUnreached) {
+                        t += 3;
+                        continue;
                     }
                 }
-            } else if (here == 3) {
-                for (int g = 0; g < kMoves; ++g)
-                    if (CornerCode(neighbour(i, g)) == code) {
-                        set(i, nextCode);
-                        ++reached;
-                        break;
+                const int here = CornerCode(i);
+                const std::uint16_t* twists = &twistGenMove[t * kMoves];
+                if (forward) {
+                    // Also those reached three levels before: nothing new there.
+                    if (here != code) continue;
+                    for (int g = 0; g < kMoves; ++g) {
+                        const std::size_t j = rows[g] + twists[g];
+                        if (CornerCode(j) == 3) {
+                            set(j, nextCode);
+                            ++reached;
+                        }
                     }
+                } else if (here == 3) {
+                    for (int g = 0; g < kMoves; ++g)
+                        if (CornerCode(rows[g] + twists[g]) == code) {
+                            set(i, nextCode);
+                            ++reached;
+                            break;
+                        }
+                }
             }
         }
         if (reached == before) break; // cannot happen for the corners: all are reached

@@ -3,6 +3,7 @@
 #include "cubeoracle.h"
 #include "platform/core/random.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <algorithm>
@@ -363,7 +364,10 @@ void TestCubeSolver::cancelledBuildKeepsNothing() {
     QCOMPARE(solver.TableBytes(), std::size_t(0));
 
     // Asked again, it builds them whole.
+    QElapsedTimer whole;
+    whole.start();
     QVERIFY(solver.Prepare());
+    const qint64 wholeMs = whole.elapsed();
     QVERIFY(solver.Prepared());
     const CubeSolver::Result r = solver.Solve(cube);
     QCOMPARE(r.status, CubeSolver::Status::Found);
@@ -371,6 +375,21 @@ void TestCubeSolver::cancelledBuildKeepsNothing() {
     for (const CubeMove& m : r.moves)
         solved.Apply(m);
     QVERIFY(AllFacesPlain(solved));
+
+    // Called off at any stage of the build (each table is made from those
+    // before it): spread over the middle of a whole build's time.
+    for (int eighth = 2; eighth <= 5; ++eighth) {
+        CubeSolver fresh;
+        std::atomic<bool> stop = false;
+        std::thread stopper([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(wholeMs * eighth / 8));
+            stop = true;
+        });
+        const bool built = fresh.Prepare(&stop);
+        stopper.join();
+        QCOMPARE(fresh.Prepared(), built);
+        if (!built) QCOMPARE(fresh.TableBytes(), std::size_t(0));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCubeSolver)
