@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -939,12 +941,18 @@ bool CubeSolver::Tables::BuildCorners(const std::atomic<bool>* cancel) {
         }
         return true;
     };
+    // Going forward, the neighbours are marked first, one bit each, and
+    // taken in afterwards: a plain bit set costs a third of reading and
+    // rewriting a two-bit distance. 11 MB while the table is built.
+    std::vector<std::uint64_t> marks((size + 63) / 64);
     set(0, 0);
-    std::size_t reached = 1;
+    std::size_t reached = 1, last = 1;
     for (int level = 0; reached < size; ++level) {
         const int code = level % 3, nextCode = (level + 1) % 3;
         const std::size_t before = reached;
-        const bool forward = reached < size / 4;
+        // Every step of each one reached last, against about half the steps
+        // of each one not yet reached (measured on this table).
+        const bool forward = last * kMoves < (size - reached) * 8;
         // Row by row of one corner arrangement: its 18 neighbouring rows are
         // found once, and a twist's neighbours are then one addition each
         // (this pass is most of the tables' build).
@@ -973,10 +981,7 @@ bool CubeSolver::Tables::BuildCorners(const std::atomic<bool>* cancel) {
                     if (here != code) continue;
                     for (int g = 0; g < kMoves; ++g) {
                         const std::size_t j = rows[g] + twists[g];
-                        if (CornerCode(j) == 3) {
-                            set(j, nextCode);
-                            ++reached;
-                        }
+                        marks[j >> 6] |= std::uint64_t(1) << (j & 63);
                     }
                 } else if (here == 3) {
                     for (int g = 0; g < kMoves; ++g)
@@ -988,6 +993,18 @@ bool CubeSolver::Tables::BuildCorners(const std::atomic<bool>* cancel) {
                 }
             }
         }
+        if (forward)
+            for (std::size_t w = 0; w < marks.size(); ++w) {
+                if (w % 65536 == 0 && CalledOff(cancel)) return false;
+                for (std::uint64_t bits = std::exchange(marks[w], 0); bits; bits &= bits - 1) {
+                    const std::size_t j = w * 64 + std::size_t(std::countr_zero(bits));
+                    if (CornerCode(j) == 3) {
+                        set(j, nextCode);
+                        ++reached;
+                    }
+                }
+            }
+        last = reached - before;
         if (reached == before) break; // cannot happen for the corners: all are reached
     }
     return true;
