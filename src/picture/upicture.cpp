@@ -901,10 +901,9 @@ void Tfpicture::FullviewClick() {
         // staying on top keeps it above windows but not above icewm's task
         // bar, nor in place under i3: the manager is asked for the whole
         // screen too. Guarded by the managers' test of full view.
-        if (screen == picture) setWindowState(windowState() | Qt::WindowFullScreen);
+        if (screen == picture) SetFullScreen(true);
     } else {
-        if (windowState() & Qt::WindowFullScreen)
-            setWindowState(windowState() & ~Qt::WindowFullScreen);
+        SetFullScreen(false);
         SetBorderStyle(platform::BorderStyle::Single);
         SetMenuShown(true);
         SetFormStyle(platform::FormStyle::Normal);

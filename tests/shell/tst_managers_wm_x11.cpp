@@ -176,7 +176,12 @@ void TestManagers::fullViewCoversTheScreen() {
         const QRect outer = x_.Outer(Id(fpicture));
         return outer.topLeft() == screen.topLeft() && outer.contains(screen);
     };
-    QTRY_VERIFY2(covers(), qPrintable(Describe(x_.Outer(Id(fpicture)))));
+    const auto told = [&] {
+        const bool full = x_.Property(Id(fpicture), "_NET_WM_STATE", XCB_ATOM_ATOM)
+                              .contains(x_.Atom("_NET_WM_STATE_FULLSCREEN"));
+        return Describe(x_.Outer(Id(fpicture))) + (full ? ", full screen" : ", not full screen");
+    };
+    QTRY_VERIFY2(covers(), qPrintable(told()));
     QTRY_VERIFY2(x_.CoveredBy(Id(fpicture)).isEmpty(),
                  qPrintable("covered by " + x_.CoveredBy(Id(fpicture)).join(", ")));
     fpicture->FullView1->trigger();
