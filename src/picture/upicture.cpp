@@ -901,9 +901,10 @@ void Tfpicture::FullviewClick() {
         // staying on top keeps it above windows but not above icewm's task
         // bar, nor in place under i3: the manager is asked for the whole
         // screen too. Guarded by the managers' test of full view.
-        if (screen == picture) SetFullScreen(true);
+        if (screen == picture) setWindowState(windowState() | Qt::WindowFullScreen);
     } else {
-        SetFullScreen(false);
+        if (windowState() & Qt::WindowFullScreen)
+            setWindowState(windowState() & ~Qt::WindowFullScreen);
         SetBorderStyle(platform::BorderStyle::Single);
         SetMenuShown(true);
         SetFormStyle(platform::FormStyle::Normal);

@@ -179,7 +179,20 @@ void TestManagers::fullViewCoversTheScreen() {
     const auto told = [&] {
         const bool full = x_.Property(Id(fpicture), "_NET_WM_STATE", XCB_ATOM_ATOM)
                               .contains(x_.Atom("_NET_WM_STATE_FULLSCREEN"));
-        return Describe(x_.Outer(Id(fpicture))) + (full ? ", full screen" : ", not full screen");
+        // Whether the manager allows the window the full screen at all.
+        const bool allowed = x_.Property(Id(fpicture), "_NET_WM_ALLOWED_ACTIONS", XCB_ATOM_ATOM)
+                                 .contains(x_.Atom("_NET_WM_ACTION_FULLSCREEN"));
+        const QList<quint32> hints =
+            x_.Property(Id(fpicture), "WM_NORMAL_HINTS", XCB_ATOM_WM_SIZE_HINTS);
+        QString sizes;
+        if (hints.size() >= 9)
+            sizes = QString(", sized %1x%2 to %3x%4")
+                        .arg(hints[5])
+                        .arg(hints[6])
+                        .arg(hints[7])
+                        .arg(hints[8]);
+        return Describe(x_.Outer(Id(fpicture))) + (full ? ", full screen" : ", not full screen") +
+               (allowed ? ", allowed" : ", not allowed") + sizes;
     };
     QTRY_VERIFY2(covers(), qPrintable(told()));
     QTRY_VERIFY2(x_.CoveredBy(Id(fpicture)).isEmpty(),

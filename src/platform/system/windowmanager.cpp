@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -269,28 +268,6 @@ void RetellOwner(WId window, WId owner) {
     if (!c) return;
     xcb_icccm_set_wm_transient_for(c, xcb_window_t(window), xcb_window_t(owner));
     xcb_flush(c);
-}
-
-bool IsFullScreen(WId window) {
-    xcb_ewmh_connection_t* e = ewmh();
-    if (!e) return false;
-    xcb_ewmh_get_atoms_reply_t state;
-    if (!xcb_ewmh_get_wm_state_reply(e, xcb_ewmh_get_wm_state(e, xcb_window_t(window)), &state,
-                                     nullptr))
-        return false;
-    const bool full = std::find(state.atoms, state.atoms + state.atoms_len,
-                                e->_NET_WM_STATE_FULLSCREEN) != state.atoms + state.atoms_len;
-    xcb_ewmh_get_atoms_reply_wipe(&state);
-    return full;
-}
-
-void AskFullScreen(WId window) {
-    xcb_ewmh_connection_t* e = ewmh();
-    if (!e) return;
-    xcb_ewmh_request_change_wm_state(e, 0, xcb_window_t(window), XCB_EWMH_WM_STATE_ADD,
-                                     e->_NET_WM_STATE_FULLSCREEN, XCB_ATOM_NONE,
-                                     XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
-    xcb_flush(e->connection);
 }
 
 QList<WId> StackingOrder() {

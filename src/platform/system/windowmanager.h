@@ -48,14 +48,6 @@ void PublishEmptyTitle(WId window);
 // Tells the manager again that `window` belongs to `owner` (WM_TRANSIENT_FOR).
 void RetellOwner(WId window, WId owner);
 
-// Whether the manager holds the window over the whole screen, as the state
-// it keeps on the window says (_NET_WM_STATE_FULLSCREEN).
-bool IsFullScreen(WId window);
-
-// Asks the manager to hold a window it has mapped over the whole screen
-// (a _NET_WM_STATE message to the root, as a mapped window must ask).
-void AskFullScreen(WId window);
-
 // The managed windows from bottom to top (_NET_CLIENT_LIST_STACKING); empty
 // when the manager keeps no such list.
 QList<WId> StackingOrder();

@@ -171,24 +171,6 @@ void TForm::SetFormStyle(FormStyle style) {
     applyFlags();
 }
 
-void TForm::SetFullScreen(bool on) {
-    const Qt::WindowStates state = windowState();
-    if (on == bool(state & Qt::WindowFullScreen)) return;
-    setWindowState(on ? state | Qt::WindowFullScreen : state & ~Qt::WindowFullScreen);
-    if (!on || !X11Connection()) return;
-    // Right after a change of border the window is mapped anew, and Qt
-    // writes the state on it while it does not know it mapped: a busy
-    // manager has read the state by then, and metacity left the window
-    // where it was, below the screen's top. Once the manager has dealt with
-    // the map, a window it does not hold full screen asks it as a mapped
-    // one does. Guarded by tst_managers_wm_x11 (fullViewCoversTheScreen,
-    // under load).
-    wm::AfterManager(this, [this] {
-        if (isVisible() && (windowState() & Qt::WindowFullScreen) && !wm::IsFullScreen(winId()))
-            wm::AskFullScreen(winId());
-    });
-}
-
 bool TForm::MenuShown() const {
     return menuWidget() && !menuWidget()->isHidden();
 }

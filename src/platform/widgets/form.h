@@ -45,9 +45,6 @@ public:
     void SetBorderStyle(BorderStyle style);
     FormStyle Style() const { return style_; }
     void SetFormStyle(FormStyle style);
-    // Over the whole screen, panels included, as the window manager holds
-    // it; or back.
-    void SetFullScreen(bool on);
     // Shows or hides the main menu without changing the client size.
     void SetMenuShown(bool shown);
     bool MenuShown() const;
