@@ -513,7 +513,7 @@ struct CubeSolver::Tables {
     // and takes the second triple's edges to the first one's: a position and
     // the one the turn shows are as far from the goal. False, with nothing
     // done, where no turn does so.
-    bool MirrorTriple();
+    bool MirrorTriple(const std::array<bool, kTriples>& real);
 
     // False, with the tables half made, when called off.
     bool Build(const std::atomic<bool>* cancel);
@@ -796,7 +796,7 @@ bool CubeSolver::Tables::Build(const std::atomic<bool>* cancel) {
         // The second triple's table is the first one's seen through a
         // whole-cube turn, which saves its search, a sixth of the build.
         if (w == 1 && CalledOff(cancel)) return false;
-        if (w == 1 && MirrorTriple()) break;
+        if (w == 1 && MirrorTriple(realTriple)) break;
         cornerTripleDist[w] = Distances(
             kPerms8 * kTriples, Triple(Identity(), w), nb2, phase2Cost,
             [&](int i, int b) {
@@ -815,7 +815,7 @@ bool CubeSolver::Tables::Build(const std::atomic<bool>* cancel) {
     return !CalledOff(cancel);
 }
 
-bool CubeSolver::Tables::MirrorTriple() {
+bool CubeSolver::Tables::MirrorTriple(const std::array<bool, kTriples>& real) {
     const int nb2 = int(phase2Blocks.size());
     // What a position looks like through the turn, worked out on the cells.
     const auto through = [&](const CellMap& turn, const Pieces& p, Pieces& out) {
@@ -861,19 +861,23 @@ bool CubeSolver::Tables::MirrorTriple() {
         // of what is shown follows from the second triple of the position,
         // whatever the other edges.
         std::array<int, kTriples> triple{};
-        std::array<bool, kTriples> real{};
         bool follows = true;
         for (int t = 0; t < kTriples && follows; ++t) {
             Pieces p = Identity();
-            if (!(real[t] = SetTriple(p, 1, t))) continue;
+            if (!SetTriple(p, 1, t)) continue;
             triple[t] = Triple(show(p), 0);
-            // The same three edges with the others turned round.
-            std::reverse(p.ep.begin(), p.ep.begin() + 8);
-            for (int k = 0; k < 8; ++k)
-                if (std::find(kTripleEdges[1].begin(), kTripleEdges[1].end(), p.ep[7 - k]) !=
+            // The same three edges where they are, the other five moved on
+            // one slot among theirs.
+            std::array<int, 5> others{};
+            for (int i = 0, n = 0; i < 8; ++i)
+                if (std::find(kTripleEdges[1].begin(), kTripleEdges[1].end(), p.ep[i]) ==
                     kTripleEdges[1].end())
-                    std::swap(p.ep[k], p.ep[7 - k]);
-            follows = Triple(p, 1) != t || Triple(show(p), 0) == triple[t];
+                    others[std::size_t(n++)] = i;
+            const std::uint8_t first = p.ep[others[0]];
+            for (std::size_t k = 0; k + 1 < others.size(); ++k)
+                p.ep[others[k]] = p.ep[others[k + 1]];
+            p.ep[others.back()] = first;
+            follows = Triple(show(p), 0) == triple[t];
         }
         if (!follows) continue;
         std::vector<int> corner(kPerms8);
